@@ -1,0 +1,60 @@
+#include "engine/ComponentRegistry.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/Component.h"
+
+namespace Engine {
+namespace {
+
+struct Entry {
+    std::string name;
+    ComponentRegistry::Maker maker;
+};
+
+struct Tables {
+    std::map<std::string, Entry, std::less<>> byName;
+    std::map<std::type_index, std::string> names;
+};
+
+Tables& Get() {
+    static Tables tables;
+    return tables;
+}
+
+}  // namespace
+
+bool ComponentRegistry::Register(std::string name, std::type_index type, Maker maker) {
+    auto& t = Get();
+    t.names[type] = name;
+    t.byName[name] = Entry{name, std::move(maker)};
+    return true;
+}
+
+std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {
+    auto& t = Get();
+    auto it = t.byName.find(name);
+    if (it == t.byName.end()) return nullptr;
+    return it->second.maker();
+}
+
+bool ComponentRegistry::Has(std::string_view name) {
+    auto& t = Get();
+    return t.byName.find(name) != t.byName.end();
+}
+
+std::string_view ComponentRegistry::NameOf(std::type_index type) {
+    auto& t = Get();
+    auto it = t.names.find(type);
+    if (it != t.names.end()) return it->second;
+    return type.name();
+}
+
+std::vector<std::string> ComponentRegistry::Names() {
+    std::vector<std::string> out;
+    for (const auto& [name, entry] : Get().byName) out.push_back(name);
+    return out;
+}
+
+}  // namespace Engine
