@@ -1,0 +1,37 @@
+#include <cmath>
+#include <string>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Fields.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+
+namespace App {
+
+// Walks its object round a circle and says so once a second: the demo scene's sign of life.
+class DemoWalker : public Engine::Component {
+public:
+    float radius = 3.f;
+    float speed = 1.f;
+
+    void VisitFields(Engine::FieldVisitor& v) override { v("radius", radius)("speed", speed); }
+    void Start() override {
+        InvokeRepeating(1.f, 1.f, [this] {
+            Engine::Vector3 p = transform().position();
+            Engine::Log::Info("\"" + gameObject().name() + "\" walks at (" + std::to_string(p.x) + ", " +
+                              std::to_string(p.z) + ")");
+        });
+    }
+    void Update() override {
+        angle_ += speed * world().deltaTime();
+        transform().SetPosition({radius * std::cos(angle_), 0, radius * std::sin(angle_)});
+    }
+
+private:
+    float angle_ = 0;
+};
+
+}  // namespace App
+
+BLOCKSTEAD_COMPONENT_NAMED(App::DemoWalker, DemoWalker)
