@@ -36,7 +36,9 @@ void* Container::FindFirst(std::type_index type) const {
     return nullptr;
 }
 
-void Container::Inject(Component& component) { component.Inject(*this); }
+void Container::Inject(Component& component) {
+    component.Inject(*this);
+}
 
 void Container::InjectInstances() {
     // By index: a service's Inject may make the container own more.

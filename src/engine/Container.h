@@ -28,7 +28,9 @@ public:
 
 // A plain service that wants its collaborators gets them through a member `Inject(Container&)`.
 template <class T>
-concept InjectableInstance = requires(T& t, Container& c) { t.Inject(c); };
+concept InjectableInstance = requires(T& t, Container& c) {
+    t.Inject(c);
+};
 
 // The untyped half of a factory: builds a dormant copy, wires it, makes it live.
 class FactoryBase {
@@ -105,7 +107,8 @@ public:
         T& ref = holder->value;
         Own(std::move(holder));
         (Add<Interfaces>(static_cast<Interfaces*>(&ref), nullptr), ...);
-        if constexpr (std::is_base_of_v<IInitializable, T> && !(std::is_same_v<Interfaces, IInitializable> || ...))
+        if constexpr (std::is_base_of_v<IInitializable, T> &&
+                      !(std::is_same_v<Interfaces, IInitializable> || ...))
             Add<IInitializable>(static_cast<IInitializable*>(&ref), nullptr);
         return ref;
     }
@@ -213,8 +216,8 @@ public:
 
 private:
     struct Entry {
-        void* ptr = nullptr;                // already cast to the bound type
-        std::shared_ptr<LifeToken> life;    // set for scene objects, which may be destroyed
+        void* ptr = nullptr;              // already cast to the bound type
+        std::shared_ptr<LifeToken> life;  // set for scene objects, which may be destroyed
         bool Alive() const { return !life || life->target != nullptr; }
     };
     struct OwnedBase {
@@ -234,7 +237,8 @@ private:
 
     template <class I>
     void Add(I* ptr, std::shared_ptr<LifeToken> life) {
-        bindings_[std::type_index(typeid(I))].push_back(Entry{const_cast<void*>(static_cast<const void*>(ptr)), std::move(life)});
+        bindings_[std::type_index(typeid(I))].push_back(
+            Entry{const_cast<void*>(static_cast<const void*>(ptr)), std::move(life)});
     }
     template <class T>
     void AddComponent(T* found) {
@@ -254,7 +258,7 @@ private:
     static void WarnNotFound(const std::type_info& type, const std::string& where);
 
     Container* parent_;
-    std::vector<Container*> children_;  // not owned; they unregister themselves
+    std::vector<Container*> children_;                        // not owned; they unregister themselves
     std::map<std::type_index, std::vector<Entry>> bindings_;  // each list in binding order
     std::vector<std::unique_ptr<OwnedBase>> owned_;           // in creation order
     bool initialized_ = false;

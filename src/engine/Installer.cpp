@@ -31,7 +31,8 @@ public:
 
 private:
     // Depth first in tree order, so an outer object's bindings exist before an inner one installs.
-    static void Collect(GameObject& object, Container& enclosing, std::vector<std::pair<GameObject*, Container*>>& objects,
+    static void Collect(GameObject& object, Container& enclosing,
+                        std::vector<std::pair<GameObject*, Container*>>& objects,
                         std::vector<Container*>& containers) {
         Container* nearest = &enclosing;
         std::vector<ObjectInstaller*> installers = object.GetComponents<ObjectInstaller>();
@@ -60,10 +61,13 @@ void InstallSceneContext(Scene& scene, Container& parent) {
     for (MonoInstaller* installer : scene.FindObjectsOfType<MonoInstaller>(true))
         if (!dynamic_cast<ObjectInstaller*>(installer)) installer->InstallBindings(container);
     container.InjectInstances();
-    for (std::size_t i = 0; i < scene.RootObjects().size(); ++i) InjectTree(*scene.RootObjects()[i], container);
+    for (std::size_t i = 0; i < scene.RootObjects().size(); ++i)
+        InjectTree(*scene.RootObjects()[i], container);
 }
 
-void InjectTree(GameObject& root, Container& container) { TreeInjector::Inject(root, container); }
+void InjectTree(GameObject& root, Container& container) {
+    TreeInjector::Inject(root, container);
+}
 
 void InitializeTree(GameObject& root) {
     std::vector<GameObject*> stack{&root};

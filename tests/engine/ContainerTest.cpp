@@ -30,7 +30,8 @@ struct IBeta {
 // A plain service with both interfaces, a start-up hook and its own collaborators.
 class Service final : public IAlpha, public IBeta, public Engine::IInitializable {
 public:
-    Service(std::string name, std::vector<std::string>* journal) : name_(std::move(name)), journal_(journal) {}
+    Service(std::string name, std::vector<std::string>* journal)
+        : name_(std::move(name)), journal_(journal) {}
     ~Service() override {
         if (journal_) journal_->push_back("~" + name_);
     }
@@ -97,6 +98,8 @@ public:
 
 class ContainerTest : public ::testing::Test {
 protected:
+    // Before the world: services of its scenes write here as they go.
+    std::vector<std::string> journal;
     Engine::World world;
     Scene& scene = world.CreateScene("s");
     Engine::LogCapture log;
@@ -143,7 +146,6 @@ TEST_F(ContainerTest, ChildOutlivingItsParentStopsSeeingIt) {
 }
 
 TEST_F(ContainerTest, ByInterfacesOffersOneOwnedInstanceUnderEachInterface) {
-    std::vector<std::string> journal;
     {
         Container c;
         Service& made = c.BindInterfacesTo<Service, IAlpha, IBeta>("a", &journal);
@@ -163,7 +165,6 @@ TEST_F(ContainerTest, ByInterfacesOffersOneOwnedInstanceUnderEachInterface) {
 }
 
 TEST_F(ContainerTest, InitializeRunsOnceInBindingOrder) {
-    std::vector<std::string> journal;
     Container parent;
     parent.BindInterfacesTo<Service, IAlpha>("parent", &journal);
     Container c(&parent);
@@ -249,7 +250,6 @@ TEST_F(ContainerTest, SameObjectAndChildrenBindingsLookOnlyThere) {
 
 // Character/Hand(Tool), Character/Body/User, and a User outside any character.
 TEST_F(ContainerTest, ObjectInstallerScopesItsBindingsToItsObject) {
-    std::vector<std::string> journal;
     auto& sceneInstaller = Object("Installer").AddComponent<SceneInstaller>();
     sceneInstaller.install = [&](SceneInstaller&, Container& c) {
         c.BindInterfacesTo<Service, IAlpha>("level", &journal);
@@ -263,7 +263,8 @@ TEST_F(ContainerTest, ObjectInstallerScopesItsBindingsToItsObject) {
     };
     auto makeCharacter = [&](const std::string& name) {
         GameObject& root = Object(name);
-        Character ch{&root, &root.AddComponent<CharacterInstaller>(), nullptr, nullptr, &root.AddComponent<ToolUser>()};
+        Character ch{&root, &root.AddComponent<CharacterInstaller>(), nullptr, nullptr,
+                     &root.AddComponent<ToolUser>()};
         GameObject& hand = Object("Hand", &root);
         hand.SetActive(false);
         ch.tool = &hand.AddComponent<Tool>();
@@ -346,7 +347,6 @@ TEST_F(ContainerTest, TwoObjectInstallersOnOneObjectShareItsContainer) {
 }
 
 TEST_F(ContainerTest, SceneLoadWiresBeforeStartUpAndStartsServicesAfter) {
-    std::vector<std::string> journal;
     Marker config;
     world.ProjectContainer().BindInstance(config);
     ToolUser* user = nullptr;
@@ -377,7 +377,6 @@ TEST_F(ContainerTest, SceneLoadWiresBeforeStartUpAndStartsServicesAfter) {
 
 TEST_F(ContainerTest, FactoryCreatesLiveInjectedCopyWithItsOwnObjectContainer) {
     Container& level = world.ProjectContainer();
-    std::vector<std::string> journal;
     level.BindInterfacesTo<Service, IAlpha>("level", &journal);
     // What the prefab system supplies: a dormant copy of the authored template.
     int built = 0;
@@ -423,14 +422,17 @@ TEST_F(ContainerTest, FactoryWhoseTemplateFailsCreatesNothing) {
 }
 
 TEST_F(ContainerTest, ObjectContainersStartWithTheirScene) {
-    std::vector<std::string> journal;
     class ServiceInstaller final : public Engine::ObjectInstaller {
     public:
-        void InstallBindings(Container& c) override { c.BindInterfacesTo<Service, IAlpha>(gameObject().name(), journal); }
+        void InstallBindings(Container& c) override {
+            c.BindInterfacesTo<Service, IAlpha>(gameObject().name(), journal);
+        }
         std::vector<std::string>* journal = nullptr;
     };
     auto& sceneInstaller = Object("Installer").AddComponent<SceneInstaller>();
-    sceneInstaller.install = [&](SceneInstaller&, Container& c) { c.BindInterfacesTo<Service, IBeta>("scene", &journal); };
+    sceneInstaller.install = [&](SceneInstaller&, Container& c) {
+        c.BindInterfacesTo<Service, IBeta>("scene", &journal);
+    };
     Object("Prop").AddComponent<ServiceInstaller>().journal = &journal;
     Load();
     scene.container()->Initialize();
