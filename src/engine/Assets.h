@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Container.h"
 #include "engine/Fields.h"
+#include "engine/Log.h"
 #include "engine/World.h"
 
 namespace Engine {
@@ -67,6 +69,24 @@ private:
 GameObject* Instantiate(World& world, const PrefabRef& prefab, Transform* parent = nullptr);
 GameObject* Instantiate(World& world, const PrefabRef& prefab, Vector3 position, Quaternion rotation,
                         Transform* parent = nullptr);
+
+// Binds a factory that makes copies of `prefab` in `scene` (under the parent given to Create)
+// and wires them from `container`: the "factory from a template" binding.
+template <class T>
+Factory<T>& BindTemplateFactory(Container& container, Scene& scene, PrefabRef prefab) {
+    Scene* target = &scene;
+    return container.BindFactory<T>([target, prefab](Transform* parent) -> GameObject* {
+        if (!prefab) {
+            Log::Warning("factory has no template");
+            return nullptr;
+        }
+        std::string error;
+        Scene& into = parent ? parent->gameObject().scene() : *target;
+        GameObject* root = into.world().Module<Assets>().BuildDormant(*prefab.asset, into, parent, error);
+        if (!root) Log::Warning("template \"" + prefab.name + "\" failed to build: " + error);
+        return root;
+    });
+}
 
 // Applies a JSON object of field values to a component (used by loaders and tools).
 bool ReadFields(Component& component, const nlohmann::ordered_json& fields, const std::string& where,

@@ -102,6 +102,23 @@ TEST_F(AssetsTest, SceneWithTemplatesResolvesNamesPathsAndRecords) {
     EXPECT_NEAR(copy->transform().position().x, 5, 1e-5);
 }
 
+TEST_F(AssetsTest, TemplateFactoryMakesLiveCopiesInItsScene) {
+    Write("prefabs/Totem.json", R"({"name": "Totem", "components": [{"type": "Sample", "buddy": "Top"}],
+        "children": [{"name": "Top", "components": [{"type": "Sample"}]}]})");
+    Scene& level = world.CreateScene("level");
+    Scene& other = world.CreateScene("other");
+    world.SetActiveScene(other);
+    Container container;
+    auto& factory = BindTemplateFactory<Sample>(container, level, assets.PrefabByName("Totem"));
+    Sample* made = factory.Create();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(&made->scene(), &level);
+    EXPECT_EQ(made->buddy->gameObject().parent(), &made->gameObject());
+    EXPECT_TRUE(made->isActiveAndEnabled());
+    world.Tick(0.02f);
+    EXPECT_TRUE(made->IsStarted());
+}
+
 TEST_F(AssetsTest, LoadErrorsNameTheFileAndThePathAndLoadNothing) {
     struct Case {
         const char* scene;
