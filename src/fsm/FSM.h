@@ -1,0 +1,44 @@
+#pragma once
+
+#include "fsm/Event.h"
+#include "fsm/State.h"
+#include "fsm/StatesCollection.h"
+
+namespace Quillfen::Fsm {
+
+// A hierarchical state machine. Declare states and transitions on StatesCollection, call
+// Initialize() once, then Update() once per step of the owner.
+class FSM {
+public:
+    enum class ModeEnum { Init = 0, Launched = 1 };
+    // (previous state, current state), raised after both OnDisable and OnEnable have run.
+    using StateChangeEvent = Event<State*, State*>;
+
+    FSM();
+    virtual ~FSM();
+    FSM(const FSM&) = delete;
+    FSM& operator=(const FSM&) = delete;
+
+    StateChangeEvent& OnStateChange() { return _onStateChange; }
+    State* StateCurrent() const { return _stateCurrent; }
+    ModeEnum Mode() const { return _mode; }
+
+    FsmHelpers::StatesCollection StatesCollection;
+
+    // Disposes every state of the root level, in list order; nested levels are left alone.
+    virtual void Dispose();
+    // Makes the root start state current. Enables nothing: the first Update() does.
+    virtual void Initialize();
+    // One step: enables the start state on the first call, then lets the current state check its
+    // transitions (ancestors first) or do its work. True when a transition was taken; at most one is.
+    // Throws std::logic_error when there is no current state (Initialize() missing or no start state).
+    bool Update();
+
+private:
+    StateChangeEvent _onStateChange;
+    State* _stateCurrent = nullptr;
+    ModeEnum _mode = ModeEnum::Init;
+    bool _isFirstUpdate = true;
+};
+
+}  // namespace Quillfen::Fsm

@@ -1,0 +1,112 @@
+#include "fsm/State.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <typeinfo>
+#include <utility>
+
+#include "conditions/ICondition.h"
+#include "fsm/StateHierarchical.h"
+#include "fsm/StateSimple.h"
+#include "fsm/Transition.h"
+
+namespace Quillfen::Fsm {
+namespace {
+
+// "Game::Scripts::IdleState" -> "IdleState"; template arguments are kept.
+std::string ShortClassName(const std::type_info& type) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string full = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    std::size_t start = 0;
+    int depth = 0;
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        const char c = full[i];
+        if (c == '<' || c == '(') ++depth;
+        if (c == '>' || c == ')') --depth;
+        if (depth == 0 && c == ':' && i + 1 < full.size() && full[i + 1] == ':') start = i + 2;
+    }
+    return full.substr(start);
+}
+
+}  // namespace
+
+State::State(std::string name) : Name(std::move(name)) {}
+
+State::~State() = default;
+
+std::shared_ptr<StateSimple> State::Simple(std::string name, std::function<void()> onEnableAction,
+                                           std::function<void()> onUpdateAction,
+                                           std::function<void()> onDisableAction) {
+    return std::make_shared<StateSimple>(std::move(name), std::move(onEnableAction),
+                                         std::move(onUpdateAction), std::move(onDisableAction));
+}
+
+std::string State::ToString() const {
+    if (_nameForToString.empty()) _nameForToString = Name.empty() ? ShortClassName(typeid(*this)) : Name;
+    return _nameForToString;
+}
+
+void State::Dispose() {
+    OnDispose();
+}
+
+void State::AddTransition(std::shared_ptr<Transition> transition) {
+    _transitionsList.push_back(std::move(transition));
+}
+
+void State::RemoveTransition(const Transition* transition) {
+    if (!transition) return;
+    const auto found = std::find_if(_transitionsList.begin(), _transitionsList.end(),
+                                    [&](const auto& t) { return t.get() == transition; });
+    if (found != _transitionsList.end()) _transitionsList.erase(found);
+}
+
+bool State::UpdateState() {
+    if (_parent && _parent->UpdateState()) return true;
+    if (DoTransitionIfNeed()) return true;
+    return OnUpdate();
+}
+
+void State::Enable() {
+    OnEnable();
+    if (!_isHierarchical) _isEnable = true;
+}
+
+void State::Disable() {
+    OnDisable();
+    _isEnable = false;
+}
+
+bool State::DoTransitionIfNeed() {
+    std::shared_ptr<Transition> transition;
+    if (!IsNeedTransition(transition)) return false;
+    DoTransition(*transition);
+    return true;
+}
+
+bool State::IsNeedTransition(std::shared_ptr<Transition>& result) const {
+    // By index with the length read again each step: a guard may add or remove transitions. The
+    // local copy keeps a transition alive while its own guard runs.
+    for (std::size_t i = 0; i < _transitionsList.size(); ++i) {
+        std::shared_ptr<Transition> transition = _transitionsList[i];
+        if (transition->Condition->IsTrue()) {
+            result = std::move(transition);
+            return true;
+        }
+    }
+    result.reset();
+    return false;
+}
+
+void State::DoTransition(const Transition& transition) {
+    State* target = transition.Target;
+    OnDisable();
+    _isEnable = false;
+    target->Enable();
+}
+
+}  // namespace Quillfen::Fsm

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Quillfen::Fsm {
+
+class FSM;
+class StateHierarchical;
+class StateSimple;
+class Transition;
+namespace FsmHelpers {
+class StatesCollection;
+class TransitionsHelper;
+}  // namespace FsmHelpers
+
+// A state of a machine: an ordered list of guarded outgoing transitions and three hooks.
+// Game states derive from it and override OnEnable / OnUpdate / OnDisable.
+class State {
+public:
+    explicit State(std::string name = "");
+    virtual ~State();
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    static std::shared_ptr<StateSimple> Simple(std::string name, std::function<void()> onEnableAction = {},
+                                               std::function<void()> onUpdateAction = {},
+                                               std::function<void()> onDisableAction = {});
+
+    // Identifies the state in look-ups together with its concrete class; may be empty.
+    const std::string Name;
+
+    // True while this state runs; never true for a hierarchical state.
+    bool IsEnable() const { return _isEnable; }
+    // Name, or the short name of the concrete class when the name is empty.
+    virtual std::string ToString() const;
+    // End of life: releases what the state holds. Does not call OnDisable().
+    virtual void Dispose();
+
+    StateHierarchical* GetParent() const { return _parent; }
+    const std::vector<std::shared_ptr<Transition>>& TransitionsList() const { return _transitionsList; }
+
+protected:
+    // Runs when the state becomes the running one.
+    virtual void OnEnable() = 0;
+    // Runs each frame while the state stays running. Returns true only when the state itself took a
+    // transition during the call (through DoTransitionIfNeed()).
+    virtual bool OnUpdate() = 0;
+    // Runs when the state is left.
+    virtual void OnDisable() = 0;
+    virtual void OnDispose() {}
+
+    // Takes the first transition, in insertion order, whose guard is true; true when one was taken.
+    bool DoTransitionIfNeed();
+
+private:
+    friend class FSM;
+    friend class StateHierarchical;
+    friend class FsmHelpers::StatesCollection;
+    friend class FsmHelpers::TransitionsHelper;
+
+    void StartState() { Enable(); }
+    void AddTransition(std::shared_ptr<Transition> transition);
+    void RemoveTransition(const Transition* transition);
+    void SetParent(StateHierarchical* parent) { _parent = parent; }
+    // The per-frame step: ancestors first (outermost first), then this state's transitions, then
+    // OnUpdate(). True when a transition was taken.
+    bool UpdateState();
+    void Enable();
+    void Disable();
+    bool IsNeedTransition(std::shared_ptr<Transition>& result) const;
+    void DoTransition(const Transition& transition);
+
+    bool _isEnable = false;
+    bool _isHierarchical = false;
+    std::vector<std::shared_ptr<Transition>> _transitionsList;
+    StateHierarchical* _parent = nullptr;
+    // Filled on first use: the concrete class is only known once construction has finished.
+    mutable std::string _nameForToString;
+};
+
+}  // namespace Quillfen::Fsm
