@@ -85,8 +85,11 @@ GameObject* FactoryBase::CreateRoot(Transform* parent) {
         return nullptr;
     }
     InjectTree(*root, *container_);
-    root->world().Activate(*root);
-    InitializeTree(*root);
+    // Under a parent that is itself still being built, the copy goes live with that parent.
+    if (!root->parent() || root->parent()->IsLive()) {
+        root->world().Activate(*root);
+        InitializeTree(*root);
+    }
     return root;
 }
 
