@@ -120,6 +120,8 @@ private:
     bool disposed_ = false;
 };
 
-inline void Subscription::AddTo(CompositeDisposable& group) { group.Add(std::move(*this)); }
+inline void Subscription::AddTo(CompositeDisposable& group) {
+    group.Add(std::move(*this));
+}
 
 }  // namespace Engine

@@ -36,8 +36,12 @@ float Pow(float t, int n) {
     return r;
 }
 
-float In(float t, int n) { return Pow(t, n); }
-float Out(float t, int n) { return 1.f - Pow(1.f - t, n); }
+float In(float t, int n) {
+    return Pow(t, n);
+}
+float Out(float t, int n) {
+    return 1.f - Pow(1.f - t, n);
+}
 float InOut(float t, int n) {
     return t < 0.5f ? Pow(2.f, n - 1) * Pow(t, n) : 1.f - Pow(-2.f * t + 2.f, n) / 2.f;
 }
@@ -86,7 +90,8 @@ float Evaluate(Ease ease, float t) {
         case Ease::InOutExpo:
             if (t <= 0.f) return 0.f;
             if (t >= 1.f) return 1.f;
-            return t < 0.5f ? std::pow(2.f, 20.f * t - 10.f) / 2.f : (2.f - std::pow(2.f, -20.f * t + 10.f)) / 2.f;
+            return t < 0.5f ? std::pow(2.f, 20.f * t - 10.f) / 2.f
+                            : (2.f - std::pow(2.f, -20.f * t + 10.f)) / 2.f;
         case Ease::InCirc:
             return 1.f - std::sqrt(1.f - t * t);
         case Ease::OutCirc:
@@ -99,8 +104,10 @@ float Evaluate(Ease ease, float t) {
         case Ease::OutBack:
             return 1.f + (kBack + 1.f) * Pow(t - 1.f, 3) + kBack * Pow(t - 1.f, 2);
         case Ease::InOutBack:
-            return t < 0.5f ? (Pow(2.f * t, 2) * ((kBackInOut + 1.f) * 2.f * t - kBackInOut)) / 2.f
-                            : (Pow(2.f * t - 2.f, 2) * ((kBackInOut + 1.f) * (2.f * t - 2.f) + kBackInOut) + 2.f) / 2.f;
+            return t < 0.5f
+                       ? (Pow(2.f * t, 2) * ((kBackInOut + 1.f) * 2.f * t - kBackInOut)) / 2.f
+                       : (Pow(2.f * t - 2.f, 2) * ((kBackInOut + 1.f) * (2.f * t - 2.f) + kBackInOut) + 2.f) /
+                             2.f;
         case Ease::InElastic:
             if (t <= 0.f) return 0.f;
             if (t >= 1.f) return 1.f;
@@ -112,8 +119,12 @@ float Evaluate(Ease ease, float t) {
         case Ease::InOutElastic:
             if (t <= 0.f) return 0.f;
             if (t >= 1.f) return 1.f;
-            return t < 0.5f ? -(std::pow(2.f, 20.f * t - 10.f) * std::sin((20.f * t - 11.125f) * kElasticInOut)) / 2.f
-                            : std::pow(2.f, -20.f * t + 10.f) * std::sin((20.f * t - 11.125f) * kElasticInOut) / 2.f + 1.f;
+            return t < 0.5f
+                       ? -(std::pow(2.f, 20.f * t - 10.f) * std::sin((20.f * t - 11.125f) * kElasticInOut)) /
+                             2.f
+                       : std::pow(2.f, -20.f * t + 10.f) * std::sin((20.f * t - 11.125f) * kElasticInOut) /
+                                 2.f +
+                             1.f;
         case Ease::InBounce:
             return 1.f - OutBounce(1.f - t);
         case Ease::OutBounce:

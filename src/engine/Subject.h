@@ -217,11 +217,7 @@ public:
         std::shared_ptr<Core> core = core_;
         core->Deliver(value);
     }
-    void OnNext()
-        requires std::same_as<T, Unit>
-    {
-        OnNext(Unit{});
-    }
+    void OnNext() requires std::same_as<T, Unit> { OnNext(Unit{}); }
 
     // Live subscriptions.
     std::size_t ObserverCount() const { return core_ ? core_->Count() : 0; }

@@ -9,9 +9,15 @@ namespace Engine {
 
 namespace {
 
-float LerpValue(float a, float b, float t) { return a + (b - a) * t; }
-Vector2 LerpValue(Vector2 a, Vector2 b, float t) { return a + (b - a) * t; }
-Vector3 LerpValue(Vector3 a, Vector3 b, float t) { return Vector3::LerpUnclamped(a, b, t); }
+float LerpValue(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+Vector2 LerpValue(Vector2 a, Vector2 b, float t) {
+    return a + (b - a) * t;
+}
+Vector3 LerpValue(Vector3 a, Vector3 b, float t) {
+    return Vector3::LerpUnclamped(a, b, t);
+}
 Color LerpValue(Color a, Color b, float t) {
     return {LerpValue(a.r, b.r, t), LerpValue(a.g, b.g, t), LerpValue(a.b, b.b, t), LerpValue(a.a, b.a, t)};
 }
@@ -20,7 +26,9 @@ template <class V>
 void Begin(Detail::TweenTrack<V>& track) {
     track.start = track.getter();
 }
-void Begin(Detail::AlphaTrack& track) { track.start = track.getter().a; }
+void Begin(Detail::AlphaTrack& track) {
+    track.start = track.getter().a;
+}
 
 // `finished` writes the end value exactly, whatever the curve gives at 1.
 template <class V>
@@ -292,7 +300,11 @@ int TweenManager::KillAll(const void* target, bool complete) {
     return pool->KillAll(target, complete);
 }
 
-std::size_t TweenManager::Count() const { return pool_->Count(); }
-std::size_t TweenManager::Count(const void* target) const { return pool_->Count(target); }
+std::size_t TweenManager::Count() const {
+    return pool_->Count();
+}
+std::size_t TweenManager::Count(const void* target) const {
+    return pool_->Count(target);
+}
 
 }  // namespace Engine

@@ -87,7 +87,8 @@ public:
                       "tweens move a float, Vector2, Vector3 or Color");
         if (!getter) throw std::invalid_argument("getter");
         if (!setter) throw std::invalid_argument("setter");
-        return Add(target, Detail::TweenTrack<V>{std::move(getter), std::move(setter), V{}, endValue}, duration);
+        return Add(target, Detail::TweenTrack<V>{std::move(getter), std::move(setter), V{}, endValue},
+                   duration);
     }
 
     // Tweens only the alpha of a colour.
