@@ -47,6 +47,8 @@ fs::path DefaultDataDir() {
     return dir;
 }
 
-fs::path PrefsFile(const fs::path& dataDir) { return dataDir / "prefs.db"; }
+fs::path PrefsFile(const fs::path& dataDir) {
+    return dataDir / "prefs.db";
+}
 
 }  // namespace Engine

@@ -72,12 +72,14 @@ std::optional<ordered_json> ParseLimited(std::string_view text, std::size_t maxB
 std::optional<int32_t> GetInt32(const ordered_json& value) {
     if (value.is_number_integer() && !value.is_number_unsigned()) {
         const auto v = value.get<ordered_json::number_integer_t>();
-        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return std::nullopt;
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+            return std::nullopt;
         return static_cast<int32_t>(v);
     }
     if (value.is_number_unsigned()) {
         const auto v = value.get<ordered_json::number_unsigned_t>();
-        if (v > static_cast<ordered_json::number_unsigned_t>(std::numeric_limits<int32_t>::max())) return std::nullopt;
+        if (v > static_cast<ordered_json::number_unsigned_t>(std::numeric_limits<int32_t>::max()))
+            return std::nullopt;
         return static_cast<int32_t>(v);
     }
     if (value.is_number_float()) {

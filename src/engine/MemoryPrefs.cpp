@@ -2,7 +2,9 @@
 
 namespace Engine {
 
-bool MemoryPrefs::HasKey(const std::string& key) { return values_.contains(key); }
+bool MemoryPrefs::HasKey(const std::string& key) {
+    return values_.contains(key);
+}
 
 int32_t MemoryPrefs::GetInt(const std::string& key, int32_t defaultValue) {
     auto it = values_.find(key);
@@ -11,7 +13,9 @@ int32_t MemoryPrefs::GetInt(const std::string& key, int32_t defaultValue) {
     return value ? *value : defaultValue;
 }
 
-void MemoryPrefs::SetInt(const std::string& key, int32_t value) { values_.insert_or_assign(key, value); }
+void MemoryPrefs::SetInt(const std::string& key, int32_t value) {
+    values_.insert_or_assign(key, value);
+}
 
 std::string MemoryPrefs::GetString(const std::string& key, const std::string& defaultValue) {
     auto it = values_.find(key);
@@ -24,10 +28,16 @@ void MemoryPrefs::SetString(const std::string& key, const std::string& value) {
     values_.insert_or_assign(key, value);
 }
 
-void MemoryPrefs::DeleteKey(const std::string& key) { values_.erase(key); }
+void MemoryPrefs::DeleteKey(const std::string& key) {
+    values_.erase(key);
+}
 
-void MemoryPrefs::DeleteAll() { values_.clear(); }
+void MemoryPrefs::DeleteAll() {
+    values_.clear();
+}
 
-void MemoryPrefs::Commit() { ++commits_; }
+void MemoryPrefs::Commit() {
+    ++commits_;
+}
 
 }  // namespace Engine

@@ -6,7 +6,9 @@ namespace Engine {
 
 Random::Random(uint32_t seed) : engine_(seed) {}
 
-void Random::Seed(uint32_t seed) { engine_.seed(seed); }
+void Random::Seed(uint32_t seed) {
+    engine_.seed(seed);
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
@@ -30,7 +32,9 @@ float Random::UnitFromBits(uint32_t bits) {
     return static_cast<float>(bits >> 8) / kSteps;
 }
 
-float Random::Value() { return UnitFromBits(NextBits()); }
+float Random::Value() {
+    return UnitFromBits(NextBits());
+}
 
 float Random::Range(float min, float max) {
     const float t = Value();

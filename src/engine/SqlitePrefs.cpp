@@ -133,7 +133,8 @@ OpenAttempt Inspect(sqlite3* db) {
         return OpenAttempt{nullptr, OpenFault::Damaged, "its kv is a " + kvType + ", not a table"};
     }
     std::string detail;
-    if (kvType == "table" && !SchemaMatches(db, detail)) return OpenAttempt{nullptr, OpenFault::Damaged, detail};
+    if (kvType == "table" && !SchemaMatches(db, detail))
+        return OpenAttempt{nullptr, OpenFault::Damaged, detail};
     return {};
 }
 
@@ -143,7 +144,8 @@ OpenAttempt Inspect(sqlite3* db) {
 OpenAttempt Examine(const fs::path& file, bool& inspectWhenOpen) {
     std::error_code ec;
     if (!fs::exists(file, ec)) return {};
-    if (!fs::is_regular_file(file, ec)) return OpenAttempt{nullptr, OpenFault::Damaged, "it is not a regular file"};
+    if (!fs::is_regular_file(file, ec))
+        return OpenAttempt{nullptr, OpenFault::Damaged, "it is not a regular file"};
     // An empty file is a new database (its pages may all still be in the -wal).
     if (fs::file_size(file, ec) > 0) {
         static constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
@@ -198,12 +200,14 @@ OpenAttempt TryOpen(const fs::path& file) {
     rc = RunPragma(raw, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt*, const char* t) { journalMode = t; });
     if (rc != SQLITE_OK) return Failed(raw, rc);
     if (!inMemory && journalMode != "wal") {
-        return OpenAttempt{nullptr, OpenFault::Unavailable, "cannot switch it to WAL mode (" + journalMode + ")"};
+        return OpenAttempt{nullptr, OpenFault::Unavailable,
+                           "cannot switch it to WAL mode (" + journalMode + ")"};
     }
     rc = RunPragma(raw, "PRAGMA synchronous=FULL", [](sqlite3_stmt*, const char*) {});
     if (rc != SQLITE_OK) return Failed(raw, rc);
-    rc = sqlite3_exec(raw, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
-                      nullptr, nullptr, nullptr);
+    rc =
+        sqlite3_exec(raw, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
+                     nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return Failed(raw, rc);
     return OpenAttempt{std::move(db), OpenFault::None, {}};
 }
@@ -233,7 +237,8 @@ fs::path MoveAside(const fs::path& file, std::string& error) {
     for (int attempt = 0; attempt < 1000; ++attempt) {
         fs::path candidate = WithSuffix(file, attempt == 0 ? stamp : stamp + "-" + std::to_string(attempt));
         bool taken = fs::exists(candidate, ec);
-        for (const char* companion : kCompanions) taken = taken || fs::exists(WithSuffix(candidate, companion), ec);
+        for (const char* companion : kCompanions)
+            taken = taken || fs::exists(WithSuffix(candidate, companion), ec);
         if (!taken) {
             aside = candidate;
             break;
@@ -273,8 +278,12 @@ void BindKey(sqlite3_stmt* statement, const std::string& key) {
 
 }  // namespace
 
-void SqlitePrefs::ConnectionCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-void SqlitePrefs::StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+void SqlitePrefs::ConnectionCloser::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
+void SqlitePrefs::StatementFinalizer::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
 
 std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const fs::path& file) {
     std::error_code ec;
@@ -312,7 +321,9 @@ SqlitePrefs::SqlitePrefs(PassKey, ConnectionHandle db, fs::path file, bool persi
     PrepareStatements();
 }
 
-SqlitePrefs::~SqlitePrefs() { Commit(); }
+SqlitePrefs::~SqlitePrefs() {
+    Commit();
+}
 
 void SqlitePrefs::PrepareStatements() {
     auto prepare = [this](const char* sql) {
@@ -322,7 +333,8 @@ void SqlitePrefs::PrepareStatements() {
         return StatementHandle(raw);
     };
     select_ = prepare("SELECT value FROM kv WHERE key = ?1");
-    upsert_ = prepare("INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    upsert_ = prepare(
+        "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
     delete_ = prepare("DELETE FROM kv WHERE key = ?1");
     deleteAll_ = prepare("DELETE FROM kv");
     begin_ = prepare("BEGIN IMMEDIATE");
@@ -354,7 +366,8 @@ bool SqlitePrefs::HasKey(const std::string& key) {
     BindKey(s, key);
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) Log::Warning("Preferences read of " + key + " failed: " + ErrorText(db_.get(), rc));
+    if (rc != SQLITE_DONE)
+        Log::Warning("Preferences read of " + key + " failed: " + ErrorText(db_.get(), rc));
     return false;
 }
 
@@ -364,7 +377,8 @@ int32_t SqlitePrefs::GetInt(const std::string& key, int32_t defaultValue) {
     BindKey(s, key);
     const int rc = sqlite3_step(s);
     if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE) Log::Warning("Preferences read of " + key + " failed: " + ErrorText(db_.get(), rc));
+        if (rc != SQLITE_DONE)
+            Log::Warning("Preferences read of " + key + " failed: " + ErrorText(db_.get(), rc));
         return defaultValue;
     }
     if (sqlite3_column_type(s, 0) != SQLITE_INTEGER) return defaultValue;
@@ -382,13 +396,15 @@ std::string SqlitePrefs::GetString(const std::string& key, const std::string& de
     BindKey(s, key);
     const int rc = sqlite3_step(s);
     if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE) Log::Warning("Preferences read of " + key + " failed: " + ErrorText(db_.get(), rc));
+        if (rc != SQLITE_DONE)
+            Log::Warning("Preferences read of " + key + " failed: " + ErrorText(db_.get(), rc));
         return defaultValue;
     }
     if (sqlite3_column_type(s, 0) != SQLITE_TEXT) return defaultValue;
     const unsigned char* text = sqlite3_column_text(s, 0);
     const int bytes = sqlite3_column_bytes(s, 0);
-    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes)) : std::string();
+    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes))
+                : std::string();
 }
 
 void SqlitePrefs::RunUpsert(const std::string& key) {

@@ -1,10 +1,10 @@
-#include "engine/Json.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <string>
+
+#include "engine/Json.h"
 
 namespace Engine {
 namespace {
@@ -12,7 +12,8 @@ namespace {
 using nlohmann::ordered_json;
 
 std::string Nested(int depth, const std::string& inner = "") {
-    return std::string(static_cast<std::size_t>(depth), '[') + inner + std::string(static_cast<std::size_t>(depth), ']');
+    return std::string(static_cast<std::size_t>(depth), '[') + inner +
+           std::string(static_cast<std::size_t>(depth), ']');
 }
 
 std::string NestedObjects(int depth) {

@@ -98,7 +98,8 @@ protected:
 TEST_P(PrefsContractTest, RoundTripsIntsAndStringsUnderAnyKey) {
     Prefs& prefs = *prefs_;
     const std::string keys[] = {"Money", "", "InventoryData0", "key with spaces", "k'); DROP TABLE kv; --"};
-    const int32_t ints[] = {0, 1, -1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+    const int32_t ints[] = {0, 1, -1, std::numeric_limits<int32_t>::min(),
+                            std::numeric_limits<int32_t>::max()};
     const std::string strings[] = {"",
                                    "hello",
                                    "\xC5\xBDlut\xC3\xBD k\xC5\xAF\xC5\x88 \xF0\x9F\x90\xB7",
@@ -267,7 +268,9 @@ struct Damage {
     void (*make)(const fs::path& file);
 };
 
-void GarbageFile(const fs::path& file) { WriteFile(file, "this is not a database, just some bytes" + std::string(5000, '\x7f')); }
+void GarbageFile(const fs::path& file) {
+    WriteFile(file, "this is not a database, just some bytes" + std::string(5000, '\x7f'));
+}
 
 void GarbageWithWal(const fs::path& file) {
     GarbageFile(file);
@@ -309,8 +312,8 @@ void KvIsAView(const fs::path& file) {
 }
 
 TEST_F(SqlitePrefsTest, ADamagedFileIsKeptAsideAndAnEmptyStoreStarts) {
-    const Damage damages[] = {{"garbage", GarbageFile},   {"garbage with -wal and -shm", GarbageWithWal},
-                              {"truncated", Truncated},   {"corrupt page", CorruptPage},
+    const Damage damages[] = {{"garbage", GarbageFile},        {"garbage with -wal and -shm", GarbageWithWal},
+                              {"truncated", Truncated},        {"corrupt page", CorruptPage},
                               {"wrong columns", WrongColumns}, {"kv is a view", KvIsAView}};
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.name);
@@ -427,8 +430,8 @@ public:
                 buffer_.erase(0, end + 1);
                 return line;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                    std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return std::nullopt;
             pollfd p{out_, POLLIN, 0};
             if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;

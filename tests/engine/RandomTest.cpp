@@ -1,5 +1,3 @@
-#include "engine/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,8 @@
 #include <cstdint>
 #include <set>
 #include <vector>
+
+#include "engine/Random.h"
 
 namespace Engine {
 namespace {
@@ -55,8 +55,16 @@ struct IntRangeCase {
 };
 
 TEST(RandomTest, IntegerRangeIsHalfOpenAndEmptyRangeGivesMin) {
-    const IntRangeCase cases[] = {{0, 10}, {-5, 5}, {0, 1}, {-1, 0}, {100, 103}, {INT_MIN, INT_MAX},
-                                  {INT_MIN, INT_MIN + 1}, {INT_MAX - 1, INT_MAX}, {5, 5}, {7, 3}};
+    const IntRangeCase cases[] = {{0, 10},
+                                  {-5, 5},
+                                  {0, 1},
+                                  {-1, 0},
+                                  {100, 103},
+                                  {INT_MIN, INT_MAX},
+                                  {INT_MIN, INT_MIN + 1},
+                                  {INT_MAX - 1, INT_MAX},
+                                  {5, 5},
+                                  {7, 3}};
     Random random(99);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "[" << c.min << ", " << c.max << ")");
@@ -99,8 +107,8 @@ TEST(RandomTest, FloatRangeIsClosedAndReachesBothEnds) {
     struct Case {
         float min, max;
     };
-    const Case cases[] = {{0.f, 1.f}, {-0.8f, 0.8f}, {1.f, 1.5f}, {0.8f, 1.3f}, {2.f, 2.f}, {3.f, 1.f},
-                          {-3.4e38f, 3.4e38f}};
+    const Case cases[] = {{0.f, 1.f}, {-0.8f, 0.8f}, {1.f, 1.5f},        {0.8f, 1.3f},
+                          {2.f, 2.f}, {3.f, 1.f},    {-3.4e38f, 3.4e38f}};
     Random random(5);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "[" << c.min << ", " << c.max << "]");
