@@ -285,8 +285,11 @@ void SqlitePrefs::StatementFinalizer::operator()(sqlite3_stmt* statement) const 
     sqlite3_finalize(statement);
 }
 
-std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const fs::path& file) {
+std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const fs::path& requested) {
     std::error_code ec;
+    // An absolute name can never be taken for an SQLite URI ("file:...") or the in-memory name.
+    fs::path file = fs::absolute(requested, ec);
+    if (ec) file = requested;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
     OpenAttempt attempt = TryOpen(file);
