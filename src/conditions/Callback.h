@@ -95,10 +95,9 @@ public:
     std::int32_t Hash() const noexcept {
         switch (kind_) {
             case Kind::Plain:
-                return HashBytes(&plain_, sizeof plain_);
+                return HashWords(plain_);
             case Kind::Member:
-                return CombineHash(CombineHash(HashAddress(object_), HashBytes(member_, sizeof member_)),
-                                   HashBytes(&thunk_, sizeof thunk_));
+                return CombineHash(CombineHash(HashAddress(object_), HashWords(member_)), HashWords(thunk_));
             case Kind::Closure:
                 return HashAddress(closure_.get());
             case Kind::Empty:

@@ -29,9 +29,27 @@ inline std::int32_t HashText(std::string_view text) {
     return HashBytes(text.data(), text.size());
 }
 
+// One machine word, mixed so that aligned addresses still spread over the buckets.
+inline std::int32_t HashWord(std::uint64_t value) {
+    value ^= value >> 33;
+    value *= 0xff51afd7ed558ccdull;
+    value ^= value >> 33;
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value ^ (value >> 32)));
+}
+
+// Whole words of a trivially copyable value whose size is a multiple of a word.
+template <class T>
+std::int32_t HashWords(const T& value) {
+    static_assert(sizeof(T) % sizeof(std::uint64_t) == 0);
+    std::uint64_t words[sizeof(T) / sizeof(std::uint64_t)];
+    std::memcpy(words, &value, sizeof(T));
+    std::int32_t h = 0;
+    for (std::uint64_t w : words) h = CombineHash(h, HashWord(w));
+    return h;
+}
+
 inline std::int32_t HashAddress(const void* address) {
-    const auto value = reinterpret_cast<std::uintptr_t>(address);
-    return HashBytes(&value, sizeof value);
+    return HashWord(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address)));
 }
 
 }  // namespace Quillfen::Conditions
