@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/GameObject.h"
 #include "engine/Subject.h"
+#include "engine/World.h"
 
 namespace {
 
@@ -289,6 +291,34 @@ TEST(CompositeDisposableTest, NullOwnerIsRejectedAndEndsTheSubscription) {
     FakeOwner* owner = nullptr;
     EXPECT_THROW(subject.Subscribe([] {}).AddTo(owner), std::invalid_argument);
     EXPECT_EQ(subject.ObserverCount(), 0u);
+}
+
+// A component listening to a stream through AddTo(this), as game code does.
+class Listener : public Engine::Component {
+public:
+    void Listen(Engine::Observable<int>& stream) {
+        stream.Subscribe([this](const int& v) { seen.push_back(v); }).AddTo(this);
+    }
+    std::vector<int> seen;
+};
+
+TEST(SubjectTest, ComponentSubscriptionEndsWhenItsObjectIsDestroyed) {
+    Engine::World world;
+    world.CreateScene("Main");
+    Subject<int> subject;
+    Engine::GameObject& object = world.CreateObject("listener");
+    Listener& listener = object.AddComponent<Listener>();
+    listener.Listen(subject);
+    world.Tick(0.02f);
+
+    subject.OnNext(1);
+    world.Destroy(object);
+    subject.OnNext(2);  // the destroy takes effect at the end of the tick
+    EXPECT_EQ(listener.seen, (std::vector<int>{1, 2}));
+
+    world.Tick(0.02f);
+    EXPECT_EQ(subject.ObserverCount(), 0u);
+    subject.OnNext(3);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "engine/Easing.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
 #include "engine/Tween.h"
+#include "engine/World.h"
 
 namespace {
 
@@ -329,6 +332,29 @@ TEST(TweenManagerLifetimeTest, CallbackDestroyingTheManagerAndHandlesOutlivingIt
     EXPECT_FALSE(ha.IsActive());
     hb.Kill(true);
     EXPECT_EQ(b, 0.f);
+}
+
+TEST(TweenWorldTest, WorldTicksTweensAndDropsThoseOfDestroyedObjects) {
+    Engine::World world;
+    world.CreateScene("Main");
+    Engine::GameObject& object = world.CreateObject("view");
+    Engine::Transform* transform = &object.transform();
+    int completed = 0;
+    world.Tweens()
+        .To<Vector3>(
+            transform, [transform] { return transform->localPosition(); },
+            [transform](Vector3 p) { transform->SetLocalPosition(p); }, Vector3{0, -2, 0}, 1.f)
+        .SetEase(Ease::OutBounce)
+        .OnComplete([&] { ++completed; });
+
+    world.Tick(0.5f);
+    EXPECT_NEAR(transform->localPosition().y, -2.f * 0.765625f, 1e-4f);
+
+    world.Destroy(object);
+    world.Tick(0.1f);
+    EXPECT_EQ(world.Tweens().Count(), 0u);
+    world.Tick(1.f);
+    EXPECT_EQ(completed, 0);
 }
 
 }  // namespace
