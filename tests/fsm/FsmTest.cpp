@@ -98,6 +98,31 @@ TEST_F(FsmTest, HandlersRunInOrderAndCanBeRemoved) {
     EXPECT_EQ(second, 1);
 }
 
+TEST_F(FsmTest, HandlersMaySubscribeAndUnsubscribeWhileAChangeIsAnnounced) {
+    FSM::StateChangeEvent& event = fsm.OnStateChange();
+    event.Remove(FSM::StateChangeEvent::Handler(this, &FsmTest::Changed));
+    Strings calls;
+    FSM::StateChangeEvent::Handler late = [&calls](State*, State*) { calls.push_back("late"); };
+    FSM::StateChangeEvent::Handler second = [&calls](State*, State*) { calls.push_back("second"); };
+    FSM::StateChangeEvent::Handler once;
+    once = [&](State*, State*) {
+        calls.push_back("once");
+        event.Remove(once);    // itself
+        event.Remove(second);  // one that has not run yet: skipped at once
+        event.Add(late);       // first runs at the next change
+    };
+    event.Add(once);
+    event.Add(second);
+    fsm.StatesCollection.Transitions.From(run).To(idle).Set(Condition::True());
+    toRun.value = true;
+    fsm.Initialize();
+    fsm.Update();
+    EXPECT_EQ(calls, (Strings{"once"}));
+    EXPECT_EQ(event.Count(), 1u);
+    fsm.Update();
+    EXPECT_EQ(calls, (Strings{"once", "late"}));
+}
+
 TEST_F(FsmTest, UpdateWithoutACurrentStateIsAnError) {
     EXPECT_THROW(fsm.Update(), std::logic_error);
     FSM empty;
