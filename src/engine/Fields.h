@@ -173,6 +173,11 @@ private:
 template <class T>
 concept HasVisitFields = requires(T& t, FieldVisitor& v) { t.VisitFields(v); };
 
+template <class T>
+struct IsVector : std::false_type {};
+template <class E, class A>
+struct IsVector<std::vector<E, A>> : std::true_type {};
+
 }  // namespace detail
 
 template <class T>
@@ -190,7 +195,7 @@ void VisitField(FieldVisitor& v, std::string_view name, T& value) {
         const Record*& ptr = value;
         detail::RecordPtrSlot<Record> slot(ptr);
         v.VisitRecord(name, slot);
-    } else if constexpr (requires { typename T::value_type; } && std::is_same_v<T, std::vector<typename T::value_type>>) {
+    } else if constexpr (detail::IsVector<T>::value) {
         v.VisitList(
             name, value.size(), [&value](std::size_t n) { value.resize(n); },
             [&value, name](FieldVisitor& inner, std::size_t i) { VisitField(inner, name, value[i]); });
