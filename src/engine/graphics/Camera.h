@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/graphics/Matrix4x4.h"
+
+namespace Engine {
+
+// A perspective camera looking along its object's forward (+Z), up along its +Y. Screen points
+// are in pixels with the origin at the bottom-left corner of the screen; their z is the depth in
+// world units in front of the camera (negative behind it).
+class Camera : public Component {
+public:
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 400;
+    Color backgroundColor{0.53f, 0.78f, 0.96f, 1};
+    // The main camera is the first enabled camera marked main, in order of enabling.
+    bool isMain = true;
+
+    void VisitFields(FieldVisitor& v) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // The world's main camera, or nullptr.
+    static Camera* main(World& world);
+
+    // Pixel size of the screen this camera draws to (the world's Screen).
+    Vector2 pixelSize() const;
+    float aspect() const;
+
+    Matrix4x4 WorldToCameraMatrix() const;  // OpenGL view space: looks down -Z
+    Matrix4x4 ProjectionMatrix(float aspect) const;
+    Matrix4x4 ViewProjection(float aspect) const { return ProjectionMatrix(aspect) * WorldToCameraMatrix(); }
+
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+    Vector3 WorldToScreenPoint(Vector3 world, Vector2 screenSize) const;
+    Vector3 WorldToViewportPoint(Vector3 world) const;  // x, y in [0, 1] on screen
+    // The world point at screen pixel (x, y) and depth z in front of the camera.
+    Vector3 ScreenToWorldPoint(Vector3 screen) const;
+    // A ray from the camera through a screen pixel: origin and unit direction.
+    void ScreenPointToRay(Vector2 screen, Vector3& origin, Vector3& direction) const;
+
+private:
+    bool registered_ = false;
+};
+
+}  // namespace Engine

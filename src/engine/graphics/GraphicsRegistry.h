@@ -1,0 +1,76 @@
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/World.h"
+
+namespace Engine {
+
+class MeshRenderer;
+class SkinnedMeshStandIn;
+class RigRenderer;
+class Camera;
+class Light;
+class ParticleBurst;
+class TrailRenderer;
+class StateDrivenCamera;
+
+// The visible things of a world, as lists the renderer walks without searching the tree.
+// Components join while they are active and enabled. At the end of every tick it brings the
+// visual state up to date in a fixed order (rigs posed, trails sampled, particles moved, camera
+// rigs placed), after all logic and physics of that tick, so nothing depends on tree order.
+class GraphicsRegistry final : public WorldModule {
+public:
+    explicit GraphicsRegistry(World& world) : world_(&world) {}
+
+    static GraphicsRegistry& Of(World& world) { return world.Module<GraphicsRegistry>(); }
+
+    const std::vector<MeshRenderer*>& meshes() const { return meshes_; }
+    const std::vector<SkinnedMeshStandIn*>& skinnedMeshes() const { return skinned_; }
+    const std::vector<RigRenderer*>& rigs() const { return rigs_; }
+    const std::vector<Camera*>& cameras() const { return cameras_; }
+    const std::vector<Light*>& lights() const { return lights_; }
+    const std::vector<ParticleBurst*>& particles() const { return particles_; }
+    const std::vector<TrailRenderer*>& trails() const { return trails_; }
+    const std::vector<StateDrivenCamera*>& cameraRigs() const { return cameraRigs_; }
+
+    template <class T>
+    void Add(T* item) {
+        auto& list = ListFor(item);
+        list.push_back(item);
+    }
+    template <class T>
+    void Remove(T* item) {
+        auto& list = ListFor(item);
+        auto it = std::find(list.begin(), list.end(), item);
+        if (it != list.end()) list.erase(it);  // keeps order: draw order stays stable
+    }
+
+    // Brings poses, trails, particles and camera rigs up to the end of the tick.
+    void EndOfTick() override;
+    // The same, with an explicit step (tests, and frames rendered without a tick).
+    void UpdateVisuals(float deltaSeconds);
+
+private:
+    std::vector<MeshRenderer*>& ListFor(MeshRenderer*) { return meshes_; }
+    std::vector<SkinnedMeshStandIn*>& ListFor(SkinnedMeshStandIn*) { return skinned_; }
+    std::vector<RigRenderer*>& ListFor(RigRenderer*) { return rigs_; }
+    std::vector<Camera*>& ListFor(Camera*) { return cameras_; }
+    std::vector<Light*>& ListFor(Light*) { return lights_; }
+    std::vector<ParticleBurst*>& ListFor(ParticleBurst*) { return particles_; }
+    std::vector<TrailRenderer*>& ListFor(TrailRenderer*) { return trails_; }
+    std::vector<StateDrivenCamera*>& ListFor(StateDrivenCamera*) { return cameraRigs_; }
+
+    World* world_;
+    std::vector<MeshRenderer*> meshes_;
+    std::vector<SkinnedMeshStandIn*> skinned_;
+    std::vector<RigRenderer*> rigs_;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<ParticleBurst*> particles_;
+    std::vector<TrailRenderer*> trails_;
+    std::vector<StateDrivenCamera*> cameraRigs_;
+};
+
+}  // namespace Engine

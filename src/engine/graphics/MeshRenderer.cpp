@@ -1,0 +1,43 @@
+#include "engine/graphics/MeshRenderer.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/graphics/GraphicsRegistry.h"
+
+namespace Engine {
+
+bool MeshRenderer::IsKnownMesh(const std::string& name) {
+    for (const char* n : kMeshNames)
+        if (name == n) return true;
+    return false;
+}
+
+void MeshRenderer::VisitFields(FieldVisitor& v) {
+    v("mesh", mesh)("material", material)("center", center)("size", size);
+    v("castShadows", castShadows)("receiveShadows", receiveShadows);
+}
+
+void MeshRenderer::Awake() {
+    if (!IsKnownMesh(mesh)) Log::Warning("\"" + gameObject().Path() + "\": unknown mesh \"" + mesh + "\", drawn as a box");
+}
+
+void MeshRenderer::OnEnable() {
+    GraphicsRegistry::Of(world()).Add(this);
+    registered_ = true;
+}
+
+void MeshRenderer::OnDisable() {
+    if (registered_) GraphicsRegistry::Of(world()).Remove(this);
+    registered_ = false;
+}
+
+Matrix4x4 MeshRenderer::MeshToWorld() const {
+    return LocalToWorldMatrix(transform()) * Matrix4x4::TRS(center, Quaternion::identity(), size);
+}
+
+Bounds MeshRenderer::WorldBounds() const { return Bounds::OfUnitCube(MeshToWorld()); }
+
+}  // namespace Engine
+
+BLOCKSTEAD_COMPONENT_NAMED(Engine::MeshRenderer, MeshRenderer)

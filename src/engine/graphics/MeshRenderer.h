@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/graphics/Bounds.h"
+#include "engine/graphics/Material.h"
+#include "engine/graphics/Matrix4x4.h"
+
+namespace Engine {
+
+// Draws one of the built-in low-poly meshes with a material. Meshes are unit sized and centred
+// on the origin ("box" is [-0.5, 0.5] on every axis, "plane" a 1x1 square facing up); `center`
+// and `size` place it inside the object, so a single object can be a 3x0.4x2 slab.
+class MeshRenderer : public Component {
+public:
+    // The meshes every renderer knows.
+    static constexpr const char* kMeshNames[] = {"box", "cylinder", "cone", "sphere", "plane", "wedge", "pyramid"};
+    static bool IsKnownMesh(const std::string& name);
+
+    std::string mesh = "box";
+    Material material;
+    Vector3 center{0, 0, 0};
+    Vector3 size{1, 1, 1};
+    bool castShadows = true;
+    bool receiveShadows = false;
+
+    void VisitFields(FieldVisitor& v) override;
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Mesh space to world space.
+    Matrix4x4 MeshToWorld() const;
+    Bounds WorldBounds() const;
+
+private:
+    bool registered_ = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,90 @@
+#include "engine/graphics/ParticleBurst.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Fields.h"
+#include "engine/GameObject.h"
+#include "engine/graphics/GraphicsRegistry.h"
+
+namespace Engine {
+
+void ParticleBurst::VisitFields(FieldVisitor& v) {
+    v("count", count)("speed", speed)("speedVariation", speedVariation)("lifetime", lifetime)("size", size);
+    v("gravity", gravity)("upward", upward)("color", color)("endColor", endColor)("floorHeight", floorHeight);
+    v("playOnStart", playOnStart);
+}
+
+void ParticleBurst::Awake() {
+    rng_ ^= static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this) >> 4);
+    if (rng_ == 0) rng_ = 1;
+    // Room for a few overlapping bursts, so a steady rhythm of hits allocates nothing.
+    particles_.reserve(static_cast<std::size_t>(std::max(0, count)) * 4);
+}
+
+void ParticleBurst::Start() {
+    if (playOnStart) Play();
+}
+
+void ParticleBurst::OnEnable() {
+    GraphicsRegistry::Of(world()).Add(this);
+    registered_ = true;
+}
+
+void ParticleBurst::OnDisable() {
+    if (registered_) GraphicsRegistry::Of(world()).Remove(this);
+    registered_ = false;
+    particles_.clear();
+}
+
+float ParticleBurst::NextUnit() {
+    // xorshift32
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return static_cast<float>(rng_ >> 8) * (1.f / 16777216.f);
+}
+
+void ParticleBurst::Emit(int n) {
+    Vector3 origin = transform().position();
+    for (int i = 0; i < n; ++i) {
+        // A direction in the unit sphere, leaned upward.
+        Vector3 d;
+        do {
+            d = {NextUnit() * 2 - 1, NextUnit() * 2 - 1, NextUnit() * 2 - 1};
+        } while (d.sqrMagnitude() > 1 || d.sqrMagnitude() < 1e-4f);
+        d = d.normalized();
+        d.y = Mathf::LerpUnclamped(d.y, std::fabs(d.y), Mathf::Clamp01(upward)) + upward * 0.5f;
+        d = d.normalized();
+        float v = speed * (1 + speedVariation * (NextUnit() * 2 - 1));
+        Particle p;
+        p.position = origin;
+        p.velocity = d * v;
+        p.lifetime = std::max(0.05f, lifetime * (0.7f + 0.6f * NextUnit()));
+        p.size = size * (0.7f + 0.6f * NextUnit());
+        p.spin = (NextUnit() * 2 - 1) * 540;
+        particles_.push_back(p);
+    }
+}
+
+void ParticleBurst::Simulate(float dt) {
+    if (particles_.empty() || dt <= 0) return;
+    for (auto& p : particles_) {
+        p.age += dt;
+        p.velocity.y -= gravity * dt;
+        p.position += p.velocity * dt;
+        if (p.position.y < floorHeight + p.size * 0.5f && p.velocity.y < 0) {
+            // Land and skid instead of sinking into the ground.
+            p.position.y = floorHeight + p.size * 0.5f;
+            p.velocity = {p.velocity.x * 0.4f, -p.velocity.y * 0.25f, p.velocity.z * 0.4f};
+            p.spin *= 0.5f;
+        }
+    }
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+                     particles_.end());
+}
+
+}  // namespace Engine
+
+BLOCKSTEAD_COMPONENT_NAMED(Engine::ParticleBurst, ParticleBurst)

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace Engine {
+
+// A burst of little cubes thrown out from the object (chips off a rock, leaves off a tree, a
+// puff where a zombie falls). Simulated once a frame after logic; has no effect on the game.
+class ParticleBurst : public Component {
+public:
+    struct Particle {
+        Vector3 position;
+        Vector3 velocity;
+        float age = 0;
+        float lifetime = 1;
+        float size = 0.1f;
+        float spin = 0;
+    };
+
+    int count = 12;
+    float speed = 4;
+    float speedVariation = 0.5f;  // fraction of speed
+    float lifetime = 0.7f;
+    float size = 0.14f;
+    float gravity = 12;           // downward acceleration
+    float upward = 0.6f;          // how much the throw leans up (0 sphere, 1 hemisphere above)
+    Color color{0.55f, 0.5f, 0.45f, 1};
+    Color endColor{0.55f, 0.5f, 0.45f, 0};
+    float floorHeight = 0;        // world height the chips land on
+    bool playOnStart = false;
+
+    void VisitFields(FieldVisitor& v) override;
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Throws out `count` particles from the object's position.
+    void Play() { Emit(count); }
+    void Emit(int n);
+    void Stop() { particles_.clear(); }
+    bool isPlaying() const { return !particles_.empty(); }
+    const std::vector<Particle>& live() const { return particles_; }
+    // Moves the particles on; called once a frame by the GraphicsRegistry.
+    void Simulate(float deltaSeconds);
+
+private:
+    float NextUnit();  // own sequence: visuals never disturb the world's random numbers
+
+    std::vector<Particle> particles_;
+    std::uint32_t rng_ = 0x9E3779B9u;
+    bool registered_ = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,172 @@
+#include "engine/graphics/RigRenderer.h"
+
+#include <cmath>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Fields.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/graphics/BlockyMesh.h"
+#include "engine/graphics/GraphicsRegistry.h"
+#include "engine/graphics/SkinnedMeshStandIn.h"
+
+namespace Engine {
+namespace {
+
+constexpr float kTwoPi = 2 * Mathf::PI;
+
+float Smooth(float t) {
+    t = Mathf::Clamp01(t);
+    return t * t * (3 - 2 * t);
+}
+
+// Right-arm pitch of the overhead chop at normalised time t (degrees; negative lifts forward).
+float ChopPitch(float t) {
+    if (t < 0.35f) return Mathf::LerpUnclamped(0, -165, Smooth(t / 0.35f));
+    if (t < 0.55f) return Mathf::LerpUnclamped(-165, -35, Smooth((t - 0.35f) / 0.2f));
+    return Mathf::LerpUnclamped(-35, 0, Smooth((t - 0.55f) / 0.45f));
+}
+
+// Body twist into the chop, degrees about Y.
+float ChopTwist(float t) {
+    if (t < 0.35f) return Mathf::LerpUnclamped(0, -18, Smooth(t / 0.35f));
+    if (t < 0.55f) return Mathf::LerpUnclamped(-18, 14, Smooth((t - 0.35f) / 0.2f));
+    return Mathf::LerpUnclamped(14, 0, Smooth((t - 0.55f) / 0.45f));
+}
+
+}  // namespace
+
+const char* RigRenderer::BoneName(Bone bone) {
+    switch (bone) {
+        case Body: return HumanoidBones::kBody;
+        case Head: return HumanoidBones::kHead;
+        case ArmL: return HumanoidBones::kArmLeft;
+        case ArmR: return HumanoidBones::kArmRight;
+        case LegL: return HumanoidBones::kLegLeft;
+        case LegR: return HumanoidBones::kLegRight;
+        case Hand: return HumanoidBones::kHand;
+        default: return "";
+    }
+}
+
+void RigRenderer::VisitFields(FieldVisitor& v) {
+    v("walkCyclesPerSecond", walkCyclesPerSecond)("legSwing", legSwing)("armSwing", armSwing);
+    v("runSpeed", runSpeed)("shadowRadius", shadowRadius)("speedParameter", speedParameter)("attackLayer", attackLayer);
+}
+
+void RigRenderer::Awake() { FindBones(); }
+
+void RigRenderer::FindBones() {
+    std::vector<Transform*> all;
+    CollectTransforms(transform(), all);
+    std::string missing;
+    for (int b = 0; b < BoneCount; ++b) {
+        const char* name = BoneName(static_cast<Bone>(b));
+        Transform* found = nullptr;
+        for (Transform* t : all)
+            if (t != &transform() && t->gameObject().name() == name) {
+                found = t;
+                break;
+            }
+        auto i = static_cast<std::size_t>(b);
+        bones_[i] = Ref<Transform>(found);
+        if (found) {
+            restRotation_[i] = found->localRotation();
+            restPosition_[i] = found->localPosition();
+        } else if (b != Hand) {
+            missing += missing.empty() ? name : std::string(", ") + name;
+        }
+    }
+    if (!missing.empty()) Log::Warning("\"" + gameObject().Path() + "\": rig has no bone " + missing);
+}
+
+void RigRenderer::OnEnable() {
+    GraphicsRegistry::Of(world()).Add(this);
+    registered_ = true;
+    hasLastPosition_ = false;
+}
+
+void RigRenderer::OnDisable() {
+    if (registered_) GraphicsRegistry::Of(world()).Remove(this);
+    registered_ = false;
+}
+
+void RigRenderer::ReadAnimation(float dt) {
+    // Without an animation state the rig walks by how fast its object actually moves.
+    Vector3 p = transform().position();
+    float speed = 0;
+    if (hasLastPosition_ && dt > 0) {
+        Vector3 d = p - lastPosition_;
+        d.y = 0;
+        speed = Mathf::Clamp01(d.magnitude() / dt / std::max(0.01f, runSpeed));
+    }
+    lastPosition_ = p;
+    hasLastPosition_ = true;
+    // Ease toward the measured speed: physics moves in steps that do not match frames.
+    pose_.speed = Mathf::MoveTowards(pose_.speed, speed, dt * 6);
+    pose_.attackWeight = 0;
+    if (pose_.speed > 0.01f) pose_.walkPhase += dt * kTwoPi * walkCyclesPerSecond * (0.5f + 0.5f * pose_.speed);
+}
+
+void RigRenderer::UpdatePose(float dt) {
+    ReadAnimation(dt);
+    pose_.walkPhase = std::fmod(pose_.walkPhase, kTwoPi);
+    ApplyPose(pose_);
+}
+
+void RigRenderer::ApplyPose(const RigPose& pose) {
+    pose_ = pose;
+    const float amount = Mathf::Clamp01(pose.speed);
+    const float s = std::sin(pose.walkPhase);
+    const float legs = legSwing * amount * s;
+    const float arms = armSwing * amount * s;
+    const float w = Mathf::Clamp01(pose.attackWeight);
+    const float t = pose.attackTime - std::floor(pose.attackTime);
+
+    auto set = [&](Bone b, float pitch, float yaw, float roll) {
+        auto i = static_cast<std::size_t>(b);
+        if (Transform* bone = bones_[i].Get()) bone->SetLocalRotation(restRotation_[i] * Quaternion::Euler(pitch, yaw, roll));
+    };
+    set(LegL, legs, 0, 0);
+    set(LegR, -legs, 0, 0);
+    set(ArmL, -arms * (1 - 0.5f * w), 0, -4 * amount);
+    float walkArmR = arms;
+    set(ArmR, Mathf::LerpUnclamped(walkArmR, ChopPitch(t), w), 0, 4 * amount);
+    set(Body, 3 * amount, ChopTwist(t) * w, 0);
+    set(Head, -3 * amount, -0.5f * ChopTwist(t) * w, 0);
+    // A small bob: the body rises twice per stride.
+    if (Transform* body = bones_[Body].Get()) {
+        float bob = std::fabs(std::cos(pose.walkPhase)) * 0.05f * amount;
+        body->SetLocalPosition(restPosition_[Body] + Vector3{0, bob, 0});
+    }
+}
+
+RigRenderer& RigRenderer::BuildHumanoid(GameObject& root, const std::string& skinTexture) {
+    Scene& scene = root.scene();
+    auto make = [&](const char* name, Transform& parent) -> Transform& {
+        GameObject& o = root.IsLive() ? scene.CreateObject(name, &parent) : scene.CreateDormantObject(name, &parent);
+        o.transform().SetLocalPosition(HumanoidBones::RestPosition(name));
+        return o.transform();
+    };
+    Transform& body = make(HumanoidBones::kBody, root.transform());
+    make(HumanoidBones::kHead, body);
+    make(HumanoidBones::kArmLeft, body);
+    Transform& armR = make(HumanoidBones::kArmRight, body);
+    make(HumanoidBones::kHand, armR);
+    make(HumanoidBones::kLegLeft, root.transform());
+    make(HumanoidBones::kLegRight, root.transform());
+
+    GameObject& meshObject = root.IsLive() ? scene.CreateObject("Mesh", &root.transform())
+                                           : scene.CreateDormantObject("Mesh", &root.transform());
+    auto& skin = meshObject.AddComponent<SkinnedMeshStandIn>();
+    skin.material.texture = skinTexture;
+    skin.BindBonesByName(root.transform());
+    auto& rig = root.AddComponent<RigRenderer>();
+    rig.FindBones();
+    return rig;
+}
+
+}  // namespace Engine
+
+BLOCKSTEAD_COMPONENT_NAMED(Engine::RigRenderer, RigRenderer)

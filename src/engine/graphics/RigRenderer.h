@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace Engine {
+
+class Scene;
+
+// What a blocky humanoid is doing this frame, as the animation state reads.
+struct RigPose {
+    float speed = 0;         // locomotion, 0 standing to 1 running
+    float walkPhase = 0;     // radians along the walk cycle
+    float attackTime = 0;    // normalised time in the swing, 0..1
+    float attackWeight = 0;  // how much of the swing shows (layer weight)
+};
+
+// Poses the named bones of a blocky humanoid (Body, Head, ArmL, ArmR, LegL, LegR and the Hand
+// under ArmR) from the character's animation state: a walk cycle whose pace follows "Speed",
+// and an overhead chop from the swing layer's time and weight. Without an animator it walks by
+// how fast its object moves. The bones are ordinary child objects, so a tool put under the Hand
+// and armour worn on the bones move with the pose.
+class RigRenderer : public Component {
+public:
+    enum Bone { Body, Head, ArmL, ArmR, LegL, LegR, Hand, BoneCount };
+    static const char* BoneName(Bone bone);
+
+    float walkCyclesPerSecond = 1.7f;  // at speed 1
+    float legSwing = 38;               // degrees
+    float armSwing = 32;               // degrees
+    float runSpeed = 5;                // world units per second that count as speed 1 without an animator
+    float shadowRadius = 0.5f;         // blob shadow under the rig
+    std::string speedParameter = "Speed";
+    int attackLayer = 1;
+
+    void VisitFields(FieldVisitor& v) override;
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // The bone's transform, or nullptr when the rig has no such bone.
+    Transform* bone(Bone b) const { return bones_[static_cast<std::size_t>(b)].Get(); }
+    const RigPose& pose() const { return pose_; }
+
+    // Reads the animation state (or the object's motion) and poses the bones; called once a
+    // frame after logic and physics (GraphicsRegistry), and by tests.
+    void UpdatePose(float deltaSeconds);
+    // Poses the bones from an explicit state.
+    void ApplyPose(const RigPose& pose);
+    // Finds the bones by name below the object again (after the skeleton changed).
+    void FindBones();
+
+    // Builds a humanoid skeleton with a body renderer under `root`: the bones at their rest
+    // places, a SkinnedMeshStandIn wearing them, and the rig itself. For tests and tools.
+    static RigRenderer& BuildHumanoid(GameObject& root, const std::string& skinTexture = "SkinPlayer");
+
+private:
+    void ReadAnimation(float deltaSeconds);
+
+    std::array<Ref<Transform>, BoneCount> bones_{};
+    std::array<Quaternion, BoneCount> restRotation_{};
+    std::array<Vector3, BoneCount> restPosition_{};
+    RigPose pose_;
+    Vector3 lastPosition_{};
+    bool hasLastPosition_ = false;
+    bool registered_ = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Fields.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+
+namespace Engine {
+
+class Camera;
+class VirtualCamera;
+
+// A camera rig with named states, each showing one virtual camera. The first state is home
+// (following the player). A trigger enters the state that listens for it; a state with a hold
+// time returns home once it has been shown that long. Every change blends the real camera from
+// wherever it is to the new virtual camera.
+class StateDrivenCamera : public Component {
+public:
+    struct State {
+        std::string name;
+        std::string trigger;  // the trigger that enters this state; empty: only home uses none
+        Ref<VirtualCamera> camera;
+        float hold = 0;    // seconds before going home; 0 stays
+        float blend = -1;  // seconds to blend in; negative: defaultBlend
+
+        void VisitFields(FieldVisitor& v);
+    };
+
+    std::vector<State> states;
+    float defaultBlend = 1.2f;
+    Ref<Camera> output;  // empty: the camera on this object, else the main camera
+
+    void VisitFields(FieldVisitor& v) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Asks for a state change; handled at the next rig update, in the order asked.
+    void SetTrigger(const std::string& trigger);
+    // Goes straight to a state by name; false when there is none.
+    bool Enter(const std::string& stateName);
+
+    const std::string& activeStateName() const;
+    bool IsBlending() const { return blendDuration_ > 0 && blendElapsed_ < blendDuration_; }
+    Camera* outputCamera() const;
+
+    // Moves the virtual cameras and the real camera; called once a frame after logic and
+    // physics by the GraphicsRegistry, and by tests.
+    void UpdateRig(float deltaSeconds);
+
+private:
+    void EnterIndex(int index);
+    // Triggers the rig's animator holds, handed over once per update.
+    void CollectAnimatorTriggers();
+
+    std::vector<std::string> pendingTriggers_;
+    int active_ = -1;
+    float stateTime_ = 0;
+    float blendElapsed_ = 0;
+    float blendDuration_ = 0;
+    Vector3 fromPosition_{};
+    Quaternion fromRotation_{};
+    float fromFov_ = 60;
+    bool hasPose_ = false;
+    bool registered_ = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,47 @@
+#include "engine/graphics/TrailRenderer.h"
+
+#include <algorithm>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Fields.h"
+#include "engine/GameObject.h"
+#include "engine/graphics/GraphicsRegistry.h"
+
+namespace Engine {
+
+void TrailRenderer::VisitFields(FieldVisitor& v) {
+    v("time", time)("width", width)("minVertexDistance", minVertexDistance)("color", color)("endColor", endColor);
+    v("emitting", emitting);
+}
+
+void TrailRenderer::OnEnable() {
+    GraphicsRegistry::Of(world()).Add(this);
+    registered_ = true;
+    points_.reserve(64);
+}
+
+void TrailRenderer::OnDisable() {
+    if (registered_) GraphicsRegistry::Of(world()).Remove(this);
+    registered_ = false;
+    points_.clear();
+}
+
+void TrailRenderer::Sample(float dt) {
+    for (auto& p : points_) p.age += dt;
+    auto dead = std::find_if(points_.begin(), points_.end(), [this](const Point& p) { return p.age < time; });
+    points_.erase(points_.begin(), dead);
+    if (!emitting) return;
+    Vector3 here = transform().position();
+    if (!points_.empty() && Vector3::Distance(points_.back().position, here) < minVertexDistance) {
+        // Too close to add a point: the head just follows the object.
+        if (points_.size() >= 2) points_.back() = {here, 0};
+        return;
+    }
+    // A long swing at a low frame rate must not grow without bound.
+    if (points_.size() >= 256) points_.erase(points_.begin());
+    points_.push_back({here, 0});
+}
+
+}  // namespace Engine
+
+BLOCKSTEAD_COMPONENT_NAMED(Engine::TrailRenderer, TrailRenderer)
