@@ -1,0 +1,149 @@
+#include "data/InventoryController.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+
+namespace Game::Scripts {
+
+using Craft::Tool;
+using InteractiveObjects::CraftResource;
+
+void InventoryController::Inject(Engine::Container& container) {
+    _data = container.Resolve<Infrastructure::IPlayerDataController>();
+    if (!_data)
+        Engine::Log::Warning("InventoryController: no progress store is bound; nothing is loaded or saved");
+}
+
+void InventoryController::Initialize() {
+    Load();
+}
+
+int32_t InventoryController::UnitsOf(const CraftResource* resource) const {
+    if (!resource) return 0;
+    return static_cast<int32_t>(std::count(_items.begin(), _items.end(), resource));
+}
+
+bool InventoryController::Affordable(const Craft::ToolTuple& price) const {
+    return UnitsOf(price.resource) >= price.number;
+}
+
+bool InventoryController::Pay(const Craft::ToolTuple& price) {
+    if (!Affordable(price)) return false;
+    // One unit at a time, so every payment is announced and saved like any other removal.
+    for (int i = 0; i < price.number; ++i) RemoveItem(price.resource);
+    return true;
+}
+
+bool InventoryController::CanBuy(const Tool* tool) const {
+    return tool && Affordable(tool->price);
+}
+
+void InventoryController::SetCurrentTool(const Tool* tool) {
+    _currentTool = tool;
+    Save();
+    onWeaponChange_.OnNext(tool);
+}
+
+bool InventoryController::TryToBuy(const Tool* tool) {
+    if (!tool || !Pay(tool->price)) return false;
+    // Owned or not: the workbench decides what it offers.
+    availableTools_.push_back(tool);
+    SetCurrentTool(tool);
+    Save();
+    return true;
+}
+
+bool InventoryController::TryToBuy(const Craft::Armor* tool) {
+    if (!tool || !Pay(tool->price)) return false;
+    armor_.push_back(tool);
+    onArmorEquip_.OnNext();
+    Save();
+    return true;
+}
+
+bool InventoryController::IsToolAvailable(const Tool* tool) const {
+    if (!tool) return false;
+    if (std::find(availableTools_.begin(), availableTools_.end(), tool) != availableTools_.end())
+        return false;
+    const int32_t units = UnitsOf(tool->price.resource);
+    if (units >= 1 && units >= tool->price.number) return true;
+    return tool->price.number <= 0;
+}
+
+bool InventoryController::IsToolAvailable(const Craft::Armor* tool) const {
+    if (!tool) return false;
+    if (std::find(armor_.begin(), armor_.end(), tool) != armor_.end()) return false;
+    const int32_t units = UnitsOf(tool->price.resource);
+    if (units >= 1 && units >= tool->price.number) return true;
+    return tool->price.number <= 0;
+}
+
+void InventoryController::RemoveItem(const CraftResource* item) {
+    auto it = std::find(_items.begin(), _items.end(), item);
+    if (item && it != _items.end()) _items.erase(it);
+    onItemsChange_.OnNext(ListToDict());
+    Save();
+}
+
+bool InventoryController::TryToRemoveItem(const CraftResource* priceResource) {
+    if (UnitsOf(priceResource) == 0) return false;
+    RemoveItem(priceResource);
+    return true;
+}
+
+void InventoryController::AddItem(const CraftResource* resource) {
+    if (!resource) {
+        // A unit of nothing could never be shown, spent or saved.
+        Engine::Log::Warning("InventoryController: a unit of no resource was not added");
+        return;
+    }
+    _items.push_back(resource);
+    onItemsChange_.OnNext(ListToDict());
+    Save();
+}
+
+void InventoryController::ClearInventory() {
+    availableTools_ = ToolList{};
+    SetCurrentTool(nullptr);
+    onWeaponChange_.OnNext(nullptr);
+}
+
+void InventoryController::ClearItems() {
+    _items = _data ? _data->DefaultItems() : std::vector<const CraftResource*>{};
+    armor_ = ArmorList{};
+    onItemsChange_.OnNext(ListToDict());
+    Save();
+}
+
+void InventoryController::Save() {
+    if (_data) _data->SaveInventoryData(_items, availableTools_, _currentTool, armor_);
+}
+
+void InventoryController::Load() {
+    if (!_data) return;
+    _items = _data->GetInventoryItems();
+    availableTools_ = _data->GetInventoryTools();
+    armor_ = _data->GetInventoryArmors();
+    std::optional<const Tool*> current = _data->GetCurrentTool();
+    if (!current) {
+        Engine::Log::Warning("No tools in players hand");
+        return;
+    }
+    _currentTool = *current;
+    onWeaponChange_.OnNext(_currentTool);
+    onArmorEquip_.OnNext();
+}
+
+ItemCounts InventoryController::ListToDict() const {
+    return ItemCounts::FromUnits(_items);
+}
+
+std::vector<const CraftResource*> InventoryController::DictToList(const ItemCounts& dataset) {
+    std::vector<const CraftResource*> list;
+    for (const auto& [resource, count] : dataset)
+        for (int32_t i = 0; i < count; ++i) list.push_back(resource);
+    return list;
+}
+
+}  // namespace Game::Scripts

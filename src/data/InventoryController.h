@@ -1,0 +1,65 @@
+#pragma once
+
+#include "data/IInventoryController.h"
+#include "data/IPlayerDataController.h"
+#include "engine/Container.h"
+#include "engine/Subject.h"
+
+namespace Game::Scripts {
+
+// The inventory, one for the whole game. The container hands it the progress store and runs Initialize,
+// which loads the current level's saved inventory.
+class InventoryController final : public IInventoryController, public Engine::IInitializable {
+public:
+    InventoryController() = default;
+    explicit InventoryController(Infrastructure::IPlayerDataController& data) : _data(&data) {}
+
+    void Inject(Engine::Container& container);
+    void Initialize() override;
+
+    Engine::Observable<const Craft::Tool*>& OnWeaponChange() override { return onWeaponChange_; }
+    Engine::Observable<Engine::Unit>& OnArmorEquip() override { return onArmorEquip_; }
+    Engine::Observable<ItemCounts>& OnItemsChange() override { return onItemsChange_; }
+
+    const Craft::Tool* CurrentTool() const override { return _currentTool; }
+    void SetCurrentTool(const Craft::Tool* tool) override;
+    ItemCounts Items() const override { return ListToDict(); }
+    const ToolList& AvailableTools() const override { return availableTools_; }
+    void SetAvailableTools(ToolList tools) override { availableTools_ = std::move(tools); }
+    const ArmorList& Armor() const override { return armor_; }
+    void SetArmor(ArmorList armor) override { armor_ = std::move(armor); }
+
+    bool TryToBuy(const Craft::Tool* tool) override;
+    bool TryToBuy(const Craft::Armor* tool) override;
+    bool IsToolAvailable(const Craft::Tool* tool) const override;
+    bool IsToolAvailable(const Craft::Armor* tool) const override;
+    void RemoveItem(const InteractiveObjects::CraftResource* item) override;
+    bool TryToRemoveItem(const InteractiveObjects::CraftResource* priceResource) override;
+    void AddItem(const InteractiveObjects::CraftResource* resource) override;
+    void ClearInventory() override;
+    void ClearItems() override;
+
+    // Enough units for the price, owned or not.
+    bool CanBuy(const Craft::Tool* tool) const;
+
+private:
+    void Load();
+    void Save();
+    ItemCounts ListToDict() const;
+    static std::vector<const InteractiveObjects::CraftResource*> DictToList(const ItemCounts& dataset);
+    int32_t UnitsOf(const InteractiveObjects::CraftResource* resource) const;
+    // Steps 1 and 2 of a craft: false when not affordable, else pays unit by unit.
+    bool Pay(const Craft::ToolTuple& price);
+    bool Affordable(const Craft::ToolTuple& price) const;
+
+    Infrastructure::IPlayerDataController* _data = nullptr;
+    Engine::Subject<const Craft::Tool*> onWeaponChange_;
+    Engine::Subject<Engine::Unit> onArmorEquip_;
+    Engine::Subject<ItemCounts> onItemsChange_;
+    std::vector<const InteractiveObjects::CraftResource*> _items;
+    const Craft::Tool* _currentTool = nullptr;
+    ToolList availableTools_;
+    ArmorList armor_;
+};
+
+}  // namespace Game::Scripts

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+
+#include "data/IPlayerDataController.h"
+#include "data/InventoryConfig.h"
+#include "engine/Container.h"
+#include "engine/MemoryPrefs.h"
+#include "engine/Prefs.h"
+#include "engine/Subject.h"
+
+namespace Game::Infrastructure {
+
+// The progress store over the preferences store. Bound once for the whole game; the container hands it
+// the store (`Engine::Prefs`) and the catalogue (`const Configs::InventoryConfig`).
+class PlayerDataController final : public IPlayerDataController {
+public:
+    static constexpr const char* kMoneyKey = "Money";
+    static constexpr const char* kLevelKey = "Level";
+    static constexpr const char* kRealLevelKey = "RealLevel";
+    static constexpr const char* kInventoryKeyPrefix = "InventoryData";
+
+    PlayerDataController() = default;
+    PlayerDataController(Engine::Prefs& prefs, const Configs::InventoryConfig& config)
+        : prefs_(&prefs), _config(&config) {}
+
+    void Inject(Engine::Container& container);
+
+    Engine::Observable<Engine::Unit>& OnMoneyUpdate() override { return onMoneyUpdate_; }
+    int32_t Money() override;
+    int32_t Level() override;
+    std::optional<Game::Infrastructure::InventoryData> InventoryData() override;
+    int32_t RealLevelNumber() override;
+    void IncrementMoney(int32_t increment) override;
+    void IncrementRealLevelNumber() override;
+    void NextLevel() override;
+    void SaveInventoryData(const ResourceList& items, const ToolList& tools,
+                           const Scripts::Craft::Tool* currentTool, const ArmorList& armors) override;
+    ResourceList GetInventoryItems() override;
+    ToolList GetInventoryTools() override;
+    ArmorList GetInventoryArmors() override;
+    std::optional<const Scripts::Craft::Tool*> GetCurrentTool() override;
+    bool TryIncrementMoney(int32_t i) override;
+    ResourceList DefaultItems() override;
+
+    // Stores a record under the current level's key.
+    void SetInventoryData(const Game::Infrastructure::InventoryData& data);
+    // "InventoryData" followed by the current level number.
+    std::string InventoryKey();
+
+private:
+    Engine::Prefs& Store();
+    void SetMoney(int64_t value);
+
+    Engine::Prefs* prefs_ = nullptr;
+    // Stands in when no store was bound, so a wiring slip loses this run's progress instead of crashing.
+    Engine::MemoryPrefs unsaved_;
+    const Configs::InventoryConfig* _config = nullptr;
+    Engine::Subject<Engine::Unit> onMoneyUpdate_;
+};
+
+}  // namespace Game::Infrastructure
