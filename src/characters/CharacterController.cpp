@@ -1,0 +1,66 @@
+#include "characters/CharacterController.h"
+
+#include <algorithm>
+
+#include "engine/ComponentRegistry.h"
+
+namespace Game::Scripts::Character {
+
+using Craft::ToolType;
+using InteractiveObjects::HealType;
+
+namespace {
+// Tools that are not swords hurt characters five times less.
+constexpr float kNonSwordDivisor = 5.f;
+}  // namespace
+
+CharacterController::CharacterController() = default;
+CharacterController::~CharacterController() = default;
+
+void CharacterController::Start() {
+    _defaultSpeed = speed;
+    SetupMovement();
+    _onCharacterCreation.OnNext();
+}
+
+void CharacterController::OnDestroy() { _onCharacterDestroy.OnNext(); }
+
+void CharacterController::SetupDefaultData() {
+    characterData = CharacterData{10, 0, 10, 0, 0};
+    _onDamage.OnNext(characterData);
+}
+
+void CharacterController::SetupCustomData(CharacterData data) {
+    characterData = CharacterData{data.StartHp, data.StartArmor, data.StartHp, data.StartArmor, data.view};
+    _onDamage.OnNext(characterData);
+}
+
+void CharacterController::GetDamage(float dmg, ToolType toolType, CharacterController*) {
+    const float effective = toolType == ToolType::Sword ? dmg : dmg / kNonSwordDivisor;
+    characterData.CurrentArmor -= effective;
+    if (characterData.CurrentArmor < 0) {
+        // What the armour could not take goes through to the hit points.
+        characterData.CurrentHp += characterData.CurrentArmor;
+        characterData.CurrentArmor = 0;
+    }
+    _onDamage.OnNext(characterData);
+    AddImpact();
+    // No guard against hitting the dead: the owners react to every death event.
+    if (characterData.CurrentHp <= 0) {
+        _onCharacterDeath.OnNext();
+        _onCharacterDestroy.OnNext();
+    }
+}
+
+void CharacterController::Heal(float value, HealType healType) {
+    if (healType == HealType::HP) {
+        characterData.CurrentHp = std::min(characterData.CurrentHp + value, characterData.StartHp);
+    } else if (healType == HealType::Armor) {
+        characterData.CurrentArmor = std::min(characterData.CurrentArmor + value, characterData.StartArmor);
+    }
+    _onDamage.OnNext(characterData);
+}
+
+}  // namespace Game::Scripts::Character
+
+BLOCKSTEAD_COMPONENT_NAMED(Game::Scripts::Character::CharacterController, CharacterController)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Game::Scripts::Character {
+
+// A character's stats, passed and published by value.
+struct CharacterData {
+    float StartHp = 0;
+    float StartArmor = 0;
+    float CurrentHp = 0;
+    float CurrentArmor = 0;
+    // Visual variant: enemies pick their skin with it; the player's is 0.
+    std::int32_t view = 0;
+
+    bool operator==(const CharacterData&) const = default;
+};
+
+}  // namespace Game::Scripts::Character

@@ -1,0 +1,15 @@
+#include "characters/CharacterInstaller.h"
+
+#include "characters/DamageDetector.h"
+#include "characters/ToolController.h"
+#include "characters/WeaponPathController.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Container.h"
+
+void CharacterInstaller::InstallBindings(Engine::Container& container) {
+    container.BindFromChildren<Game::Scripts::Craft::ToolController>(gameObject());
+    container.BindAllFromChildren<DamageDetector>(gameObject());
+    container.BindAllFromChildren<Game::Scripts::Character::WeaponPathController>(gameObject());
+}
+
+BLOCKSTEAD_COMPONENT(CharacterInstaller)

@@ -1,0 +1,111 @@
+#include "characters/DamageDetector.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "characters/CharacterController.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Container.h"
+#include "engine/Fields.h"
+#include "engine/animation/AnimationEvents.h"
+#include "engine/GameObject.h"
+#include "engine/physics/Collider.h"
+
+using Game::Scripts::Character::CharacterController;
+using Game::Scripts::InteractiveObjects::DamageableRef;
+using Game::Scripts::InteractiveObjects::IDamageable;
+
+DamageDetector::~DamageDetector() {
+    for (Entry& e : _dmgObjcts) e.onDestroy.Dispose();
+}
+
+void DamageDetector::VisitFields(Engine::FieldVisitor& v) {
+    int mask = static_cast<int>(currentLayerRoot.value);
+    v("_characterController", _characterController)("damage", damage)("ToolType", ToolType)("currentLayerRoot", mask);
+    currentLayerRoot.value = static_cast<std::uint32_t>(mask);
+}
+
+void DamageDetector::Inject(Engine::Container& container) {
+    if (auto* character = container.Resolve<CharacterController>()) _characterController = character;
+}
+
+void DamageDetector::Awake() {
+    if (!_characterController) _characterController = GetComponentInParent<CharacterController>();
+    if (!currentCharacter.Raw()) currentCharacter = _characterController.Get();
+}
+
+bool DamageDetector::Contains(const IDamageable* dmg) const {
+    return std::any_of(_dmgObjcts.begin(), _dmgObjcts.end(),
+                       [dmg](const Entry& e) { return e.target.Raw() == dmg; });
+}
+
+void DamageDetector::OnTriggerEnter(Engine::Collider& other) {
+    Engine::GameObject& object = other.gameObject();
+    IDamageable* d = object.GetComponent<IDamageable>();
+    if (!d) return;
+    if (Contains(d)) return;
+    if (d == currentCharacter.Raw()) return;
+    // An exact comparison, not a bit test: a mask of several layers excludes nothing.
+    const int layer = object.layer();
+    if (layer >= 0 && layer < 32 && currentLayerRoot.value == (1u << layer)) return;
+
+    Entry entry{DamageableRef(d), {}};
+    entry.onDestroy = d->OnCharacterDestroy().First().Subscribe([this, d] { RemoveObject(d); });
+    _dmgObjcts.push_back(std::move(entry));
+}
+
+void DamageDetector::OnTriggerExit(Engine::Collider& other) {
+    if (IDamageable* d = other.gameObject().GetComponent<IDamageable>()) RemoveObject(d);
+}
+
+void DamageDetector::RemoveObject(IDamageable* dmg) {
+    auto it = std::find_if(_dmgObjcts.begin(), _dmgObjcts.end(), [dmg](const Entry& e) { return e.target.Raw() == dmg; });
+    if (it == _dmgObjcts.end()) return;
+    Engine::Subscription subscription = std::move(it->onDestroy);
+    _dmgObjcts.erase(it);
+    subscription.Dispose();
+}
+
+void DamageDetector::DropDead() {
+    for (std::size_t i = _dmgObjcts.size(); i-- > 0;) {
+        if (_dmgObjcts[i].target) continue;
+        Engine::Subscription subscription = std::move(_dmgObjcts[i].onDestroy);
+        _dmgObjcts.erase(_dmgObjcts.begin() + static_cast<std::ptrdiff_t>(i));
+        subscription.Dispose();
+    }
+}
+
+int DamageDetector::NumOfContacts() {
+    DropDead();
+    return static_cast<int>(_dmgObjcts.size());
+}
+
+void DamageDetector::Attack() {
+    _onDamage.OnNext();
+    DropDead();
+
+    // A snapshot: hits may remove entries (a destroyed target leaves the list) while this runs, and
+    // the parts of one prop all lead to the same target, which is hit once.
+    std::vector<DamageableRef> targets = std::move(_snapshot);
+    targets.clear();
+    for (const Entry& e : _dmgObjcts) {
+        IDamageable* d = e.target.Get();
+        if (!d) continue;
+        IDamageable* t = d->DetectionTarget();
+        if (!t) continue;
+        if (std::none_of(targets.begin(), targets.end(), [t](const DamageableRef& r) { return r.Raw() == t; }))
+            targets.emplace_back(t);
+    }
+    CharacterController* source = _characterController.Get();
+    for (const DamageableRef& ref : targets) {
+        IDamageable* t = ref.Get();
+        if (!t) continue;
+        if (IDamageable* reached = t->DetectionTarget()) reached->GetDamage(damage, ToolType, source);
+    }
+    targets.clear();
+    if (_snapshot.capacity() < targets.capacity()) _snapshot = std::move(targets);
+}
+
+BLOCKSTEAD_COMPONENT(DamageDetector)
+// The swing animation lands its hits through this.
+BLOCKSTEAD_ANIMATION_EVENT(DamageDetector, Attack)

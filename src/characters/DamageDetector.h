@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "characters/IDamageable.h"
+#include "data/Enums.h"
+#include "engine/Component.h"
+#include "engine/Disposable.h"
+#include "engine/Layers.h"
+#include "engine/Ref.h"
+#include "engine/Subject.h"
+
+namespace Game::Scripts::Character {
+class CharacterController;
+}
+
+// The trigger volume in front of a character. It lists the damageable things inside it, and each
+// swing of the attack animation (Attack) hits every distinct one of them once with the tool in hand.
+class DamageDetector : public Engine::Component {
+public:
+    struct Entry {
+        Game::Scripts::InteractiveObjects::DamageableRef target;
+        // Ends with the entry: the target's destruction removes it from the list.
+        Engine::Subscription onDestroy;
+    };
+
+    // The character that swings; passed to every hit as its source.
+    Engine::Ref<Game::Scripts::Character::CharacterController> _characterController;
+    // Damage per hit and kind of the tool in hand, written by the tool change.
+    float damage = 0;
+    Game::Scripts::Craft::ToolType ToolType = Game::Scripts::Craft::ToolType::None;
+    // The detector's own character, never collected. Defaults to `_characterController`.
+    Game::Scripts::InteractiveObjects::DamageableRef currentCharacter;
+    // Objects on exactly this one layer are ignored: the mask must equal that layer's single bit.
+    Engine::LayerMask currentLayerRoot{0};
+
+    ~DamageDetector() override;
+
+    // Raised at every swing, before any target is hit.
+    Engine::Observable<Engine::Unit>& OnDamage() { return _onDamage; }
+    // Hits every distinct target inside once. Called by the swing animation at its moment of impact.
+    void Attack();
+    int NumOfContacts();
+    const std::vector<Entry>& dmgObjcts() const { return _dmgObjcts; }
+
+    void VisitFields(Engine::FieldVisitor& v) override;
+    void Inject(Engine::Container& container) override;
+    void Awake() override;
+    void OnTriggerEnter(Engine::Collider& other) override;
+    void OnTriggerExit(Engine::Collider& other) override;
+
+private:
+    void RemoveObject(Game::Scripts::InteractiveObjects::IDamageable* dmg);
+    // Entries whose component died without a word are dropped.
+    void DropDead();
+    bool Contains(const Game::Scripts::InteractiveObjects::IDamageable* dmg) const;
+
+    Engine::Subject<Engine::Unit> _onDamage;
+    std::vector<Entry> _dmgObjcts;
+    // Reused by every swing so a steady swing allocates nothing.
+    std::vector<Game::Scripts::InteractiveObjects::DamageableRef> _snapshot;
+};

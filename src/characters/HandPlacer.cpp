@@ -1,0 +1,33 @@
+#include "characters/HandPlacer.h"
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Fields.h"
+#include "engine/GameObject.h"
+
+namespace Game::Scripts::Character {
+
+void HandPlacer::VisitFields(Engine::FieldVisitor& v) {
+    v("leftHandTarget", leftHandTarget)("rightHandTarget", rightHandTarget)("_animator", _animator)("ikActive", ikActive);
+}
+
+void HandPlacer::Awake() {
+    if (!_animator) _animator = GetComponent<Engine::Animator>();
+}
+
+void HandPlacer::OnAnimatorIK(int) {
+    Engine::Animator* animator = _animator.Get();
+    if (!animator || !ikActive) return;
+    // Positions only: the hands keep the rotation the animation gives them.
+    if (Engine::Transform* right = rightHandTarget.Get()) {
+        animator->SetIKPositionWeight(Engine::AvatarIKGoal::RightHand, 1);
+        animator->SetIKPosition(Engine::AvatarIKGoal::RightHand, right->position());
+    }
+    if (Engine::Transform* left = leftHandTarget.Get()) {
+        animator->SetIKPositionWeight(Engine::AvatarIKGoal::LeftHand, 1);
+        animator->SetIKPosition(Engine::AvatarIKGoal::LeftHand, left->position());
+    }
+}
+
+}  // namespace Game::Scripts::Character
+
+BLOCKSTEAD_COMPONENT_NAMED(Game::Scripts::Character::HandPlacer, HandPlacer)

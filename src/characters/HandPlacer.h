@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/animation/Animator.h"
+
+namespace Game::Scripts::Character {
+
+// Puts the hands on the tool by inverse kinematics while it is switched on.
+class HandPlacer : public Engine::Component, public Engine::IAnimatorIKReceiver {
+public:
+    Engine::Ref<Engine::Transform> leftHandTarget;
+    Engine::Ref<Engine::Transform> rightHandTarget;
+    // When not authored, the animator on this object.
+    Engine::Ref<Engine::Animator> _animator;
+    bool ikActive = false;
+
+    void VisitFields(Engine::FieldVisitor& v) override;
+    void Awake() override;
+    void OnAnimatorIK(int layerIndex) override;
+};
+
+}  // namespace Game::Scripts::Character

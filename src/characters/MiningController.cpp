@@ -1,0 +1,73 @@
+#include "characters/MiningController.h"
+
+#include "characters/CharacterAnimationController.h"
+#include "characters/CharacterController.h"
+#include "characters/DamageDetector.h"
+#include "characters/States/MiningStates/IdleMiningState.h"
+#include "characters/States/MiningStates/MiningState.h"
+#include "characters/ToolController.h"
+#include "characters/WeaponPathController.h"
+#include "conditions/Condition.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Container.h"
+
+namespace Game::Scripts::Character {
+
+using Craft::ToolType;
+using Quillfen::Conditions::Condition;
+using States::MiningStates::IdleMiningState;
+using States::MiningStates::MiningState;
+using ::Game::UI::PotionType;
+
+MiningController::MiningController() = default;
+MiningController::~MiningController() = default;
+
+void MiningController::Inject(Engine::Container& container) {
+    _toolController = container.Resolve<Craft::ToolController>();
+    _animationController = container.Resolve<CharacterAnimationController>();
+    _characterController = container.Resolve<CharacterController>();
+    _damageDetector = container.Resolve<DamageDetector>();
+    _weaponPathController = container.Resolve<WeaponPathController>();
+}
+
+void MiningController::Start() {
+    _idleMiningState = std::make_shared<IdleMiningState>(_animationController);
+    _miningState = std::make_shared<MiningState>(_animationController, _weaponPathController);
+
+    _miningFSM = std::make_unique<Quillfen::Fsm::FSM>();
+    auto& states = _miningFSM->StatesCollection;
+    states.Add(_idleMiningState).Add(_miningState).SetStartState(_idleMiningState.get());
+    states.Transitions.From(_idleMiningState).To(_miningState).Set(Condition::Get(this, &MiningController::IsMining));
+    states.Transitions.From(_miningState).To(_idleMiningState).Set(Condition::Get(this, &MiningController::IsNotMining));
+    _miningFSM->Initialize();
+}
+
+void MiningController::Potion(PotionType potionType, float count) {
+    currentPotion = potionType;
+    counter = count;
+}
+
+float MiningController::SwingSpeed(int contacts) const {
+    if (contacts == 0) return 1;
+    const ToolType tool = _toolController ? _toolController->ToolType : ToolType::None;
+    switch (currentPotion) {
+        case PotionType::Attack: return tool == ToolType::Sword ? counter : 1;
+        case PotionType::Mining: return tool == ToolType::Axe || tool == ToolType::Pick ? counter : 1;
+        default: return 1;
+    }
+}
+
+float MiningController::swingSpeed() const { return _miningState ? _miningState->speed() : 0.f; }
+
+void MiningController::Update() {
+    if (!_miningFSM) return;
+    const int contacts = _damageDetector ? _damageDetector->NumOfContacts() : 0;
+    isMining = contacts > 0;
+    _miningState->SpeedIncrement(SwingSpeed(contacts));
+    // A change of isMining switches the state in this same frame.
+    _miningFSM->Update();
+}
+
+}  // namespace Game::Scripts::Character
+
+BLOCKSTEAD_COMPONENT_NAMED(Game::Scripts::Character::MiningController, MiningController)

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+
+#include "data/Enums.h"
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "fsm/FSM.h"
+#include "fsm/IFsmContainer.h"
+
+class DamageDetector;
+
+namespace Game::Scripts::Craft {
+class ToolController;
+}
+
+namespace Game::Scripts::Character {
+
+class CharacterAnimationController;
+class CharacterController;
+class WeaponPathController;
+namespace States::MiningStates {
+class IdleMiningState;
+class MiningState;
+}  // namespace States::MiningStates
+
+// Swings whenever the damage detector holds a target: an IdleMining/Mining machine stepped every
+// frame, with the swing sped up by a matching potion.
+class MiningController : public Engine::Component, public Quillfen::Fsm::IFsmContainer {
+public:
+    MiningController();
+    ~MiningController() override;
+
+    Engine::Ref<Craft::ToolController> _toolController;
+    Engine::Ref<CharacterAnimationController> _animationController;
+    Engine::Ref<CharacterController> _characterController;
+    Engine::Ref<DamageDetector> _damageDetector;
+    Engine::Ref<WeaponPathController> _weaponPathController;
+
+    bool isMining = false;
+    ::Game::UI::PotionType currentPotion = ::Game::UI::PotionType::None;
+    // The potion's speed multiplier.
+    float counter = 0;
+
+    void Potion(::Game::UI::PotionType potionType, float count);
+    // The animator speed the swing runs at this frame (0 before the first frame).
+    float swingSpeed() const;
+    Quillfen::Fsm::FSM* Fsm() const override { return _miningFSM.get(); }
+
+    void Inject(Engine::Container& container) override;
+    void Start() override;
+    void Update() override;
+
+private:
+    bool IsMining() const { return isMining; }
+    bool IsNotMining() const { return !isMining; }
+    float SwingSpeed(int contacts) const;
+
+    std::unique_ptr<Quillfen::Fsm::FSM> _miningFSM;
+    std::shared_ptr<States::MiningStates::IdleMiningState> _idleMiningState;
+    std::shared_ptr<States::MiningStates::MiningState> _miningState;
+};
+
+}  // namespace Game::Scripts::Character

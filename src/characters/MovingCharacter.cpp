@@ -1,0 +1,104 @@
+#include "characters/MovingCharacter.h"
+
+#include "characters/CharacterAnimationController.h"
+#include "characters/States/MovementStates/IdleState.h"
+#include "characters/States/MovementStates/RunState.h"
+#include "conditions/Condition.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Fields.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/physics/CharacterMover.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace Game::Scripts::Character {
+
+using Quillfen::Conditions::Condition;
+using States::MovementStates::IdleState;
+using States::MovementStates::RunState;
+
+namespace {
+// Below this input length the character stands.
+constexpr float kRunThreshold = 0.1f;
+// Knock-back at or below this speed no longer moves the character.
+constexpr float kImpactRest = 0.2f;
+// Fraction of the knock-back lost per second.
+constexpr float kImpactDecay = 5.f;
+}  // namespace
+
+MovingCharacter::MovingCharacter() = default;
+MovingCharacter::~MovingCharacter() = default;
+
+void MovingCharacter::VisitFields(Engine::FieldVisitor& v) {
+    v("animationController", animationController)("characterController", characterController);
+    v("characterView", characterView)("speed", speed)("mass", mass)("force", force);
+}
+
+void MovingCharacter::Start() {
+    _defaultSpeed = speed;
+    SetupMovement();
+}
+
+void MovingCharacter::SetupMovement() {
+    // Set-ups that leave these unauthored still get a working character.
+    if (!animationController) animationController = GetComponentInChildren<CharacterAnimationController>(true);
+    if (!characterController) characterController = GetComponentInChildren<Engine::CharacterMover>(true);
+
+    _onMovement.Subscribe([this](const Engine::Vector2& v) { _movement = v; }).AddTo(*this);
+    _idleState = std::make_shared<IdleState>(animationController);
+    // Subscribes after this component, so every input reaches _movement first.
+    _runState = std::make_shared<RunState>(characterController, animationController, _onMovement, speed,
+                                           characterView);
+
+    auto& states = _movementFsm.StatesCollection;
+    states.Add(_idleState).Add(_runState).SetStartState(_idleState.get());
+    states.Transitions.From(_idleState).To(_runState).Set(Condition::Get(this, &MovingCharacter::IsRunInput));
+    states.Transitions.From(_runState).To(_idleState).Set(Condition::Get(this, &MovingCharacter::IsIdleInput));
+    _movementFsm.Initialize();
+    _movementReady = true;
+}
+
+bool MovingCharacter::IsRunInput() const { return _movement.magnitude() >= kRunThreshold; }
+bool MovingCharacter::IsIdleInput() const { return _movement.magnitude() < kRunThreshold; }
+
+void MovingCharacter::FixedUpdate() {
+    if (!_movementReady) return;
+    _movementFsm.Update();
+    Impact();
+    Gravity();
+}
+
+void MovingCharacter::Impact() {
+    const float dt = world().deltaTime();
+    if (impact.magnitude() > kImpactRest) {
+        if (Engine::CharacterMover* mover = characterController.Get()) mover->Move(impact * dt);
+    }
+    impact = impact + (Engine::Vector3::zero() - impact) * Engine::Mathf::Clamp01(kImpactDecay * dt);
+}
+
+void MovingCharacter::Gravity() {
+    // A constant fall: the pull is a velocity, not an acceleration.
+    if (Engine::CharacterMover* mover = characterController.Get())
+        mover->Move(world().Module<Engine::PhysicsWorld>().gravity() * world().deltaTime());
+}
+
+void MovingCharacter::AddImpact() {
+    const Engine::Vector3 f = characterView ? characterView->forward() : transform().forward();
+    impact = (Engine::Vector3::up() - f) * force / mass;
+}
+
+void MovingCharacter::ScaleSpeed(float scale) {
+    speed = _defaultSpeed * scale;
+    if (_runState) _runState->UpdateSpeed(speed);
+}
+
+void MovingCharacter::DefaultSpeed() {
+    speed = _defaultSpeed;
+    if (_runState) _runState->UpdateSpeed(speed);
+}
+
+float MovingCharacter::runSpeed() const { return _runState ? _runState->speed() : 0.f; }
+
+}  // namespace Game::Scripts::Character
+
+BLOCKSTEAD_COMPONENT_NAMED(Game::Scripts::Character::MovingCharacter, MovingCharacter)

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/Installer.h"
+
+namespace Game::Scripts::Installers {
+
+// A prop's own container: offers its ResourcePropsElement to the components on and below it.
+class CraftPropInstaller : public Engine::ObjectInstaller {
+public:
+    void InstallBindings(Engine::Container& container) override;
+};
+
+}  // namespace Game::Scripts::Installers

@@ -1,0 +1,28 @@
+#include "world/PropElementPart.h"
+
+#include <stdexcept>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
+#include "world/ResourcePropsElement.h"
+
+namespace Game::Scripts::InteractiveObjects {
+
+void PropElementPart::Start() {
+    dmg = GetComponentInParent<ResourcePropsElement>();
+    if (ResourcePropsElement* prop = dmg.Get())
+        prop->OnCharacterDestroy().Subscribe([this] { _onCharacterDestroy.OnNext(); }).AddTo(*this);
+}
+
+IDamageable* PropElementPart::DetectionTarget() {
+    // Touched before its own start-up (it became active during this tick): find the prop now.
+    if (!dmg && !IsStarted()) dmg = GetComponentInParent<ResourcePropsElement>();
+    if (ResourcePropsElement* prop = dmg.Get()) return prop;
+    return this;
+}
+
+void PropElementPart::Heal(float, HealType) { throw std::logic_error("PropElementPart.Heal is not implemented"); }
+
+}  // namespace Game::Scripts::InteractiveObjects
+
+BLOCKSTEAD_COMPONENT_NAMED(Game::Scripts::InteractiveObjects::PropElementPart, PropElementPart)

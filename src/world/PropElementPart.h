@@ -1,0 +1,35 @@
+#pragma once
+
+#include "characters/IDamageable.h"
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/Subject.h"
+
+namespace Game::Scripts::InteractiveObjects {
+
+class ResourcePropsElement;
+
+// One visible part of a prop: hands detection over to its prop, and tells damage detectors when it
+// disappears (hidden by the prop, or the prop destroyed).
+class PropElementPart : public Engine::Component, public IDamageable {
+public:
+    // The owning prop, found at start-up.
+    Engine::Ref<ResourcePropsElement> dmg;
+
+    Engine::Observable<Engine::Unit>& OnCharacterDestroy() override { return _onCharacterDestroy; }
+    // Hits reach the prop through DetectionTarget, never here.
+    void GetDamage(float, Craft::ToolType, Character::CharacterController*) override {}
+    // Nothing heals a part: throws std::logic_error.
+    void Heal(float value, HealType healType) override;
+    IDamageable* DetectionTarget() override;
+
+    // The prop hid this part.
+    void RaiseDestroy() { _onCharacterDestroy.OnNext(); }
+
+    void Start() override;
+
+private:
+    Engine::Subject<Engine::Unit> _onCharacterDestroy;
+};
+
+}  // namespace Game::Scripts::InteractiveObjects

@@ -1,0 +1,74 @@
+#include "world/ResourceElement.h"
+
+#include "characters/CharacterController.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace Game::Scripts::InteractiveObjects {
+
+namespace {
+constexpr float kThrowSpeed = 2.4f;
+constexpr float kSpin = 360.f;
+constexpr float kMinWait = 1.f;
+constexpr float kMaxWait = 1.5f;
+// The flight factor reaches 1, landing the pickup on its goal, after 1 / 2.3 s.
+constexpr float kFlightRate = 2.3f;
+constexpr float kArrivalDistance = 1.f;
+}  // namespace
+
+void ResourceElement::Start() {
+    rb = GetComponent<Engine::Rigidbody>();
+    collider = GetComponent<Engine::Collider>();
+    StartRoutine(MoveToSource());
+}
+
+Engine::Routine ResourceElement::MoveToSource() {
+    Engine::Random& random = world().random();
+    if (Engine::Rigidbody* body = rb.Get()) {
+        body->AddForce((Engine::Vector3::up() * 2.f + random.InsideUnitSphere()) * kThrowSpeed,
+                       Engine::ForceMode::VelocityChange);
+        body->AddTorque(random.InsideUnitSphere() * kSpin, Engine::ForceMode::Force);
+    } else {
+        random.InsideUnitSphere();
+        random.InsideUnitSphere();
+    }
+    float wait = random.Range(kMinWait, kMaxWait);
+    while (wait > 0 && !_isMove) {
+        wait -= world().deltaTime();
+        co_await Engine::NextFrame{};
+    }
+    _isMove = true;
+    if (Engine::Collider* c = collider.Get()) c->SetEnabled(false);
+    if (Engine::Rigidbody* body = rb.Get()) body->useGravity = false;
+}
+
+void ResourceElement::Update() {
+    if (!_isMove || _arrived) return;
+    Character::CharacterController* collector = target.Get();
+    if (!collector) {
+        // The collector is gone: the reward is not lost with it.
+        Arrive();
+        return;
+    }
+    Engine::Transform& self = transform();
+    const Engine::Vector3 goal = collector->transform().position() + Engine::Vector3::up();
+    const Engine::Vector3 position = self.position();
+    self.SetPosition(position + (goal - position) * Engine::Mathf::Clamp01(timer));
+    timer += world().deltaTime() * kFlightRate;
+    const Engine::Vector3 goalNow = collector->transform().position() + Engine::Vector3::up();
+    if (Engine::Vector3::Distance(self.position(), goalNow) <= kArrivalDistance) Arrive();
+}
+
+void ResourceElement::Arrive() {
+    _arrived = true;
+    _onElementMovementEnd.OnNext();
+    _isMove = false;
+    world().Destroy(gameObject());
+}
+
+}  // namespace Game::Scripts::InteractiveObjects
+
+BLOCKSTEAD_COMPONENT_NAMED(Game::Scripts::InteractiveObjects::ResourceElement, ResourceElement)

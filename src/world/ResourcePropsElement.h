@@ -1,0 +1,87 @@
+#pragma once
+
+#include <vector>
+
+#include "characters/IDamageable.h"
+#include "data/CraftResource.h"
+#include "data/Enums.h"
+#include "engine/Component.h"
+#include "engine/Fields.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/Subject.h"
+
+namespace Engine {
+class MeshRenderer;
+class ParticleBurst;
+}  // namespace Engine
+
+namespace Game::Scripts {
+class IInventoryController;
+}
+
+namespace Game::Scripts::InteractiveObjects {
+
+// A minable prop (a tree, a rock, an ore block). It takes hits from one kind of tool only, releases a
+// pickup for every tenth of its health lost, vanishes at zero and comes back whole after its cooldown.
+// Each pickup that reaches its collector adds one unit of the prop's resource to the inventory.
+class ResourcePropsElement : public Engine::Component, public IDamageable {
+public:
+    // Pickups per full health: the resolution of the release rule.
+    static constexpr int StartNumberOfResources = 10;
+
+    ResourcePropsElement();
+    ~ResourcePropsElement() override;
+
+    IInventoryController* _inventoryController = nullptr;
+
+    // Authored.
+    const CraftResource* _resource = nullptr;
+    // Full health as authored; the current health afterwards.
+    float HP = 0;
+    Engine::Ref<Engine::GameObject> view;
+    float cooldown = 30;
+    Craft::ToolType effectiveType = Craft::ToolType::Axe;
+    std::vector<Engine::Ref<Engine::ParticleBurst>> onHitEffect;
+    // The pickup template (carries a ResourceElement).
+    Engine::PrefabRef prefab;
+    bool isDownAnimation = false;
+    // How far the view sinks at zero health.
+    float scale = 0;
+    bool isPartsHide = false;
+
+    // State.
+    int numberOfResources = StartNumberOfResources;
+    float startHp = 0;
+    std::vector<Engine::Ref<Engine::MeshRenderer>> meshes;
+    Engine::Vector3 defaultPos{};
+    bool isDead = false;
+
+    // Destroyed by a hit.
+    Engine::Observable<Engine::Unit>& OnCharacterDestroy() override { return _onCharacterDestroy; }
+    // An accepted hit and its damage.
+    Engine::Observable<float>& OnDamage() { return _onDamage; }
+    Engine::Observable<Engine::Unit>& OnRestore() { return _onRestore; }
+
+    void GetDamage(float dmg, Craft::ToolType toolType, Character::CharacterController* source) override;
+    // Props are never healed.
+    void Heal(float, HealType) override {}
+    IDamageable* DetectionTarget() override { return this; }
+
+    void VisitFields(Engine::FieldVisitor& v) override;
+    void Inject(Engine::Container& container) override;
+    void Start() override;
+
+private:
+    void Reset();
+    void SpawnResources(float dmg, Character::CharacterController* source);
+    void MoveProp();
+    void HideParts(float dmg);
+    void PlayHitEffect();
+
+    Engine::Subject<Engine::Unit> _onCharacterDestroy;
+    Engine::Subject<float> _onDamage;
+    Engine::Subject<Engine::Unit> _onRestore;
+};
+
+}  // namespace Game::Scripts::InteractiveObjects
