@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/physics/Bounds.h"
+#include "engine/physics/CollisionShapes.h"
+
+namespace Engine {
+
+class PhysicsWorld;
+class Rigidbody;
+
+// Base of the box, sphere and capsule colliders and the character mover. An enabled collider
+// on an active object takes part in the physics world: triggers report enter, stay and exit
+// to the components of both objects; solid colliders without a rigid body are the static
+// world that characters and bodies rest on.
+class Collider : public Component {
+public:
+    // Local offset of the shape from the object's origin.
+    Vector3 center{};
+    bool isTrigger = false;
+
+    // The world-space box around the shape.
+    Bounds bounds() const { return WorldShape().aabb().ToBounds(); }
+    // The shape as it stands now, in world space.
+    virtual Collision::Shape WorldShape() const = 0;
+    // The rigid body moving this collider: on its object or an ancestor.
+    Rigidbody* attachedRigidbody() const;
+    // Solid, not moved by a body and not a character: what movers slide along.
+    bool IsStatic() const;
+    // Orders trigger events; given when the collider first joins the physics world.
+    std::uint64_t colliderId() const { return id_; }
+
+    void VisitFields(FieldVisitor& v) override;
+    // Subclasses overriding these must call them.
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    virtual bool IsCharacterMover() const { return false; }
+
+private:
+    friend class PhysicsWorld;
+    std::uint64_t id_ = 0;
+    std::int32_t registryIndex_ = -1;
+};
+
+}  // namespace Engine

@@ -1,0 +1,257 @@
+#include "engine/physics/CollisionShapes.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Engine::Collision {
+
+namespace {
+
+constexpr float kTiny = 1e-6f;
+
+float Component(Vector3 v, int i) {
+    return i == 0 ? v.x : (i == 1 ? v.y : v.z);
+}
+
+// A point in the box's frame.
+Vector3 ToLocal(const Shape& box, Vector3 p) {
+    Vector3 d = p - box.center;
+    return {Vector3::Dot(d, box.axis[0]), Vector3::Dot(d, box.axis[1]), Vector3::Dot(d, box.axis[2])};
+}
+
+Vector3 ClampToBox(Vector3 local, Vector3 half) {
+    return {Mathf::Clamp(local.x, -half.x, half.x), Mathf::Clamp(local.y, -half.y, half.y),
+            Mathf::Clamp(local.z, -half.z, half.z)};
+}
+
+float SqrDistanceToBox(Vector3 local, Vector3 half) {
+    return (local - ClampToBox(local, half)).sqrMagnitude();
+}
+
+// The segment parameter closest to the box. The squared distance is convex along the segment,
+// so a golden-section search converges on the minimum.
+float ClosestSegmentParameter(Vector3 la, Vector3 lb, Vector3 half) {
+    if ((lb - la).sqrMagnitude() < kTiny * kTiny) return 0.f;
+    auto f = [&](float t) { return SqrDistanceToBox(Vector3::LerpUnclamped(la, lb, t), half); };
+    constexpr float kRatio = 0.6180339887f;
+    float lo = 0.f, hi = 1.f;
+    float x1 = hi - kRatio * (hi - lo), x2 = lo + kRatio * (hi - lo);
+    float f1 = f(x1), f2 = f(x2);
+    for (int i = 0; i < 40 && hi - lo > 1e-7f; ++i) {
+        if (f1 <= f2) {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - kRatio * (hi - lo);
+            f1 = f(x1);
+        } else {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + kRatio * (hi - lo);
+            f2 = f(x2);
+        }
+    }
+    float best = (lo + hi) * 0.5f;
+    float fb = f(best);
+    if (float f0 = f(0.f); f0 < fb) best = 0.f, fb = f0;
+    if (f(1.f) < fb) best = 1.f;
+    return best;
+}
+
+bool CapsuleCapsule(const Shape& p, const Shape& q, Contact* out) {
+    float s = 0, t = 0;
+    ClosestSegmentSegment(p.a, p.b, q.a, q.b, s, t);
+    Vector3 c1 = Vector3::LerpUnclamped(p.a, p.b, s), c2 = Vector3::LerpUnclamped(q.a, q.b, t);
+    Vector3 d = c1 - c2;
+    float r = p.radius + q.radius;
+    float sqr = d.sqrMagnitude();
+    if (sqr >= r * r) return false;
+    if (out) {
+        float dist = std::sqrt(sqr);
+        if (dist > kTiny) {
+            out->normal = d / dist;
+        } else {
+            // Centres coincide: push sideways from the other segment, or up.
+            Vector3 axis = q.b - q.a;
+            Vector3 side = Vector3::Cross(axis, Vector3::right());
+            out->normal = axis.sqrMagnitude() > kTiny && side.sqrMagnitude() > kTiny ? side.normalized()
+                                                                                     : Vector3::up();
+        }
+        out->depth = r - dist;
+    }
+    return true;
+}
+
+bool CapsuleBox(const Shape& cap, const Shape& box, Contact* out) {
+    Vector3 la = ToLocal(box, cap.a), lb = ToLocal(box, cap.b);
+    float t = ClosestSegmentParameter(la, lb, box.half);
+    Vector3 lp = Vector3::LerpUnclamped(la, lb, t);
+    Vector3 lq = ClampToBox(lp, box.half);
+    Vector3 d = lp - lq;
+    float sqr = d.sqrMagnitude();
+    constexpr float kInside = 1e-10f;
+    if (sqr > kInside && sqr >= cap.radius * cap.radius) return false;
+    if (!out) return true;
+    if (sqr > kInside) {
+        float dist = std::sqrt(sqr);
+        Vector3 n = d / dist;
+        out->normal = (box.axis[0] * n.x + box.axis[1] * n.y + box.axis[2] * n.z).normalized();
+        out->depth = cap.radius - dist;
+        return true;
+    }
+    // The segment reaches into the box: leave through the nearest face.
+    float best = std::numeric_limits<float>::max();
+    for (int i = 0; i < 3; ++i) {
+        float lo = std::min(Component(la, i), Component(lb, i)),
+              hi = std::max(Component(la, i), Component(lb, i));
+        float h = Component(box.half, i);
+        float up = h - lo + cap.radius;    // move along +axis
+        float down = hi + h + cap.radius;  // move along -axis
+        if (up < best) {
+            best = up;
+            out->normal = box.axis[i];
+        }
+        if (down < best) {
+            best = down;
+            out->normal = -box.axis[i];
+        }
+    }
+    out->depth = best;
+    return true;
+}
+
+bool BoxBox(const Shape& p, const Shape& q, Contact* out) {
+    Vector3 between = p.center - q.center;
+    float best = std::numeric_limits<float>::max();
+    Vector3 bestAxis = Vector3::up();
+    auto test = [&](Vector3 axis) {
+        float len = axis.magnitude();
+        if (len < 1e-5f) return true;  // parallel edges: covered by the face axes
+        axis = axis / len;
+        float rp = 0, rq = 0;
+        for (int i = 0; i < 3; ++i) {
+            rp += Component(p.half, i) * std::fabs(Vector3::Dot(p.axis[i], axis));
+            rq += Component(q.half, i) * std::fabs(Vector3::Dot(q.axis[i], axis));
+        }
+        float dist = Vector3::Dot(between, axis);
+        float overlap = rp + rq - std::fabs(dist);
+        if (overlap <= 0) return false;
+        if (overlap < best) {
+            best = overlap;
+            bestAxis = dist >= 0 ? axis : -axis;
+        }
+        return true;
+    };
+    for (const Vector3& axis : p.axis)
+        if (!test(axis)) return false;
+    for (const Vector3& axis : q.axis)
+        if (!test(axis)) return false;
+    for (const Vector3& ap : p.axis)
+        for (const Vector3& aq : q.axis)
+            if (!test(Vector3::Cross(ap, aq))) return false;
+    if (out) {
+        out->normal = bestAxis;
+        out->depth = best;
+    }
+    return true;
+}
+
+bool Test(const Shape& first, const Shape& second, Contact* out) {
+    using K = Shape::Kind;
+    if (first.kind == K::Capsule && second.kind == K::Capsule) return CapsuleCapsule(first, second, out);
+    if (first.kind == K::Box && second.kind == K::Box) return BoxBox(first, second, out);
+    if (first.kind == K::Capsule) return CapsuleBox(first, second, out);
+    bool hit = CapsuleBox(second, first, out);
+    if (hit && out) out->normal = -out->normal;
+    return hit;
+}
+
+}  // namespace
+
+Shape Shape::Sphere(Vector3 c, float r) {
+    return Capsule(c, c, r);
+}
+
+Shape Shape::Capsule(Vector3 a, Vector3 b, float r) {
+    Shape s;
+    s.kind = Kind::Capsule;
+    s.a = a;
+    s.b = b;
+    s.radius = std::max(0.f, r);
+    s.center = (a + b) * 0.5f;
+    return s;
+}
+
+Shape Shape::Box(Vector3 c, Quaternion rotation, Vector3 half) {
+    Shape s;
+    s.kind = Kind::Box;
+    s.center = c;
+    s.axis[0] = rotation * Vector3::right();
+    s.axis[1] = rotation * Vector3::up();
+    s.axis[2] = rotation * Vector3::forward();
+    s.half = {std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)};
+    return s;
+}
+
+Aabb Shape::aabb() const {
+    if (kind == Kind::Capsule) {
+        Vector3 r{radius, radius, radius};
+        return {Vector3::Min(a, b) - r, Vector3::Max(a, b) + r};
+    }
+    Vector3 e{};
+    for (int i = 0; i < 3; ++i) {
+        float h = Component(half, i);
+        e += Vector3{std::fabs(axis[i].x), std::fabs(axis[i].y), std::fabs(axis[i].z)} * h;
+    }
+    return {center - e, center + e};
+}
+
+void Shape::Translate(Vector3 d) {
+    a += d;
+    b += d;
+    center += d;
+}
+
+bool Overlaps(const Shape& first, const Shape& second) {
+    if (!first.aabb().Overlaps(second.aabb())) return false;
+    return Test(first, second, nullptr);
+}
+
+bool Penetration(const Shape& first, const Shape& second, Contact& out) {
+    if (!first.aabb().Overlaps(second.aabb())) return false;
+    return Test(first, second, &out);
+}
+
+void ClosestSegmentSegment(Vector3 p1, Vector3 q1, Vector3 p2, Vector3 q2, float& s, float& t) {
+    Vector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    float a = Vector3::Dot(d1, d1), e = Vector3::Dot(d2, d2), f = Vector3::Dot(d2, r);
+    if (a <= kTiny && e <= kTiny) {
+        s = t = 0;
+        return;
+    }
+    if (a <= kTiny) {
+        s = 0;
+        t = Mathf::Clamp01(f / e);
+        return;
+    }
+    float c = Vector3::Dot(d1, r);
+    if (e <= kTiny) {
+        t = 0;
+        s = Mathf::Clamp01(-c / a);
+        return;
+    }
+    float b = Vector3::Dot(d1, d2);
+    float denom = a * e - b * b;
+    s = denom > kTiny ? Mathf::Clamp01((b * f - c * e) / denom) : 0.f;
+    t = (b * s + f) / e;
+    if (t < 0) {
+        t = 0;
+        s = Mathf::Clamp01(-c / a);
+    } else if (t > 1) {
+        t = 1;
+        s = Mathf::Clamp01((b - c) / a);
+    }
+}
+
+}  // namespace Engine::Collision

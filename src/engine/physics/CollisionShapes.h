@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/Math.h"
+#include "engine/physics/Bounds.h"
+
+namespace Engine::Collision {
+
+struct Aabb {
+    Vector3 min{}, max{};
+
+    bool Overlaps(const Aabb& o) const {
+        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
+               min.z <= o.max.z && max.z >= o.min.z;
+    }
+    Bounds ToBounds() const { return Bounds::FromMinMax(min, max); }
+};
+
+// A collider in world space. Spheres and capsules are both a swept sphere along a segment
+// (a sphere has a == b); boxes are oriented.
+struct Shape {
+    enum class Kind { Capsule, Box };
+    Kind kind = Kind::Capsule;
+    // Capsule: segment end points and radius.
+    Vector3 a{}, b{};
+    float radius = 0;
+    // Box: centre, unit axes and half sizes along them.
+    Vector3 center{};
+    Vector3 axis[3] = {Vector3::right(), Vector3::up(), Vector3::forward()};
+    Vector3 half{};
+
+    static Shape Sphere(Vector3 c, float r);
+    static Shape Capsule(Vector3 a, Vector3 b, float r);
+    static Shape Box(Vector3 c, Quaternion rotation, Vector3 half);
+
+    Aabb aabb() const;
+    // Moves the shape rigidly.
+    void Translate(Vector3 d);
+};
+
+// How to separate two overlapping shapes: move the first by normal * depth.
+struct Contact {
+    Vector3 normal{};
+    float depth = 0;
+};
+
+// True when the shapes share interior points (touching surfaces do not count).
+bool Overlaps(const Shape& first, const Shape& second);
+// As Overlaps, and fills the smallest push that separates `first` from `second`.
+bool Penetration(const Shape& first, const Shape& second, Contact& out);
+
+// Closest points between segments p1q1 and p2q2 (parameters s, t in [0, 1]).
+void ClosestSegmentSegment(Vector3 p1, Vector3 q1, Vector3 p2, Vector3 q2, float& s, float& t);
+
+}  // namespace Engine::Collision

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/Layers.h"
+#include "engine/Math.h"
+#include "engine/World.h"
+#include "engine/physics/CollisionShapes.h"
+#include "engine/physics/SpatialGrid.h"
+
+namespace Engine {
+
+class Collider;
+class CharacterMover;
+class Rigidbody;
+
+// The physics of a world: `world.Module<PhysicsWorld>()`. Each fixed step it moves the rigid
+// bodies, then finds the trigger overlaps and reports them.
+//
+// Trigger rules:
+// - a pair of colliders reports when at least one of them is a trigger, both are enabled on
+//   active objects, they sit on different objects and their layers are not set to ignore
+//   each other. Static triggers touching static colliders report too.
+// - per step, leaves are delivered first, then enters, then stays, each in order of the
+//   colliders' ids; stay starts on the step after the enter.
+// - each event goes to every component of one object with the other object's collider,
+//   then the other way round (lower id first). Components already being destroyed get none.
+// - a collider that is disabled, deactivated or destroyed leaves its overlaps at once.
+// Handlers may destroy, deactivate or create objects; a pair they end gets its leave at once
+// and no further enter or stay, and a pair whose enter was not delivered yet ends silently.
+class PhysicsWorld final : public WorldModule {
+public:
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+
+    // The pull on rigid bodies and what characters fall by.
+    Vector3 gravity() const { return gravity_; }
+    void SetGravity(Vector3 g) { gravity_ = g; }
+    // An endless horizontal floor under everything.
+    float groundHeight() const { return groundHeight_; }
+    void SetGroundHeight(float y) { groundHeight_ = y; }
+    bool groundEnabled() const { return groundEnabled_; }
+    void SetGroundEnabled(bool on) { groundEnabled_ = on; }
+    // Broadphase cell edge; about twice the size of a typical collider works best.
+    float cellSize() const { return pairGrid_.cellSize(); }
+    void SetCellSize(float size);
+
+    // A global layer matrix: ignored layer pairs neither trigger nor collide.
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+
+    // The colliders taking part now (enabled, on active objects).
+    const std::vector<Collider*>& colliders() const { return colliders_; }
+    // Colliders whose shape overlaps a sphere, in id order.
+    std::vector<Collider*> OverlapSphere(Vector3 center, float radius, LayerMask mask = {},
+                                         bool includeTriggers = true) const;
+    // Number of trigger overlaps currently held.
+    std::size_t triggerOverlapCount() const { return pairs_.size(); }
+    // Physics steps run so far.
+    std::uint64_t stepCount() const { return stepCount_; }
+
+    void FixedStep() override;
+    void OnObjectDestroying(GameObject& object) override;
+
+    // Pushes `shape` out of the static world and the ground. `self` (a character or a body)
+    // never collides with colliders in its own object tree. Returns the sum of the pushes
+    // and ORs the directions hit into `touched` (bit 0 sides, bit 1 above, bit 2 below).
+    Vector3 ResolveAgainstStatic(Collision::Shape& shape, const GameObject& self, int layer,
+                                 float maxSlopeCos, std::uint32_t& touched, Vector3* groundNormal = nullptr);
+
+    // Used by colliders and bodies as they turn on and off.
+    void Register(Collider& collider);
+    void Unregister(Collider& collider);
+    void Register(Rigidbody& body);
+    void Unregister(Rigidbody& body);
+
+private:
+    enum class EventKind : std::uint8_t { Exit, Enter, Stay };
+    struct Pair {
+        std::uint64_t idA = 0, idB = 0;
+        Collider* a = nullptr;
+        Collider* b = nullptr;
+        // Its enter has been delivered, so its end owes a leave.
+        bool entered = false;
+        bool operator<(const Pair& o) const { return idA != o.idA ? idA < o.idA : idB < o.idB; }
+    };
+    struct Event {
+        EventKind kind;
+        Pair pair;
+    };
+
+    void IntegrateBodies(float dt);
+    void FindTriggerPairs();
+    void Deliver(EventKind kind, const Pair& pair);
+    void DeliverTo(GameObject& receiver, Collider& other, EventKind kind, const Pair& pair);
+    Pair* FindPair(const Pair& pair);
+    bool LayersCollide(int a, int b) const;
+    void RebuildStaticsIfStale();
+
+    World* world_;
+    Vector3 gravity_{0.f, -9.81f, 0.f};
+    float groundHeight_ = 0.f;
+    bool groundEnabled_ = true;
+    std::array<std::uint32_t, Layers::kCount> ignoreMatrix_{};
+
+    std::uint64_t nextColliderId_ = 1;
+    std::uint64_t stepCount_ = 0;
+    std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> bodies_;
+
+    // Trigger overlaps held since the last step, sorted by ids.
+    std::vector<Pair> pairs_;
+    std::vector<Pair> newPairs_;
+    std::vector<Event> events_;
+
+    // Reused every step.
+    SpatialGrid pairGrid_;
+    std::vector<Collision::Shape> shapes_;
+    std::vector<Collision::Aabb> boxes_;
+
+    // The static world, rebuilt at most once per step when something asks.
+    SpatialGrid staticGrid_;
+    std::vector<Collider*> statics_;
+    std::vector<Collision::Shape> staticShapes_;
+    std::vector<Collision::Aabb> staticBoxes_;
+    std::uint64_t staticsBuiltAtStep_ = ~0ull;
+    bool staticsDirty_ = true;
+};
+
+}  // namespace Engine

@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Layers.h"
+#include "engine/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SphereCollider.h"
+
+using namespace Engine;
+
+namespace {
+
+// Writes every trigger callback it gets into a shared journal as "Self>Enter:Other".
+class TriggerJournal : public Component {
+public:
+    std::vector<std::string>* journal = nullptr;
+    std::function<void(Collider&)> onEnter;
+    bool logStay = true;
+
+    void OnTriggerEnter(Collider& other) override {
+        Note("Enter", other);
+        if (onEnter) onEnter(other);
+    }
+    void OnTriggerStay(Collider& other) override {
+        if (logStay) Note("Stay", other);
+    }
+    void OnTriggerExit(Collider& other) override { Note("Exit", other); }
+
+private:
+    void Note(const char* what, Collider& other) {
+        journal->push_back(gameObject().name() + ">" + what + ":" + other.gameObject().name());
+    }
+};
+
+// Keeps the distinct objects inside its volume, as a damage detector does, with the exact
+// single-layer exclusion rule: a mask equal to the entering object's layer bit is ignored.
+class DistinctObjects : public Component {
+public:
+    std::vector<GameObject*> inside;
+    LayerMask currentLayerRoot{0};
+
+    void OnTriggerEnter(Collider& other) override {
+        GameObject* o = &other.gameObject();
+        if (std::find(inside.begin(), inside.end(), o) != inside.end()) return;
+        if (currentLayerRoot.value == (1u << o->layer())) return;
+        inside.push_back(o);
+    }
+    void OnTriggerExit(Collider& other) override {
+        inside.erase(std::remove(inside.begin(), inside.end(), &other.gameObject()), inside.end());
+    }
+};
+
+class TriggerTest : public ::testing::Test {
+protected:
+    std::vector<std::string> journal;
+    World world{1};
+    Scene& scene = world.CreateScene("Test");
+    PhysicsWorld& physics = world.Module<PhysicsWorld>();
+
+    GameObject& Object(const std::string& name, Vector3 position) {
+        GameObject& o = scene.CreateObject(name);
+        o.transform().SetPosition(position);
+        o.AddComponent<TriggerJournal>().journal = &journal;
+        return o;
+    }
+    GameObject& Sphere(const std::string& name, Vector3 position, float radius, bool trigger) {
+        GameObject& o = Object(name, position);
+        auto& c = o.AddComponent<SphereCollider>();
+        c.radius = radius;
+        c.isTrigger = trigger;
+        return o;
+    }
+    GameObject& Box(const std::string& name, Vector3 position, Vector3 size, bool trigger) {
+        GameObject& o = Object(name, position);
+        auto& c = o.AddComponent<BoxCollider>();
+        c.size = size;
+        c.isTrigger = trigger;
+        return o;
+    }
+    void Step() { world.Tick(0.02f); }
+    std::vector<std::string> TakeJournal() {
+        auto out = journal;
+        journal.clear();
+        return out;
+    }
+    void QuietStays() {
+        for (auto* j : scene.FindObjectsOfType<TriggerJournal>()) j->logStay = false;
+    }
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(TriggerTest, EnterOnceThenStayEveryStepThenExit) {
+    Sphere("Zone", {0, 0, 0}, 1.f, true);
+    GameObject& box = Box("Crate", {5, 0, 0}, {1, 1, 1}, false);
+    Step();
+    EXPECT_TRUE(TakeJournal().empty());
+
+    box.transform().SetPosition({1.2f, 0, 0});
+    Step();
+    EXPECT_EQ(TakeJournal(), (Lines{"Zone>Enter:Crate", "Crate>Enter:Zone"}));
+    Step();
+    Step();
+    EXPECT_EQ(TakeJournal(),
+              (Lines{"Zone>Stay:Crate", "Crate>Stay:Zone", "Zone>Stay:Crate", "Crate>Stay:Zone"}));
+
+    box.transform().SetPosition({1.6f, 0, 0});  // just clear of the sphere
+    Step();
+    EXPECT_EQ(TakeJournal(), (Lines{"Zone>Exit:Crate", "Crate>Exit:Zone"}));
+    Step();
+    EXPECT_TRUE(TakeJournal().empty());
+}
+
+TEST_F(TriggerTest, EndingAColliderLeavesAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(World&, GameObject&)> end;
+    };
+    const Case cases[] = {
+        {"collider disabled", [](World&, GameObject& o) { o.GetComponent<Collider>()->SetEnabled(false); }},
+        {"object deactivated", [](World&, GameObject& o) { o.SetActive(false); }},
+        {"parent deactivated",
+         [](World&, GameObject& o) { o.transform().parent()->gameObject().SetActive(false); }},
+        {"collider destroyed", [](World& w, GameObject& o) { w.Destroy(*o.GetComponent<Collider>()); }},
+        {"object destroyed", [](World& w, GameObject& o) { w.Destroy(o); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& zone = Sphere("Zone", {0, 0, 0}, 1.f, true);
+        GameObject& holder = scene.CreateObject("Holder");
+        GameObject& visitor = Sphere("Visitor", {0.5f, 0, 0}, 0.5f, false);
+        visitor.transform().SetParent(&holder.transform());
+        QuietStays();
+        Step();
+        ASSERT_EQ(TakeJournal(), (Lines{"Zone>Enter:Visitor", "Visitor>Enter:Zone"}));
+
+        c.end(world, visitor);
+        Step();
+        Lines lines = TakeJournal();
+        // The ended side hears its own leave unless its object is being destroyed.
+        bool destroyed = std::string(c.name) == "object destroyed";
+        Lines expected =
+            destroyed ? Lines{"Zone>Exit:Visitor"} : Lines{"Zone>Exit:Visitor", "Visitor>Exit:Zone"};
+        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(physics.triggerOverlapCount(), 0u);
+        Step();
+        EXPECT_TRUE(TakeJournal().empty());
+
+        world.Destroy(zone);
+        world.Destroy(holder);
+        Step();
+        TakeJournal();
+    }
+}
+
+TEST_F(TriggerTest, DisablingAndEnablingInOneFrameLeavesAndEntersAgain) {
+    Sphere("Zone", {0, 0, 0}, 1.f, true);
+    GameObject& visitor = Sphere("Visitor", {0.5f, 0, 0}, 0.5f, false);
+    QuietStays();
+    Step();
+    TakeJournal();
+    auto* c = visitor.GetComponent<Collider>();
+    c->SetEnabled(false);
+    c->SetEnabled(true);
+    EXPECT_EQ(TakeJournal(), (Lines{"Zone>Exit:Visitor", "Visitor>Exit:Zone"}));
+    Step();
+    EXPECT_EQ(TakeJournal(), (Lines{"Zone>Enter:Visitor", "Visitor>Enter:Zone"}));
+}
+
+TEST_F(TriggerTest, ObjectWithTwoCollidersEntersPerColliderButCountsOnce) {
+    GameObject& zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, true);
+    auto& distinct = zone.AddComponent<DistinctObjects>();
+    GameObject& tree = Box("Tree", {0, 0, 0}, {1, 1, 1}, false);
+    tree.AddComponent<SphereCollider>().center = {0, 1, 0};
+    QuietStays();
+    Step();
+    EXPECT_EQ(TakeJournal(),
+              (Lines{"Zone>Enter:Tree", "Tree>Enter:Zone", "Zone>Enter:Tree", "Tree>Enter:Zone"}));
+    EXPECT_EQ(distinct.inside, (std::vector<GameObject*>{&tree}));
+    for (int i = 0; i < 5; ++i) Step();
+    EXPECT_TRUE(TakeJournal().empty());
+    EXPECT_EQ(distinct.inside.size(), 1u);
+}
+
+TEST_F(TriggerTest, OnlyPairsWithATriggerOnDifferentObjectsReport) {
+    Sphere("SolidA", {0, 0, 0}, 1.f, false);
+    Sphere("SolidB", {0.5f, 0, 0}, 1.f, false);
+    GameObject& both = Sphere("Both", {10, 0, 0}, 1.f, true);
+    both.AddComponent<SphereCollider>().radius = 2.f;  // same object: never a pair
+    Step();
+    EXPECT_TRUE(TakeJournal().empty());
+    // Two triggers report to each other.
+    Sphere("Other", {11, 0, 0}, 0.5f, true);
+    QuietStays();
+    Step();
+    EXPECT_EQ(TakeJournal().size(), 4u);
+}
+
+TEST_F(TriggerTest, IgnoredLayerPairsDoNotReport) {
+    Layers::Define(9, "Ghosts");
+    physics.IgnoreLayerCollision(9, 0);
+    GameObject& zone = Sphere("Zone", {0, 0, 0}, 1.f, true);
+    GameObject& ghost = Sphere("Ghost", {0, 0, 0}, 1.f, false);
+    ghost.SetLayer(9);
+    Step();
+    EXPECT_TRUE(TakeJournal().empty());
+    physics.IgnoreLayerCollision(9, 0, false);
+    EXPECT_FALSE(physics.GetIgnoreLayerCollision(0, 9));
+    Step();
+    EXPECT_EQ(TakeJournal(), (Lines{"Zone>Enter:Ghost", "Ghost>Enter:Zone"}));
+    (void)zone;
+}
+
+TEST_F(TriggerTest, ExactSingleLayerRuleExcludesOnlyThatLayer) {
+    GameObject& zone = Sphere("Detector", {0, 0, 0}, 2.f, true);
+    auto& distinct = zone.AddComponent<DistinctObjects>();
+    distinct.currentLayerRoot.value = 1u << 3;
+    GameObject& own = Sphere("Own", {0, 0, 0}, 0.5f, false);
+    own.SetLayer(3);
+    GameObject& enemy = Sphere("Enemy", {1, 0, 0}, 0.5f, false);
+    enemy.SetLayer(4);
+    Step();
+    EXPECT_EQ(distinct.inside, (std::vector<GameObject*>{&enemy}));
+
+    // A mask of several layers is not equal to any single bit: nothing is excluded.
+    distinct.inside.clear();
+    distinct.currentLayerRoot.value = (1u << 3) | (1u << 4);
+    own.GetComponent<Collider>()->SetEnabled(false);
+    enemy.GetComponent<Collider>()->SetEnabled(false);
+    own.GetComponent<Collider>()->SetEnabled(true);
+    enemy.GetComponent<Collider>()->SetEnabled(true);
+    Step();
+    EXPECT_EQ(distinct.inside.size(), 2u);
+}
+
+TEST_F(TriggerTest, HandlerDestroyingTheOtherObjectMidStepIsSafe) {
+    GameObject& zone = Sphere("Zone", {0, 0, 0}, 2.f, true);
+    Sphere("Victim", {0.5f, 0, 0}, 0.5f, false);
+    Sphere("Bystander", {-0.5f, 0, 0}, 0.5f, false);
+    zone.GetComponent<TriggerJournal>()->onEnter = [this](Collider& other) {
+        if (other.gameObject().name() == "Victim") world.Destroy(other.gameObject());
+    };
+    QuietStays();
+    Step();
+    // The victim hears nothing once it is being destroyed; its leave comes at the end of the tick.
+    EXPECT_EQ(TakeJournal(), (Lines{"Zone>Enter:Victim", "Zone>Enter:Bystander", "Bystander>Enter:Zone",
+                                    "Zone>Exit:Victim"}));
+    EXPECT_EQ(scene.Find("Victim"), nullptr);
+    Step();
+    EXPECT_TRUE(TakeJournal().empty());
+    EXPECT_EQ(physics.triggerOverlapCount(), 1u);
+}
+
+TEST_F(TriggerTest, HandlerDeactivatingAnObjectSkipsItsLaterEvents) {
+    GameObject& zone = Sphere("Zone", {0, 0, 0}, 2.f, true);
+    GameObject& a = Sphere("A", {0.5f, 0, 0}, 0.5f, false);
+    zone.GetComponent<TriggerJournal>()->onEnter = [&](Collider& other) {
+        if (&other.gameObject() == &a) zone.SetActive(false);
+    };
+    Sphere("B", {-0.5f, 0, 0}, 0.5f, false);
+    QuietStays();
+    Step();
+    // The zone left both overlaps when it was switched off: A's enter and B's enter are void.
+    EXPECT_EQ(TakeJournal(), (Lines{"Zone>Enter:A", "Zone>Exit:A", "A>Exit:Zone"}));
+    EXPECT_EQ(physics.triggerOverlapCount(), 0u);
+}
+
+TEST_F(TriggerTest, ObjectSpawnedByAHandlerEntersOnTheNextStep) {
+    GameObject& zone = Sphere("Zone", {0, 0, 0}, 2.f, true);
+    bool spawned = false;
+    zone.GetComponent<TriggerJournal>()->onEnter = [&](Collider&) {
+        if (spawned) return;
+        spawned = true;
+        Sphere("Spawned", {0, 0, 0}, 0.5f, false);
+    };
+    Sphere("First", {0.5f, 0, 0}, 0.5f, false);
+    QuietStays();
+    Step();
+    EXPECT_EQ(TakeJournal(), (Lines{"Zone>Enter:First", "First>Enter:Zone"}));
+    Step();
+    EXPECT_EQ(TakeJournal(), (Lines{"Zone>Enter:Spawned", "Spawned>Enter:Zone"}));
+}
+
+TEST_F(TriggerTest, LeavesComeBeforeEntersAndEachGoesInColliderOrder) {
+    Sphere("Zone", {0, 0, 0}, 1.f, true);
+    GameObject& leaving = Sphere("Leaving", {0.5f, 0, 0}, 0.3f, false);
+    GameObject& late = Sphere("Late", {9, 0, 0}, 0.3f, false);
+    GameObject& early = Sphere("Early", {9, 0, 0}, 0.3f, false);
+    QuietStays();
+    Step();
+    TakeJournal();
+    leaving.transform().SetPosition({5, 0, 0});
+    early.transform().SetPosition({0, 0.5f, 0});
+    late.transform().SetPosition({0, -0.5f, 0});
+    Step();
+    EXPECT_EQ(TakeJournal(), (Lines{"Zone>Exit:Leaving", "Leaving>Exit:Zone", "Zone>Enter:Late",
+                                    "Late>Enter:Zone", "Zone>Enter:Early", "Early>Enter:Zone"}));
+}
+
+TEST_F(TriggerTest, BroadphaseFindsTheSamePairsAsTestingEveryPair) {
+    Random& rng = world.random();
+    std::vector<Collider*> all;
+    for (int i = 0; i < 400; ++i) {
+        GameObject& o = scene.CreateObject("o" + std::to_string(i));
+        o.transform().SetPosition({rng.Range(-20.f, 20.f), rng.Range(-2.f, 2.f), rng.Range(-20.f, 20.f)});
+        o.transform().SetEulerAngles({rng.Range(0.f, 360.f), rng.Range(0.f, 360.f), 0});
+        Collider* c = nullptr;
+        switch (i % 3) {
+            case 0:
+                c = &o.AddComponent<SphereCollider>();
+                static_cast<SphereCollider*>(c)->radius = rng.Range(0.2f, 1.5f);
+                break;
+            case 1:
+                c = &o.AddComponent<BoxCollider>();
+                static_cast<BoxCollider*>(c)->size = {rng.Range(0.2f, 3.f), 1, rng.Range(0.2f, 9.f)};
+                break;
+            default:
+                c = &o.AddComponent<CapsuleCollider>();
+                break;
+        }
+        c->isTrigger = i % 2 == 0;
+        all.push_back(c);
+    }
+    // A few huge ones take the oversize path.
+    for (int i = 0; i < 3; ++i) {
+        GameObject& o = scene.CreateObject("huge");
+        auto& b = o.AddComponent<BoxCollider>();
+        b.size = {60, 60, 60};
+        b.isTrigger = true;
+        all.push_back(&b);
+    }
+    Step();
+    std::size_t expected = 0;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (std::size_t j = i + 1; j < all.size(); ++j)
+            if ((all[i]->isTrigger || all[j]->isTrigger) &&
+                Collision::Overlaps(all[i]->WorldShape(), all[j]->WorldShape()))
+                ++expected;
+    EXPECT_GT(expected, 1200u);
+    EXPECT_EQ(physics.triggerOverlapCount(), expected);
+}
+
+}  // namespace
