@@ -2,26 +2,57 @@
 
 #include <cstdlib>
 
+#include "data/ConfigLoader.h"
+#include "data/ConfigSet.h"
+#include "data/ConfigsInstaller.h"
 #include "engine/Assets.h"
 #include "engine/Container.h"
 #include "engine/DataDir.h"
 #include "engine/Log.h"
 #include "engine/SqlitePrefs.h"
+#include "engine/graphics/Joystick.h"
+#include "level/SceneController.h"
+#include "level/analytics/AnalyticsClient.h"
+#include "level/analytics/SqliteAnalyticsQueue.h"
 
 namespace App {
 namespace {
 
-// Owns the save store and commits the tick's writes once the tick is over.
+// Owns the save store and what lives in its file (the analytics queue), and commits the tick's writes
+// once the tick is over. Members go in reverse order: the queue's statements before the connection.
 class PrefsModule final : public Engine::WorldModule {
 public:
-    explicit PrefsModule(std::unique_ptr<Engine::SqlitePrefs> prefs) : prefs_(std::move(prefs)) {}
+    explicit PrefsModule(std::unique_ptr<Engine::SqlitePrefs> prefs)
+        : prefs_(std::move(prefs)), queue_(*prefs_), analytics_(queue_) {}
     ~PrefsModule() override { prefs_->Commit(); }
     void EndOfTick() override { prefs_->Commit(); }
     Engine::SqlitePrefs& prefs() { return *prefs_; }
+    Game::Analytics::AnalyticsClient& analytics() { return analytics_; }
 
 private:
     std::unique_ptr<Engine::SqlitePrefs> prefs_;
+    Game::Analytics::SqliteAnalyticsQueue queue_;
+    Game::Analytics::AnalyticsClient analytics_;
 };
+
+// Level scene names come from configuration: refuse the start rather than a load later.
+bool CheckLevelScenes(Engine::World& world, const Game::Configs::SceneConfig& scenes, std::string& error) {
+    std::string why;
+    if (scenes.IsOverride) {
+        if (!Game::Infrastructure::SceneController::CheckSceneName(world, scenes.OverrideName, why)) {
+            error = "scene list: OverrideName: " + why;
+            return false;
+        }
+        return true;
+    }
+    for (std::size_t i = 0; i < scenes.SceneNames.size(); ++i) {
+        if (!Game::Infrastructure::SceneController::CheckSceneName(world, scenes.SceneNames[i], why)) {
+            error = "scene list: SceneNames[" + std::to_string(i) + "]: " + why;
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -55,22 +86,38 @@ bool GameApp::Start(const AppOptions& options, std::string& error) {
     }
     assets.UseAsSceneSource();
 
+    // Configuration first: a broken file stops the game before anything is saved.
+    configs_ = Game::Configs::ConfigLoader::Load(assets, error);
+    if (!configs_) return false;
+    // The two admin switches are authored; the command line may override them before anyone reads them.
+    if (options.admin) configs_->mutableInventory().isAdminBuilding = *options.admin;
+    if (options.unlimitedGold) configs_->mutableInventory().isUnlimitedGold = *options.unlimitedGold;
+    if (!CheckLevelScenes(*world_, configs_->scenes(), error)) return false;
+    Game::Infrastructure::Installers::ConfigsInstaller::Install(world_->ProjectContainer(), *configs_);
+
     std::filesystem::path dataDir = options.dataDir.empty() ? Engine::DefaultDataDir() : options.dataDir;
-    auto prefs = Engine::SqlitePrefs::Open(Engine::PrefsFile(dataDir));
-    prefs_ = prefs.get();
-    auto module = std::make_unique<PrefsModule>(std::move(prefs));
+    auto module = std::make_unique<PrefsModule>(Engine::SqlitePrefs::Open(Engine::PrefsFile(dataDir)));
+    prefs_ = &module->prefs();
+    analytics_ = &module->analytics();
     world_->AddModule(typeid(PrefsModule), std::move(module));
-    world_->ProjectContainer().BindInstance<Engine::Prefs>(*prefs_);
-    world_->ProjectContainer().BindInstance<Engine::SqlitePrefs>(*prefs_);
+    Engine::Container& project = world_->ProjectContainer();
+    project.BindInstance<Engine::Prefs>(*prefs_);
+    project.BindInstance<Engine::SqlitePrefs>(*prefs_);
+    project.BindInstance<Game::Analytics::IAnalyticsClient>(*analytics_);
+
+    // One stick for the whole game: the window feeds it fingers and keys, the headless runner its script.
+    joystick_ = std::make_unique<Engine::ScreenJoystick>();
+    project.BindInstance<Engine::Joystick>(*joystick_);
+    project.BindInstance<Engine::ScreenJoystick>(*joystick_);
 
     loadFailed_ = world_->OnSceneLoadFailed().Subscribe([this](const std::string& message) {
         if (loadError_.empty()) loadError_ = message;
     });
 
-    startScene_ = options.scene;
-    if (startScene_.empty()) startScene_ = assets.SceneExists("main") ? "main" : "demo";
-    if (!Engine::Assets::IsSafeName(startScene_) || !assets.SceneExists(startScene_)) {
-        error = "no scene named \"" + startScene_ + "\" in " + (assets.Root() / "scenes").string();
+    startScene_ = options.scene.empty() ? "main" : options.scene;
+    std::string why;
+    if (!Game::Infrastructure::SceneController::CheckSceneName(*world_, startScene_, why)) {
+        error = why;
         return false;
     }
     world_->LoadSceneAsync(startScene_);

@@ -8,19 +8,27 @@
 
 namespace Engine {
 class SqlitePrefs;
+class ScreenJoystick;
+}  // namespace Engine
+namespace Game::Configs {
+class ConfigSet;
+}
+namespace Game::Analytics {
+class AnalyticsClient;
 }
 
 namespace App {
 
-// Everything both front ends share: the world, its data folder, the save store and the first scene.
-// The window and the headless runner only decide how time passes and where input comes from.
+// Everything both front ends share: the world, its configuration, the save store, the device services
+// and the first scene. The window and the headless runner only decide how time passes and where input
+// comes from.
 class GameApp {
 public:
     GameApp();
     ~GameApp();
 
-    // Sets the world up and requests the start scene. False with a message when something the
-    // game cannot run without is missing or broken.
+    // Sets the world up and requests the start scene ("main", or the one --scene names). False with a
+    // message when something the game cannot run without is missing or broken.
     bool Start(const AppOptions& options, std::string& error);
     // One frame; returns false once a scene failed to load (the message is in LoadError()).
     bool Tick(float seconds);
@@ -32,10 +40,20 @@ public:
     const std::string& LoadError() const { return loadError_; }
     std::string StartScene() const { return startScene_; }
 
+    // Valid after a successful Start.
+    const Game::Configs::ConfigSet& configs() const { return *configs_; }
+    Engine::SqlitePrefs& prefs() { return *prefs_; }
+    Engine::ScreenJoystick& joystick() { return *joystick_; }
+    Game::Analytics::AnalyticsClient& analytics() { return *analytics_; }
+
 private:
     AppOptions options_;
+    // Records of the configuration are referred to by the whole world: they go last.
+    std::unique_ptr<Game::Configs::ConfigSet> configs_;
+    std::unique_ptr<Engine::ScreenJoystick> joystick_;
     std::unique_ptr<Engine::World> world_;
     Engine::SqlitePrefs* prefs_ = nullptr;
+    Game::Analytics::AnalyticsClient* analytics_ = nullptr;
     std::string startScene_;
     std::string loadError_;
     Engine::Subscription loadFailed_;

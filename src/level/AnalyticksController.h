@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/Container.h"
+#include "level/IAnalyticks.h"
+#include "level/analytics/AnalyticsEvent.h"
+
+namespace Game::Analytics {
+class IAnalyticsClient;
+}
+namespace Game::Infrastructure {
+class IPlayerDataController;
+}
+
+namespace Game::Scripts {
+
+// Reports "level_start" with the level's numbers each time a level scene is requested and each time
+// a zone opens. One for the whole game.
+class AnalyticksController final : public IAnalyticks {
+public:
+    void Inject(Engine::Container& container);
+    void LevelStart() override;
+
+    // The event LevelStart reports for these numbers.
+    static Analytics::AnalyticsEvent LevelStartEvent(int realLevel, int level);
+
+private:
+    Infrastructure::IPlayerDataController* _dataController = nullptr;
+    Analytics::IAnalyticsClient* client_ = nullptr;
+};
+
+}  // namespace Game::Scripts

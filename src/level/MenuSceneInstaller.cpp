@@ -1,0 +1,36 @@
+#include "level/MenuSceneInstaller.h"
+
+#include <memory>
+
+#include "data/InventoryController.h"
+#include "data/PlayerDataController.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/World.h"
+#include "level/AnalyticksController.h"
+#include "level/LevelEvents.h"
+#include "level/SceneController.h"
+
+namespace Harrowmede::Infrastructure::Installers {
+
+void MenuSceneInstaller::InstallBindings(Engine::Container& container) {
+    using namespace Game::Infrastructure;
+    container.BindInterfacesTo<PlayerDataController, IPlayerDataController>();
+    container.BindInterfacesTo<Game::Scripts::InventoryController, Game::Scripts::IInventoryController>();
+    container.BindInstance(std::make_unique<LevelEvents>());
+    container.BindInterfacesTo<SceneController, ISceneController>(world(), scene());
+    // The on-screen joystick is a device service the app binds for the whole game; nothing to find here.
+    InstallUI(container);
+    container.BindInterfacesTo<Game::Scripts::AnalyticksController, Game::Scripts::IAnalyticks>();
+}
+
+void MenuSceneInstaller::InstallUI(Engine::Container&) {
+    // Screens are bound here, in their fixed order, as they arrive.
+}
+
+void MenuSceneInstaller::Start() {
+    world().SetTargetFrameRate(60);
+}
+
+}  // namespace Harrowmede::Infrastructure::Installers
+
+BLOCKSTEAD_COMPONENT_NAMED(Harrowmede::Infrastructure::Installers::MenuSceneInstaller, MenuSceneInstaller)
