@@ -1,0 +1,62 @@
+#include "engine/ui/CanvasGroup.h"
+
+#include <cmath>
+
+#include "engine/ComponentRegistry.h"
+#include "engine/Fields.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+
+namespace Engine {
+
+namespace {
+
+// Walks the enabled groups from `object` upward, stopping after one that ignores its parents.
+template <class F>
+void ForEachGroup(const GameObject& object, F&& f) {
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        bool stop = false;
+        for (const auto& c : o->components()) {
+            auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+            if (!group || !group->enabled() || group->IsDestroying()) continue;
+            f(*group);
+            stop = stop || group->ignoreParentGroups();
+        }
+        if (stop) return;
+    }
+}
+
+}  // namespace
+
+void CanvasGroup::SetAlpha(float value) {
+    if (std::isnan(value)) return;
+    alpha_ = Mathf::Clamp01(value);
+}
+
+float CanvasGroup::EffectiveAlpha(const GameObject& object) {
+    float alpha = 1.f;
+    ForEachGroup(object, [&](const CanvasGroup& g) { alpha *= g.alpha(); });
+    return alpha;
+}
+
+bool CanvasGroup::EffectiveInteractable(const GameObject& object) {
+    bool value = true;
+    ForEachGroup(object, [&](const CanvasGroup& g) { value = value && g.interactable(); });
+    return value;
+}
+
+bool CanvasGroup::EffectiveBlocksRaycasts(const GameObject& object) {
+    bool value = true;
+    ForEachGroup(object, [&](const CanvasGroup& g) { value = value && g.blocksRaycasts(); });
+    return value;
+}
+
+void CanvasGroup::VisitFields(FieldVisitor& v) {
+    v("alpha", alpha_)("interactable", interactable_)("blocksRaycasts", blocksRaycasts_);
+    v("ignoreParentGroups", ignoreParentGroups_);
+    alpha_ = std::isnan(alpha_) ? 1.f : Mathf::Clamp01(alpha_);
+}
+
+}  // namespace Engine
+
+BLOCKSTEAD_COMPONENT_NAMED(Engine::CanvasGroup, CanvasGroup)
