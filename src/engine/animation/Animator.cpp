@@ -1,0 +1,435 @@
+#include "engine/animation/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "engine/Assets.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Fields.h"
+#include "engine/GameObject.h"
+#include "engine/Json.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/animation/AnimationEvents.h"
+
+namespace Engine {
+
+namespace {
+
+// Shared controllers read from animations/<name>.json, parsed once per world.
+class AnimatorControllerLibrary final : public WorldModule {
+public:
+    explicit AnimatorControllerLibrary(World&) {}
+    std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> loaded;
+};
+
+// Events a clip may fire in one update: a huge frame or speed must not stall the game.
+constexpr int kMaxLoopsPerUpdate = 64;
+
+}  // namespace
+
+int Animator::StringToHash(std::string_view name) {
+    std::uint32_t h = 2166136261u;
+    for (char c : name) {
+        h ^= static_cast<std::uint8_t>(c);
+        h *= 16777619u;
+    }
+    return static_cast<int>(h);
+}
+
+// ---- parameters ----
+
+Animator::ParameterValue* Animator::FindParameter(int id) {
+    for (ParameterValue& p : parameters_)
+        if (p.hash == id) return &p;
+    return nullptr;
+}
+
+const Animator::ParameterValue* Animator::FindParameter(int id) const {
+    for (const ParameterValue& p : parameters_)
+        if (p.hash == id) return &p;
+    return nullptr;
+}
+
+void Animator::WarnOnce(int key, const std::string& message) const {
+    if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
+    warned_.push_back(key);
+    Log::Warning(message);
+}
+
+Animator::ParameterValue* Animator::ParameterFor(int id, AnimatorParameterType type) {
+    ParameterValue* p = FindParameter(id);
+    if (!p) {
+        WarnOnce(id,
+                 "Animator on \"" + gameObject().name() + "\": no parameter with id " + std::to_string(id));
+        return nullptr;
+    }
+    bool flagLike = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
+    bool isFlag = p->type == AnimatorParameterType::Bool || p->type == AnimatorParameterType::Trigger;
+    if (flagLike != isFlag) {
+        WarnOnce(id, "Animator on \"" + gameObject().name() + "\": parameter \"" + p->name +
+                         "\" has another type");
+        return nullptr;
+    }
+    return p;
+}
+
+void Animator::SetFloat(int id, float value) {
+    if (ParameterValue* p = ParameterFor(id, AnimatorParameterType::Float))
+        p->floatValue = p->type == AnimatorParameterType::Int ? std::round(value) : value;
+}
+
+float Animator::GetFloat(int id) const {
+    const ParameterValue* p = FindParameter(id);
+    return p ? p->floatValue : 0.f;
+}
+
+void Animator::SetInteger(int id, int value) {
+    if (ParameterValue* p = ParameterFor(id, AnimatorParameterType::Int))
+        p->floatValue = static_cast<float>(value);
+}
+
+int Animator::GetInteger(int id) const {
+    const ParameterValue* p = FindParameter(id);
+    return p ? static_cast<int>(std::lround(p->floatValue)) : 0;
+}
+
+void Animator::SetBool(int id, bool value) {
+    if (ParameterValue* p = ParameterFor(id, AnimatorParameterType::Bool)) p->boolValue = value;
+}
+
+bool Animator::GetBool(int id) const {
+    const ParameterValue* p = FindParameter(id);
+    return p && p->boolValue;
+}
+
+void Animator::SetTrigger(int id) {
+    if (ParameterValue* p = ParameterFor(id, AnimatorParameterType::Trigger)) p->boolValue = true;
+}
+
+void Animator::ResetTrigger(int id) {
+    if (ParameterValue* p = ParameterFor(id, AnimatorParameterType::Trigger)) p->boolValue = false;
+}
+
+// ---- layers ----
+
+int Animator::GetLayerIndex(std::string_view name) const {
+    for (std::size_t i = 0; i < layers_.size(); ++i)
+        if (layers_[i].def->name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void Animator::SetLayerWeight(int layer, float weight) {
+    if (layer < 0 || layer >= layerCount()) {
+        WarnOnce(-1 - layer,
+                 "Animator on \"" + gameObject().name() + "\": no layer " + std::to_string(layer));
+        return;
+    }
+    layers_[static_cast<std::size_t>(layer)].weight = Mathf::Clamp01(weight);
+}
+
+float Animator::GetLayerWeight(int layer) const {
+    if (layer < 0 || layer >= layerCount()) return 0.f;
+    return layers_[static_cast<std::size_t>(layer)].weight;
+}
+
+int Animator::FindState(const Layer& layer, std::string_view name) const {
+    const auto& states = layer.def->states;
+    for (std::size_t i = 0; i < states.size(); ++i)
+        if (states[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void Animator::Enter(Layer& layer, int state, float normalizedTime) {
+    layer.state = state;
+    layer.time = std::max(0.f, normalizedTime);
+    layer.entering = true;
+    ++layer.epoch;
+}
+
+bool Animator::Play(std::string_view state, int layer, float normalizedTime) {
+    if (layer < 0 || layer >= layerCount()) return false;
+    Layer& l = layers_[static_cast<std::size_t>(layer)];
+    int index = FindState(l, state);
+    if (index < 0) return false;
+    Enter(l, index, normalizedTime);
+    return true;
+}
+
+Animator::LayerState Animator::layerState(int layer) const {
+    LayerState out;
+    if (layer < 0 || layer >= layerCount()) return out;
+    const Layer& l = layers_[static_cast<std::size_t>(layer)];
+    out.layer = l.def->name;
+    out.weight = l.weight;
+    out.totalNormalizedTime = static_cast<float>(l.time);
+    if (l.state >= 0) {
+        const AnimatorStateDef& s = l.def->states[static_cast<std::size_t>(l.state)];
+        out.state = s.name;
+        out.clip = s.clip.name;
+        out.normalizedTime = s.clip.loop ? static_cast<float>(l.time - std::floor(l.time))
+                                         : static_cast<float>(std::min(l.time, 1.0));
+        // A looping clip that just completed a loop shows its end, not its start.
+        if (s.clip.loop && out.normalizedTime == 0.f && l.time > 0) out.normalizedTime = 1.f;
+    }
+    return out;
+}
+
+bool Animator::IsInState(int layer, std::string_view state) const {
+    return layerState(layer).state == state;
+}
+
+// ---- events and IK ----
+
+Subscription Animator::AddEventListener(std::string function, std::function<void()> listener) {
+    return onEvent_.Where([function](const EventInfo& e) { return e.function == function; })
+        .Subscribe([listener](const EventInfo&) { listener(); });
+}
+
+void Animator::Fire(int layerIndex, const AnimatorStateDef& state, const std::string& function) {
+    onEvent_.OnNext(EventInfo{function, layerIndex, state.name});
+    auto callOn = [&](GameObject& target) {
+        const auto& components = target.components();
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            Component* c = components[i].get();
+            if (c->IsDestroying() || !c->isActiveAndEnabled()) continue;
+            AnimationEvents::Invoke(*c, function);
+        }
+    };
+    callOn(gameObject());
+    for (std::size_t i = 0; i < eventReceivers.size(); ++i)
+        if (GameObject* target = eventReceivers[i].Get(); target && target != &gameObject()) callOn(*target);
+}
+
+void Animator::SetIKPosition(AvatarIKGoal goal, Vector3 position) {
+    goals_[static_cast<std::size_t>(goal)].position = position;
+}
+Vector3 Animator::GetIKPosition(AvatarIKGoal goal) const {
+    return goals_[static_cast<std::size_t>(goal)].position;
+}
+void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
+    goals_[static_cast<std::size_t>(goal)].positionWeight = Mathf::Clamp01(weight);
+}
+float Animator::GetIKPositionWeight(AvatarIKGoal goal) const {
+    return goals_[static_cast<std::size_t>(goal)].positionWeight;
+}
+void Animator::SetIKRotation(AvatarIKGoal goal, Quaternion rotation) {
+    goals_[static_cast<std::size_t>(goal)].rotation = rotation;
+}
+Quaternion Animator::GetIKRotation(AvatarIKGoal goal) const {
+    return goals_[static_cast<std::size_t>(goal)].rotation;
+}
+void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
+    goals_[static_cast<std::size_t>(goal)].rotationWeight = Mathf::Clamp01(weight);
+}
+float Animator::GetIKRotationWeight(AvatarIKGoal goal) const {
+    return goals_[static_cast<std::size_t>(goal)].rotationWeight;
+}
+
+void Animator::RunIKPass() {
+    for (Goal& g : goals_) g.positionWeight = g.rotationWeight = 0.f;
+    const auto& components = gameObject().components();
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (c->IsDestroying() || !c->isActiveAndEnabled()) continue;
+        if (auto* receiver = dynamic_cast<IAnimatorIKReceiver*>(c)) receiver->OnAnimatorIK(0);
+    }
+}
+
+// ---- playback ----
+
+bool Animator::ConditionsHold(const AnimatorTransitionDef& t) const {
+    for (const AnimatorConditionDef& c : t.conditions) {
+        const ParameterValue* p = FindParameter(StringToHash(c.parameter));
+        if (!p) return false;
+        switch (c.mode) {
+            case AnimatorConditionMode::If:
+                if (!p->boolValue) return false;
+                break;
+            case AnimatorConditionMode::IfNot:
+                if (p->boolValue) return false;
+                break;
+            case AnimatorConditionMode::Greater:
+                if (!(p->floatValue > c.threshold)) return false;
+                break;
+            case AnimatorConditionMode::Less:
+                if (!(p->floatValue < c.threshold)) return false;
+                break;
+            case AnimatorConditionMode::Equals:
+                if (p->floatValue != c.threshold) return false;
+                break;
+            case AnimatorConditionMode::NotEqual:
+                if (p->floatValue == c.threshold) return false;
+                break;
+        }
+    }
+    return true;
+}
+
+void Animator::ConsumeTriggers(const AnimatorTransitionDef& t) {
+    for (const AnimatorConditionDef& c : t.conditions)
+        if (ParameterValue* p = FindParameter(StringToHash(c.parameter));
+            p && p->type == AnimatorParameterType::Trigger)
+            p->boolValue = false;
+}
+
+void Animator::EvaluateTransitions(Layer& layer) {
+    // The first transition that holds wins; at most one per update.
+    const std::string* current =
+        layer.state >= 0 ? &layer.def->states[static_cast<std::size_t>(layer.state)].name : nullptr;
+    for (const AnimatorTransitionDef& t : layer.def->transitions) {
+        bool fromAny = t.from.empty() || t.from == "*";
+        if (!fromAny && (!current || t.from != *current)) continue;
+        if (fromAny && current && t.to == *current) continue;
+        if (t.hasExitTime && layer.time < t.exitTime) continue;
+        if (!ConditionsHold(t)) continue;
+        int target = FindState(layer, t.to);
+        if (target < 0) {
+            WarnOnce(StringToHash(t.to),
+                     "Animator on \"" + gameObject().name() + "\": no state \"" + t.to + "\"");
+            continue;
+        }
+        ConsumeTriggers(t);
+        Enter(layer, target, 0.f);
+        return;
+    }
+}
+
+void Animator::AdvanceLayer(int index, float seconds) {
+    Layer& layer = layers_[static_cast<std::size_t>(index)];
+    EvaluateTransitions(layer);
+    if (layer.state < 0) return;
+    const AnimatorStateDef& state = layer.def->states[static_cast<std::size_t>(layer.state)];
+    const AnimationClipDef& clip = state.clip;
+    float rate = std::max(0.f, speed_) * state.speed;
+    if (!state.speedParameter.empty()) rate *= GetFloat(StringToHash(state.speedParameter));
+    rate = std::max(0.f, rate);
+    const double length = std::max(clip.length, 1e-3f);
+    const double before = layer.time;
+    double after = before + static_cast<double>(seconds) * rate / length;
+    if (!clip.loop) after = std::min(after, 1.0);
+    if (clip.loop && after - before > kMaxLoopsPerUpdate) after = before + kMaxLoopsPerUpdate;
+    const bool entering = layer.entering;
+    layer.entering = false;
+    layer.time = after;
+    if (clip.events.empty()) return;
+
+    // Every event time passed in (before, after]; on entry the start itself counts.
+    const std::uint64_t epoch = layer.epoch;
+    const auto first = static_cast<long long>(std::floor(before));
+    const auto last = clip.loop ? static_cast<long long>(std::floor(after)) : 0;
+    for (long long loop = first; loop <= last; ++loop) {
+        // Rebind sorted each clip's events by time.
+        for (std::size_t pick = 0; pick < clip.events.size(); ++pick) {
+            const AnimationEventDef& ev = clip.events[pick];
+            double at = static_cast<double>(loop) + Mathf::Clamp01(ev.time);
+            bool due = at <= after && (at > before || (entering && at >= before));
+            if (!due) continue;
+            Fire(index, state, ev.function);
+            // A handler that switched the state or rebuilt the animator ends this clip's events.
+            if (layers_.size() <= static_cast<std::size_t>(index) ||
+                layers_[static_cast<std::size_t>(index)].epoch != epoch)
+                return;
+        }
+    }
+}
+
+void Animator::Advance(float seconds) {
+    if (!bound_) Rebind();
+    seconds = std::max(0.f, seconds);
+    for (int i = 0; i < layerCount(); ++i) AdvanceLayer(i, seconds);
+    RunIKPass();
+}
+
+// ---- set-up ----
+
+bool Animator::LoadControllerAsset() {
+    auto& library = world().Module<AnimatorControllerLibrary>();
+    if (auto it = library.loaded.find(controllerAsset); it != library.loaded.end()) {
+        controller = *it->second;
+        return true;
+    }
+    std::string where = "animations/" + controllerAsset + ".json";
+    auto fail = [&](const std::string& why) {
+        Log::Warning("Animator on \"" + gameObject().name() + "\": controller " + where +
+                     " not loaded: " + why);
+        return false;
+    };
+    if (!Assets::IsSafeName(controllerAsset)) return fail("not a plain name");
+    Assets* assets = world().FindModule<Assets>();
+    if (!assets) return fail("no asset folder is set");
+    std::string text, error;
+    if (!assets->ReadText(std::filesystem::path("animations") / (controllerAsset + ".json"), text, error))
+        return fail(error);
+    auto json = Json::ParseLimited(text, 1 << 20, 32, &error);
+    if (!json) return fail(error);
+    nlohmann::ordered_json wrapper = nlohmann::ordered_json::object();
+    wrapper["controller"] = std::move(*json);
+    AnimatorController saved = std::move(controller);
+    controller = {};
+    if (!ReadFields(*this, wrapper, where, error)) {
+        controller = std::move(saved);
+        return fail(error);
+    }
+    library.loaded.emplace(controllerAsset, std::make_shared<const AnimatorController>(controller));
+    return true;
+}
+
+void Animator::Rebind() {
+    bound_ = true;
+    parameters_.clear();
+    for (const AnimatorParameterDef& d : controller.parameters) {
+        int hash = StringToHash(d.name);
+        if (FindParameter(hash)) {
+            WarnOnce(hash, "Animator on \"" + gameObject().name() + "\": parameter \"" + d.name +
+                               "\" declared twice");
+            continue;
+        }
+        ParameterValue p;
+        p.name = d.name;
+        p.hash = hash;
+        p.type = d.type;
+        p.floatValue = d.type == AnimatorParameterType::Int ? std::round(d.defaultFloat) : d.defaultFloat;
+        p.boolValue = d.type == AnimatorParameterType::Bool && d.defaultBool;
+        parameters_.push_back(std::move(p));
+    }
+    for (AnimatorLayerDef& d : controller.layers)
+        for (AnimatorStateDef& s : d.states)
+            std::stable_sort(
+                s.clip.events.begin(), s.clip.events.end(),
+                [](const AnimationEventDef& a, const AnimationEventDef& b) { return a.time < b.time; });
+    layers_.clear();
+    for (const AnimatorLayerDef& d : controller.layers) {
+        Layer l;
+        l.def = &d;
+        l.weight = Mathf::Clamp01(d.weight);
+        int start = d.defaultState.empty() ? (d.states.empty() ? -1 : 0) : FindState(l, d.defaultState);
+        if (start < 0 && !d.states.empty()) {
+            WarnOnce(StringToHash(d.defaultState),
+                     "Animator on \"" + gameObject().name() + "\": no state \"" + d.defaultState + "\"");
+            start = 0;
+        }
+        if (start >= 0) Enter(l, start, 0.f);
+        layers_.push_back(l);
+    }
+}
+
+void Animator::VisitFields(FieldVisitor& v) {
+    RegisterAnimatorEnums();
+    v("controller", controller)("controllerAsset", controllerAsset)("eventReceivers", eventReceivers);
+}
+
+void Animator::Awake() {
+    if (!controllerAsset.empty()) LoadControllerAsset();
+    Rebind();
+}
+
+void Animator::LateUpdate() {
+    Advance(world().deltaTime());
+}
+
+}  // namespace Engine
+
+BLOCKSTEAD_COMPONENT_NAMED(Engine::Animator, Animator)

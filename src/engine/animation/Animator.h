@@ -1,0 +1,166 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Disposable.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/Subject.h"
+#include "engine/animation/AnimatorController.h"
+
+namespace Engine {
+
+enum class AvatarIKGoal { LeftFoot = 0, RightFoot = 1, LeftHand = 2, RightHand = 3 };
+
+// Components on the animator's object that place inverse-kinematics goals implement this;
+// the animator calls it after every update, with the goals' weights reset to 0.
+class IAnimatorIKReceiver {
+public:
+    virtual ~IAnimatorIKReceiver() = default;
+    virtual void OnAnimatorIK(int layerIndex) = 0;
+};
+
+// Plays an AnimatorController: hashed float, int, bool and trigger parameters, layers with
+// weights, one state per layer switched by transitions, and clip events that call registered
+// component methods (AnimationEvents) on the animator's object and on `eventReceivers`, plus
+// listeners added in code. Time advances after every frame's updates by the frame time ×
+// `speed` × the state's speed. The renderer poses rigs from layerState() and parameters().
+class Animator : public Component {
+public:
+    struct ParameterValue {
+        std::string name;
+        int hash = 0;
+        AnimatorParameterType type = AnimatorParameterType::Float;
+        float floatValue = 0.f;
+        bool boolValue = false;  // bools and triggers
+    };
+    // What one layer shows now.
+    struct LayerState {
+        std::string_view layer;
+        float weight = 0.f;
+        std::string_view state;
+        std::string_view clip;
+        float normalizedTime = 0.f;       // 0..1 within the current loop
+        float totalNormalizedTime = 0.f;  // loops played, with the fraction
+    };
+    // The name of an event that fired, for listeners.
+    struct EventInfo {
+        std::string_view function;
+        int layer = 0;
+        std::string_view state;
+    };
+
+    // Authored.
+    AnimatorController controller;
+    std::string controllerAsset;
+    std::vector<Ref<GameObject>> eventReceivers;
+
+    // The identifier of a parameter or state name: 32-bit FNV-1a, stable across runs.
+    static int StringToHash(std::string_view name);
+
+    void SetFloat(int id, float value);
+    void SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value); }
+    float GetFloat(int id) const;
+    float GetFloat(std::string_view name) const { return GetFloat(StringToHash(name)); }
+    void SetInteger(int id, int value);
+    void SetInteger(std::string_view name, int value) { SetInteger(StringToHash(name), value); }
+    int GetInteger(int id) const;
+    int GetInteger(std::string_view name) const { return GetInteger(StringToHash(name)); }
+    void SetBool(int id, bool value);
+    void SetBool(std::string_view name, bool value) { SetBool(StringToHash(name), value); }
+    bool GetBool(int id) const;
+    bool GetBool(std::string_view name) const { return GetBool(StringToHash(name)); }
+    // Stays set until a transition uses it up, or ResetTrigger.
+    void SetTrigger(int id);
+    void SetTrigger(std::string_view name) { SetTrigger(StringToHash(name)); }
+    void ResetTrigger(int id);
+    void ResetTrigger(std::string_view name) { ResetTrigger(StringToHash(name)); }
+    bool HasParameter(int id) const { return FindParameter(id) != nullptr; }
+    const std::vector<ParameterValue>& parameters() const { return parameters_; }
+
+    int layerCount() const { return static_cast<int>(layers_.size()); }
+    int GetLayerIndex(std::string_view name) const;
+    void SetLayerWeight(int layer, float weight);
+    float GetLayerWeight(int layer) const;
+
+    // Playback speed of every layer; negative counts as 0.
+    float speed() const { return speed_; }
+    void SetSpeed(float value) { speed_ = value; }
+
+    // Jumps a layer to a state by name. False when there is no such state.
+    bool Play(std::string_view state, int layer = 0, float normalizedTime = 0.f);
+    LayerState layerState(int layer) const;
+    // True when the layer's current state has this name.
+    bool IsInState(int layer, std::string_view state) const;
+
+    // Calls `listener` whenever an event named `function` fires.
+    Subscription AddEventListener(std::string function, std::function<void()> listener);
+    // Every event that fires, before the component methods are called.
+    Observable<EventInfo>& OnAnimationEvent() { return onEvent_; }
+
+    // Inverse-kinematics goals: stored for the renderer, reset before every IK pass.
+    void SetIKPosition(AvatarIKGoal goal, Vector3 position);
+    Vector3 GetIKPosition(AvatarIKGoal goal) const;
+    void SetIKPositionWeight(AvatarIKGoal goal, float weight);
+    float GetIKPositionWeight(AvatarIKGoal goal) const;
+    void SetIKRotation(AvatarIKGoal goal, Quaternion rotation);
+    Quaternion GetIKRotation(AvatarIKGoal goal) const;
+    void SetIKRotationWeight(AvatarIKGoal goal, float weight);
+    float GetIKRotationWeight(AvatarIKGoal goal) const;
+
+    // Rebuilds the runtime state from `controller` (parameters to defaults, layers to their
+    // default states). Awake does this; call it after changing `controller` in code.
+    void Rebind();
+    // Advances by `seconds` of frame time (LateUpdate calls it with the frame's time).
+    void Advance(float seconds);
+
+    void VisitFields(FieldVisitor& v) override;
+    void Awake() override;
+    void LateUpdate() override;
+
+private:
+    struct Layer {
+        const AnimatorLayerDef* def = nullptr;
+        float weight = 1.f;
+        int state = -1;
+        double time = 0.0;        // in clip lengths since the state was entered
+        bool entering = false;    // events at time 0 are still due
+        std::uint64_t epoch = 0;  // changes whenever the state is (re)entered
+    };
+    struct Goal {
+        Vector3 position{};
+        Quaternion rotation{};
+        float positionWeight = 0.f;
+        float rotationWeight = 0.f;
+    };
+
+    ParameterValue* FindParameter(int id);
+    const ParameterValue* FindParameter(int id) const;
+    ParameterValue* ParameterFor(int id, AnimatorParameterType type);
+    void WarnOnce(int key, const std::string& message) const;
+    bool LoadControllerAsset();
+    int FindState(const Layer& layer, std::string_view name) const;
+    void Enter(Layer& layer, int state, float normalizedTime);
+    bool ConditionsHold(const AnimatorTransitionDef& t) const;
+    void ConsumeTriggers(const AnimatorTransitionDef& t);
+    void EvaluateTransitions(Layer& layer);
+    void AdvanceLayer(int index, float seconds);
+    void Fire(int layerIndex, const AnimatorStateDef& state, const std::string& function);
+    void RunIKPass();
+
+    std::vector<ParameterValue> parameters_;
+    std::vector<Layer> layers_;
+    float speed_ = 1.f;
+    std::array<Goal, 4> goals_{};
+    Subject<EventInfo> onEvent_;
+    mutable std::vector<int> warned_;
+    bool bound_ = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/Assets.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/animation/AnimationEvents.h"
+#include "engine/animation/Animator.h"
+
+using namespace Engine;
+
+namespace {
+
+// Stands in for the detector and the trail: counts the calls a swing makes.
+class SwingCounter : public Component {
+public:
+    int hits = 0;
+    int trails = 0;
+    std::vector<std::string>* journal = nullptr;
+    void Attack() {
+        ++hits;
+        if (journal) journal->push_back("Attack");
+    }
+    void StartLine() {
+        ++trails;
+        if (journal) journal->push_back("StartLine");
+    }
+};
+
+}  // namespace
+
+BLOCKSTEAD_ANIMATION_EVENT(SwingCounter, Attack)
+BLOCKSTEAD_ANIMATION_EVENT(SwingCounter, StartLine)
+
+namespace {
+
+// Places both hands during the IK pass while switched on.
+class Hands : public Component, public IAnimatorIKReceiver {
+public:
+    bool ikActive = false;
+    void OnAnimatorIK(int) override {
+        if (!ikActive) return;
+        auto* animator = GetComponent<Animator>();
+        animator->SetIKPositionWeight(AvatarIKGoal::RightHand, 1);
+        animator->SetIKPosition(AvatarIKGoal::RightHand, {1, 2, 3});
+    }
+};
+
+const char* kCharacterController = R"({
+  "parameters": [{"name": "Speed", "type": "Float"}, {"name": "Attack", "type": "Bool"},
+                 {"name": "look", "type": "Trigger"}],
+  "layers": [
+    {"name": "Base", "defaultState": "Idle",
+     "states": [{"name": "Idle", "clip": {"name": "Idle", "length": 1}},
+                {"name": "Run", "clip": {"name": "Run", "length": 0.6}},
+                {"name": "Look", "clip": {"name": "Look", "length": 0.5, "loop": false}}],
+     "transitions": [{"from": "Idle", "to": "Run", "conditions": [{"parameter": "Speed", "mode": "Greater", "threshold": 0.5}]},
+                     {"from": "Run", "to": "Idle", "conditions": [{"parameter": "Speed", "mode": "Less", "threshold": 0.5}]},
+                     {"from": "*", "to": "Look", "conditions": [{"parameter": "look", "mode": "If"}]},
+                     {"from": "Look", "to": "Idle", "hasExitTime": true, "exitTime": 1}]},
+    {"name": "Attack", "weight": 0, "defaultState": "Empty",
+     "states": [{"name": "Empty"},
+                {"name": "Swing", "clip": {"name": "Swing", "length": 0.8,
+                 "events": [{"time": 0.5, "function": "Attack"}, {"time": 0, "function": "StartLine"}]}}],
+     "transitions": [{"from": "Empty", "to": "Swing", "conditions": [{"parameter": "Attack", "mode": "If"}]},
+                     {"from": "Swing", "to": "Empty", "conditions": [{"parameter": "Attack", "mode": "IfNot"}]}]}]})";
+
+class AnimatorTest : public ::testing::Test {
+protected:
+    World world{1};
+    Scene& scene = world.CreateScene("Test");
+
+    Animator& MakeAnimator(GameObject& o) {
+        GameObject& built = o;
+        Animator& a = built.AddComponent<Animator>();
+        std::string error;
+        nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+        fields["controller"] = nlohmann::ordered_json::parse(kCharacterController);
+        EXPECT_TRUE(ReadFields(a, fields, "test", error)) << error;
+        a.Rebind();
+        return a;
+    }
+    void Seconds(float s) {
+        int frames = static_cast<int>(s * 60.f + 0.5f);
+        for (int i = 0; i < frames; ++i) world.Tick(1.f / 60.f);
+    }
+};
+
+TEST_F(AnimatorTest, StringToHashIsFnv1a) {
+    EXPECT_EQ(static_cast<std::uint32_t>(Animator::StringToHash("")), 2166136261u);
+    EXPECT_EQ(static_cast<std::uint32_t>(Animator::StringToHash("a")), 0xe40c292cu);
+    EXPECT_EQ(static_cast<std::uint32_t>(Animator::StringToHash("foobar")), 0xbf9cf968u);
+    EXPECT_NE(Animator::StringToHash("Speed"), Animator::StringToHash("speed"));
+}
+
+TEST_F(AnimatorTest, ParametersByNameOrIdAndUnknownOnesWarnOnce) {
+    GameObject& o = scene.CreateObject("Hero");
+    Animator& a = MakeAnimator(o);
+    const int speed = Animator::StringToHash("Speed");
+    a.SetFloat(speed, 0.75f);
+    EXPECT_FLOAT_EQ(a.GetFloat("Speed"), 0.75f);
+    a.SetBool("Attack", true);
+    EXPECT_TRUE(a.GetBool(Animator::StringToHash("Attack")));
+    a.SetTrigger("look");
+    EXPECT_TRUE(a.GetBool("look"));
+    a.ResetTrigger("look");
+    EXPECT_FALSE(a.GetBool("look"));
+
+    LogCapture log;
+    a.SetFloat("Jump", 1.f);
+    a.SetFloat("Jump", 2.f);
+    a.SetBool("Speed", true);  // a float is not a flag
+    EXPECT_EQ(log.Warnings().size(), 2u);
+    EXPECT_FLOAT_EQ(a.GetFloat("Jump"), 0.f);
+    EXPECT_FLOAT_EQ(a.GetFloat("Speed"), 0.75f);
+    EXPECT_EQ(a.parameters().size(), 3u);
+}
+
+TEST_F(AnimatorTest, SwingCallsTrailAtItsStartAndHitOncePerSwing) {
+    GameObject& o = scene.CreateObject("Hero");
+    Animator& a = MakeAnimator(o);
+    std::vector<std::string> journal;
+    auto& counter = o.AddComponent<SwingCounter>();
+    counter.journal = &journal;
+    Seconds(1.f);
+    EXPECT_EQ(counter.hits + counter.trails, 0);
+
+    a.SetLayerWeight(1, 1.f);
+    a.SetBool("Attack", true);
+    Seconds(3.9f);  // 4.875 swings of 0.8 s
+    EXPECT_EQ(counter.trails, 5);
+    EXPECT_EQ(counter.hits, 5);
+    EXPECT_EQ(std::vector<std::string>(journal.begin(), journal.begin() + 4),
+              (std::vector<std::string>{"StartLine", "Attack", "StartLine", "Attack"}));
+    EXPECT_TRUE(a.IsInState(1, "Swing"));
+
+    // Stopping mid-swing ends it: no hit after that; starting again begins a new swing at once.
+    a.SetBool("Attack", false);
+    Seconds(2.f);
+    EXPECT_EQ(counter.hits, 5);
+    EXPECT_TRUE(a.IsInState(1, "Empty"));
+    a.SetBool("Attack", true);
+    world.Tick(1.f / 60.f);
+    EXPECT_EQ(counter.trails, 6);
+}
+
+TEST_F(AnimatorTest, DoubleSpeedHitsTwiceAsOften) {
+    for (float speed : {1.f, 2.f}) {
+        GameObject& o = scene.CreateObject("Hero");
+        Animator& a = MakeAnimator(o);
+        auto& counter = o.AddComponent<SwingCounter>();
+        a.SetSpeed(speed);
+        a.SetBool("Attack", true);
+        Seconds(3.9f);
+        EXPECT_EQ(counter.hits, speed == 1.f ? 5 : 10) << "speed " << speed;
+        EXPECT_EQ(counter.trails, speed == 1.f ? 5 : 10) << "speed " << speed;
+        world.Destroy(o);
+        world.Tick(0.f);
+    }
+}
+
+TEST_F(AnimatorTest, AHugeFrameFiresEachPassedEventInOrder) {
+    GameObject& o = scene.CreateObject("Hero");
+    Animator& a = MakeAnimator(o);
+    std::vector<std::string> journal;
+    o.AddComponent<SwingCounter>().journal = &journal;
+    a.SetBool("Attack", true);
+    a.Advance(1.7f);  // 2.125 swings
+    EXPECT_EQ(journal, (std::vector<std::string>{"StartLine", "Attack", "StartLine", "Attack", "StartLine"}));
+    a.SetSpeed(-1.f);  // no backwards play
+    a.Advance(1.f);
+    EXPECT_EQ(journal.size(), 5u);
+}
+
+TEST_F(AnimatorTest, EventsReachListenersAndAuthoredReceivers) {
+    GameObject& o = scene.CreateObject("Hero");
+    GameObject& detector = scene.CreateObject("Detector", &o.transform());
+    Animator& a = MakeAnimator(o);
+    auto& counter = detector.AddComponent<SwingCounter>();
+    a.eventReceivers.emplace_back(&detector);
+    int heard = 0;
+    a.AddEventListener("Attack", [&] { ++heard; }).AddTo(a);
+    a.SetBool("Attack", true);
+    a.Advance(0.5f);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(counter.hits, 1);
+    // A disabled receiver is not called.
+    counter.SetEnabled(false);
+    a.Advance(0.8f);
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(counter.hits, 1);
+}
+
+TEST_F(AnimatorTest, TriggerIsUsedUpAndExitTimeReturns) {
+    GameObject& o = scene.CreateObject("Rig");
+    Animator& a = MakeAnimator(o);
+    a.SetFloat("Speed", 1.f);
+    world.Tick(0.1f);
+    EXPECT_TRUE(a.IsInState(0, "Run"));
+    a.SetTrigger("look");
+    world.Tick(0.1f);
+    EXPECT_TRUE(a.IsInState(0, "Look"));
+    EXPECT_FALSE(a.GetBool("look"));
+    Animator::LayerState s = a.layerState(0);
+    EXPECT_EQ(s.clip, "Look");
+    EXPECT_NEAR(s.normalizedTime, 0.2f, 1e-4f);
+    world.Tick(0.45f);  // the clip holds its end
+    EXPECT_TRUE(a.IsInState(0, "Look"));
+    EXPECT_FLOAT_EQ(a.layerState(0).normalizedTime, 1.f);
+    world.Tick(0.1f);
+    EXPECT_TRUE(a.IsInState(0, "Idle"));
+}
+
+TEST_F(AnimatorTest, LayerWeightsAndReadableState) {
+    GameObject& o = scene.CreateObject("Hero");
+    Animator& a = MakeAnimator(o);
+    EXPECT_EQ(a.layerCount(), 2);
+    EXPECT_EQ(a.GetLayerIndex("Attack"), 1);
+    EXPECT_FLOAT_EQ(a.GetLayerWeight(1), 0.f);
+    a.SetLayerWeight(1, 1.f);
+    EXPECT_FLOAT_EQ(a.GetLayerWeight(1), 1.f);
+    Animator::LayerState s = a.layerState(1);
+    EXPECT_EQ(s.layer, "Attack");
+    EXPECT_EQ(s.state, "Empty");
+    EXPECT_EQ(s.weight, 1.f);
+    LogCapture log;
+    a.SetLayerWeight(5, 1.f);
+    EXPECT_EQ(log.Warnings().size(), 1u);
+    EXPECT_FLOAT_EQ(a.GetLayerWeight(5), 0.f);
+}
+
+TEST_F(AnimatorTest, IKGoalsAreStoredForTheRendererEachPass) {
+    GameObject& o = scene.CreateObject("Hero");
+    Animator& a = MakeAnimator(o);
+    auto& hands = o.AddComponent<Hands>();
+    hands.ikActive = true;
+    world.Tick(1.f / 60.f);
+    EXPECT_FLOAT_EQ(a.GetIKPositionWeight(AvatarIKGoal::RightHand), 1.f);
+    EXPECT_EQ(a.GetIKPosition(AvatarIKGoal::RightHand), Vector3(1, 2, 3));
+    hands.ikActive = false;
+    world.Tick(1.f / 60.f);
+    EXPECT_FLOAT_EQ(a.GetIKPositionWeight(AvatarIKGoal::RightHand), 0.f);
+}
+
+TEST_F(AnimatorTest, SharedControllerComesFromTheAssetFolder) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("blockstead_anim_" + std::to_string(::getpid()));
+    fs::create_directories(root / "animations");
+    std::ofstream(root / "animations" / "Character.json") << kCharacterController;
+    std::ofstream(root / "animations" / "Broken.json") << R"({"layers": [{"name": 3}]})";
+    world.Module<Assets>().SetRoot(root);
+
+    GameObject& o = scene.CreateDormantObject("Hero");
+    auto& a = o.AddComponent<Animator>();
+    a.controllerAsset = "Character";
+    world.Activate(o);
+    EXPECT_EQ(a.layerCount(), 2);
+    EXPECT_TRUE(a.HasParameter(Animator::StringToHash("Attack")));
+
+    LogCapture log;
+    for (const char* name : {"Broken", "Missing", "../Character"}) {
+        GameObject& bad = scene.CreateDormantObject("Bad");
+        auto& b = bad.AddComponent<Animator>();
+        b.controllerAsset = name;
+        world.Activate(bad);
+        EXPECT_EQ(b.layerCount(), 0) << name;
+        b.Advance(1.f);  // plays nothing, breaks nothing
+    }
+    EXPECT_EQ(log.Warnings().size(), 3u);
+    fs::remove_all(root);
+}
+
+}  // namespace

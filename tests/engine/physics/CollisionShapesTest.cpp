@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CollisionShapes.h"
+#include "engine/physics/SphereCollider.h"
+
+using namespace Engine;
+using Collision::Shape;
+
+namespace {
+
+TEST(CollisionShapesTest, OverlapTable) {
+    const Quaternion turned = Quaternion::Euler(0, 45, 0);
+    struct Case {
+        const char* name;
+        Shape a, b;
+        bool overlap;
+    };
+    const Case cases[] = {
+        {"spheres apart", Shape::Sphere({0, 0, 0}, 1), Shape::Sphere({2.01f, 0, 0}, 1), false},
+        {"spheres overlapping", Shape::Sphere({0, 0, 0}, 1), Shape::Sphere({1.99f, 0, 0}, 1), true},
+        {"spheres touching do not count", Shape::Sphere({0, 0, 0}, 1), Shape::Sphere({2, 0, 0}, 1), false},
+        // The corner is 0.849 from the centre: the bounding boxes overlap either way.
+        {"sphere reaching a box corner", Shape::Sphere({1.6f, 1.6f, 0}, 0.86f),
+         Shape::Box({0, 0, 0}, {}, {1, 1, 1}), true},
+        {"sphere short of a box corner", Shape::Sphere({1.6f, 1.6f, 0}, 0.84f),
+         Shape::Box({0, 0, 0}, {}, {1, 1, 1}), false},
+        {"sphere beyond a box corner", Shape::Sphere({1.7f, 1.7f, 0}, 0.9f),
+         Shape::Box({0, 0, 0}, {}, {1, 1, 1}), false},
+        {"sphere inside a box", Shape::Sphere({0, 0, 0}, 0.1f), Shape::Box({0, 0, 0}, {}, {1, 1, 1}), true},
+        {"zero sphere inside a box", Shape::Sphere({0.5f, 0, 0}, 0), Shape::Box({0, 0, 0}, {}, {1, 1, 1}),
+         true},
+        // A box turned 45° reaches sqrt(2) along x.
+        {"turned box reaches", Shape::Sphere({1.6f, 0, 0}, 0.2f), Shape::Box({0, 0, 0}, turned, {1, 1, 1}),
+         true},
+        {"unturned box does not", Shape::Sphere({1.6f, 0, 0}, 0.2f), Shape::Box({0, 0, 0}, {}, {1, 1, 1}),
+         false},
+        {"capsule through a box", Shape::Capsule({0, -5, 0}, {0, 5, 0}, 0.1f),
+         Shape::Box({0, 0, 0}, {}, {1, 1, 1}), true},
+        {"capsule beside a box", Shape::Capsule({1.5f, -5, 0}, {1.5f, 5, 0}, 0.4f),
+         Shape::Box({0, 0, 0}, {}, {1, 1, 1}), false},
+        {"capsule grazing a box", Shape::Capsule({1.5f, -5, 0}, {1.5f, 5, 0}, 0.6f),
+         Shape::Box({0, 0, 0}, {}, {1, 1, 1}), true},
+        {"crossed capsules", Shape::Capsule({-1, 0, 0}, {1, 0, 0}, 0.2f),
+         Shape::Capsule({0, 0.3f, -1}, {0, 0.3f, 1}, 0.2f), true},
+        {"crossed capsules apart", Shape::Capsule({-1, 0, 0}, {1, 0, 0}, 0.2f),
+         Shape::Capsule({0, 0.5f, -1}, {0, 0.5f, 1}, 0.2f), false},
+        {"boxes apart", Shape::Box({0, 0, 0}, {}, {1, 1, 1}), Shape::Box({2.1f, 0, 0}, {}, {1, 1, 1}), false},
+        {"turned box reaches box", Shape::Box({0, 0, 0}, turned, {1, 1, 1}),
+         Shape::Box({2.3f, 0, 0}, {}, {1, 1, 1}), true},
+        {"turned boxes edge gap", Shape::Box({0, 0, 0}, turned, {1, 1, 1}),
+         Shape::Box({2.5f, 0, 0}, {}, {1, 1, 1}), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Collision::Overlaps(c.a, c.b), c.overlap) << c.name;
+        EXPECT_EQ(Collision::Overlaps(c.b, c.a), c.overlap) << c.name << " (swapped)";
+    }
+}
+
+TEST(CollisionShapesTest, PenetrationSeparatesTheFirstShape) {
+    const Shape box = Shape::Box({0, 0, 0}, {}, {1, 1, 1});
+    const Shape shapes[] = {Shape::Sphere({1.2f, 0.3f, 0}, 0.5f), Shape::Sphere({0.2f, 0.1f, 0}, 0.5f),
+                            Shape::Capsule({0.8f, -3, 0.1f}, {0.8f, 3, 0.1f}, 0.5f),
+                            Shape::Box({0.5f, 1.5f, 0}, Quaternion::Euler(0, 30, 0), {0.6f, 0.6f, 0.6f})};
+    for (const Shape& s : shapes) {
+        Collision::Contact contact;
+        ASSERT_TRUE(Collision::Penetration(s, box, contact));
+        EXPECT_GT(contact.depth, 0.f);
+        EXPECT_NEAR(contact.normal.magnitude(), 1.f, 1e-4f);
+        Shape moved = s;
+        moved.Translate(contact.normal * (contact.depth + 1e-3f));
+        EXPECT_FALSE(Collision::Overlaps(moved, box));
+        // The push for the box is the opposite one.
+        Collision::Contact back;
+        ASSERT_TRUE(Collision::Penetration(box, s, back));
+        EXPECT_NEAR(Vector3::Dot(back.normal, contact.normal), -1.f, 1e-3f);
+    }
+}
+
+TEST(CollisionShapesTest, ColliderBoundsInWorldSpace) {
+    World world{1};
+    Scene& scene = world.CreateScene("Test");
+    GameObject& parent = scene.CreateObject("Parent");
+    parent.transform().SetPosition({10, 0, 0});
+    parent.transform().SetLocalScale({2, 2, 2});
+    GameObject& o = scene.CreateObject("Zone", &parent.transform());
+    o.transform().SetLocalPosition({1, 0, 0});
+    o.transform().SetLocalEulerAngles({0, 90, 0});
+
+    auto& box = o.AddComponent<BoxCollider>();
+    box.size = {1, 2, 4};
+    box.center = {0, 1, 0};
+    Bounds b = box.bounds();
+    EXPECT_NEAR(b.center.x, 12.f, 1e-4f);
+    EXPECT_NEAR(b.center.y, 2.f, 1e-4f);
+    EXPECT_NEAR(b.size.x, 8.f, 1e-4f);  // the long side turned onto x, scaled by 2
+    EXPECT_NEAR(b.size.y, 4.f, 1e-4f);
+    EXPECT_NEAR(b.size.z, 2.f, 1e-4f);
+    EXPECT_NEAR(b.extents().x, 4.f, 1e-4f);
+
+    auto& sphere = o.AddComponent<SphereCollider>();
+    sphere.radius = 0.5f;
+    EXPECT_NEAR(sphere.bounds().size.y, 2.f, 1e-4f);
+
+    auto& capsule = o.AddComponent<CapsuleCollider>();
+    capsule.radius = 0.5f;
+    capsule.height = 3.f;
+    capsule.direction = 0;  // local x, turned onto world -z
+    Bounds c = capsule.bounds();
+    EXPECT_NEAR(c.size.z, 6.f, 1e-4f);
+    EXPECT_NEAR(c.size.x, 2.f, 1e-4f);
+}
+
+}  // namespace
