@@ -44,7 +44,7 @@ struct ShippedTexts {
 };
 
 TEST(ConfigLoader, ShippedFilesLoadInAuthoredOrder) {
-    Engine::LogCapture log;  // tool models are looked up too; this test is about the tables
+    Engine::LogCapture log;
     Engine::World world;
     world.Module<Engine::Assets>().SetRoot(BLOCKSTEAD_ASSETS_DIR);
     std::string error;
@@ -68,6 +68,7 @@ TEST(ConfigLoader, ShippedFilesLoadInAuthoredOrder) {
             EXPECT_EQ(tool->price.resource, resource);
             EXPECT_GT(tool->price.number, 0) << tool->name;
             EXPECT_GT(tool->damage, previous) << tool->name;
+            EXPECT_TRUE(tool->prefab) << tool->name << " has no model template";
             previous = tool->damage;
         }
     }
@@ -97,6 +98,9 @@ TEST(ConfigLoader, ShippedFilesLoadInAuthoredOrder) {
     EXPECT_GT(balance.NumberOfCoinsFromEnemy, 0);
     EXPECT_FALSE(set->scenes().SceneNames.empty());
     EXPECT_FALSE(set->scenes().IsOverride);
+    for (const auto& scene : set->scenes().SceneNames)
+        EXPECT_TRUE(world.Module<Engine::Assets>().SceneExists(scene)) << scene;
+    EXPECT_TRUE(log.Warnings().empty()) << log.Warnings().front();
 }
 
 // The first tutorial steps, played against the shipped balance with the real inventory: every step must
