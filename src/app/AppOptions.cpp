@@ -25,8 +25,10 @@ bool ParseDouble(const std::string& text, double& out) {
 }  // namespace
 
 std::string UsageText() {
-    return "usage: blockstead [--headless] [--data-dir DIR] [--assets DIR] [--seed N] [--seconds N | --frames N]\n"
-           "                  [--script FILE] [--admin | --no-admin] [--unlimited-gold | --no-unlimited-gold]\n"
+    return "usage: blockstead [--headless] [--data-dir DIR] [--assets DIR] [--seed N] [--seconds N | "
+           "--frames N]\n"
+           "                  [--script FILE] [--admin | --no-admin] [--unlimited-gold | "
+           "--no-unlimited-gold]\n"
            "                  [--report] [--screenshot FILE] [--scene NAME] [--size WxH]\n";
 }
 
@@ -72,7 +74,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         } else if (a == "--frames") {
             if (!value(v)) return std::nullopt;
             int n = 0;
-            if (!ParseNumber(v, n) || n < 0) return error = "--frames needs a non-negative integer", std::nullopt;
+            if (!ParseNumber(v, n) || n < 0)
+                return error = "--frames needs a non-negative integer", std::nullopt;
             o.frames = n;
         } else if (a == "--seconds") {
             if (!value(v)) return std::nullopt;
@@ -92,6 +95,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             error = "unknown argument \"" + a + "\"\n" + UsageText();
             return std::nullopt;
         }
+    }
+    if (o.seconds && o.frames) {
+        error = "give --seconds or --frames, not both";
+        return std::nullopt;
     }
     return o;
 }

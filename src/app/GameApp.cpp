@@ -10,6 +10,7 @@
 #include "engine/DataDir.h"
 #include "engine/Log.h"
 #include "engine/SqlitePrefs.h"
+#include "engine/graphics/Haptics.h"
 #include "engine/graphics/Joystick.h"
 #include "level/SceneController.h"
 #include "level/analytics/AnalyticsClient.h"
@@ -109,6 +110,9 @@ bool GameApp::Start(const AppOptions& options, std::string& error) {
     joystick_ = std::make_unique<Engine::ScreenJoystick>();
     project.BindInstance<Engine::Joystick>(*joystick_);
     project.BindInstance<Engine::ScreenJoystick>(*joystick_);
+    haptics_ = std::make_unique<Engine::RecordingHaptics>();
+    project.BindInstance<Engine::Haptics>(*haptics_);
+    project.BindInstance<Engine::RecordingHaptics>(*haptics_);
 
     loadFailed_ = world_->OnSceneLoadFailed().Subscribe([this](const std::string& message) {
         if (loadError_.empty()) loadError_ = message;

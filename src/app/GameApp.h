@@ -9,6 +9,7 @@
 namespace Engine {
 class SqlitePrefs;
 class ScreenJoystick;
+class RecordingHaptics;
 }  // namespace Engine
 namespace Game::Configs {
 class ConfigSet;
@@ -44,6 +45,8 @@ public:
     const Game::Configs::ConfigSet& configs() const { return *configs_; }
     Engine::SqlitePrefs& prefs() { return *prefs_; }
     Engine::ScreenJoystick& joystick() { return *joystick_; }
+    // Counts the pulses the game asks for; the window attaches a rumbling device when there is one.
+    Engine::RecordingHaptics& haptics() { return *haptics_; }
     Game::Analytics::AnalyticsClient& analytics() { return *analytics_; }
 
 private:
@@ -51,6 +54,7 @@ private:
     // Records of the configuration are referred to by the whole world: they go last.
     std::unique_ptr<Game::Configs::ConfigSet> configs_;
     std::unique_ptr<Engine::ScreenJoystick> joystick_;
+    std::unique_ptr<Engine::RecordingHaptics> haptics_;
     std::unique_ptr<Engine::World> world_;
     Engine::SqlitePrefs* prefs_ = nullptr;
     Game::Analytics::AnalyticsClient* analytics_ = nullptr;

@@ -1,11 +1,12 @@
 #include "level/LevelSceneInstaller.h"
 
 #include "engine/ComponentRegistry.h"
+#include "world/ResourcePropsElement.h"
 
-void LevelSceneInstaller::InstallBindings(Engine::Container&) {
-    // The player, the markers and the camera controller are bound here, found in the scene, as they arrive;
-    // then the enemy spawner with its factory from `enemyPrefab`, the helpers' building, the helper spawner
-    // with its factory from `helperPrefab`, and last every resource prop.
+void LevelSceneInstaller::InstallBindings(Engine::Container& container) {
+    // The player, the markers, the camera controller, the spawners with their factories and the helpers'
+    // building are bound here, in that order, as they arrive.
+    container.BindAllFromScene<Game::Scripts::InteractiveObjects::ResourcePropsElement>(scene());
 }
 
 BLOCKSTEAD_COMPONENT(LevelSceneInstaller)

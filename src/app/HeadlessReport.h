@@ -1,0 +1,18 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "level/analytics/AnalyticsEvent.h"
+
+namespace App {
+
+class GameApp;
+
+// What a headless run ended with, as JSON: the level and its counters, coins, inventory counts by
+// resource name, owned tools and the tool in hand, the buildings complete on this level, the analytics
+// events reported during the run, and the open scenes.
+nlohmann::ordered_json BuildReport(GameApp& app, const std::vector<Game::Analytics::AnalyticsEvent>& events,
+                                   int frames);
+
+}  // namespace App

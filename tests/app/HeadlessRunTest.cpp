@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/AppMain.h"
+#include "app/GameApp.h"
+#include "app/HeadlessInput.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Container.h"
+#include "engine/graphics/Joystick.h"
+#include "engine/ui/PointerEventData.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Counts what a finger does to its object.
+class TouchProbe final : public Engine::Component,
+                         public Engine::IPointerClickHandler,
+                         public Engine::IBeginDragHandler,
+                         public Engine::IDragHandler,
+                         public Engine::IEndDragHandler,
+                         public Engine::IDropHandler {
+public:
+    static inline std::vector<std::string> journal;
+
+    void OnPointerClick(const Engine::PointerEventData&) override { Note("click"); }
+    void OnBeginDrag(const Engine::PointerEventData&) override { Note("begin drag"); }
+    void OnDrag(const Engine::PointerEventData&) override {}
+    void OnEndDrag(const Engine::PointerEventData&) override { Note("end drag"); }
+    void OnDrop(const Engine::PointerEventData&) override { Note("drop"); }
+
+private:
+    void Note(const std::string& what) { journal.push_back(gameObject().name() + ": " + what); }
+};
+
+struct RunResult {
+    int code = 0;
+    std::string out;
+    std::string err;
+    nlohmann::json Report() const {
+        auto j = nlohmann::json::parse(out, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << "stdout is not one JSON report: " << out;
+        return j;
+    }
+};
+
+class HeadlessRunTest : public ::testing::Test {
+protected:
+    fs::path dir =
+        fs::temp_directory_path() / ("blockstead-run-" + std::to_string(::getpid()) + "-" +
+                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path data = dir / "data";
+
+    void TearDown() override { fs::remove_all(dir); }
+
+    RunResult Run(std::vector<std::string> args) {
+        RunResult r;
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        r.code = App::RunApp(args);
+        r.out = ::testing::internal::GetCapturedStdout();
+        r.err = ::testing::internal::GetCapturedStderr();
+        return r;
+    }
+    // A private copy of the game's assets to break or extend.
+    fs::path CopyAssets() {
+        fs::path assets = dir / "assets";
+        fs::create_directories(dir);
+        fs::copy(App::DefaultAssetsDir(), assets, fs::copy_options::recursive);
+        return assets;
+    }
+    void Write(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
+};
+
+}  // namespace
+
+BLOCKSTEAD_COMPONENT(TouchProbe)
+
+TEST_F(HeadlessRunTest, NewUserRunsTwiceAndTheSecondRunCountsTheSecondLevelLoad) {
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        RunResult r = Run({"--headless", "--seconds", "5", "--data-dir", data.string(), "--report"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        nlohmann::json report = r.Report();
+        EXPECT_EQ(report["frames"], 300);
+        EXPECT_EQ(report["scenes"], (nlohmann::json{"main", "level1"}));
+        EXPECT_EQ(report["level"], 0);
+        EXPECT_EQ(report["realLevel"], run);
+        EXPECT_EQ(report["coins"], 0);
+        EXPECT_EQ(report["inventory"], (nlohmann::json{{"Wood", 3}}));
+        EXPECT_EQ(report["buildings"], nlohmann::json::array());
+        ASSERT_EQ(report["events"].size(), 1u);
+        EXPECT_EQ(report["events"][0]["name"], "level_start");
+        EXPECT_EQ(report["events"][0]["params"]["level_number"], run);
+    }
+}
+
+TEST_F(HeadlessRunTest, AdminSwitchesFromTheCommandLineSupplyCoinsAndWood) {
+    RunResult r = Run({"--headless", "--seconds", "3", "--data-dir", data.string(), "--admin",
+                       "--unlimited-gold", "--report", "--seed", "5"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    nlohmann::json report = r.Report();
+    EXPECT_GE(report["coins"].get<int>(), 2 * 50);
+    EXPECT_GT(report["inventory"]["Wood"].get<int>(), 3 + 3 * 60 / 9);
+    EXPECT_FALSE(report["inventory"].contains("Rock")) << "no zone is open";
+}
+
+TEST_F(HeadlessRunTest, SameSeedGivesTheSameRun) {
+    auto once = [&](const std::string& where) {
+        RunResult r = Run({"--headless", "--frames", "200", "--data-dir", (dir / where).string(), "--admin",
+                           "--unlimited-gold", "--report", "--seed", "42"});
+        EXPECT_EQ(r.code, 0) << r.err;
+        return r.out;
+    };
+    EXPECT_EQ(once("a"), once("b"));
+}
+
+TEST_F(HeadlessRunTest, LoadErrorsStopTheRunWithAMessage) {
+    fs::path assets = CopyAssets();
+    struct Case {
+        const char* what;
+        fs::path file;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a broken level scene", assets / "scenes/level1.json", "{\"objects\": [", "level1"},
+        {"a scene list naming no scene", assets / "config/scenes.json",
+         R"({"SceneNames": ["level1", "nowhere"], "IsOverride": false, "OverrideName": ""})",
+         "scene list: SceneNames[1]: no scene named \"nowhere\""},
+        {"a scene list naming a path", assets / "config/scenes.json",
+         R"({"SceneNames": ["../scenes/level1"], "IsOverride": false, "OverrideName": ""})",
+         "../scenes/level1"},
+        {"a broken catalogue", assets / "config/inventory.json", "[", "inventory.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string original;
+        {
+            std::ifstream in(c.file);
+            original.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        Write(c.file, c.text);
+        RunResult r =
+            Run({"--headless", "--frames", "10", "--data-dir", data.string(), "--assets", assets.string()});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        Write(c.file, original);
+    }
+    RunResult ok =
+        Run({"--headless", "--frames", "10", "--data-dir", data.string(), "--assets", assets.string()});
+    EXPECT_EQ(ok.code, 0) << "the restored copy runs: " << ok.err;
+}
+
+TEST_F(HeadlessRunTest, BadScriptOrCommandLineIsRefusedBeforeAnythingRuns) {
+    fs::create_directories(dir);
+    Write(dir / "bad.txt", "wait 1\njump 3\n");
+    RunResult r = Run({"--headless", "--data-dir", data.string(), "--script", (dir / "bad.txt").string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("line 2: unknown command \"jump\""), std::string::npos) << r.err;
+
+    r = Run({"--headless", "--data-dir", data.string(), "--script", (dir / "none.txt").string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("cannot read script"), std::string::npos) << r.err;
+
+    Write(dir / "missing.txt", "tap Canvas/Nothing Here\n");
+    r = Run({"--headless", "--data-dir", data.string(), "--script", (dir / "missing.txt").string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("line 1: no UI object at \"Canvas/Nothing Here\""), std::string::npos) << r.err;
+
+    r = Run({"--headless", "--seconds", "1", "--frames", "3"});
+    EXPECT_EQ(r.code, 2);
+    r = Run({"--headless", "--scene", "../main", "--data-dir", data.string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("not a plain name"), std::string::npos) << r.err;
+}
+
+TEST_F(HeadlessRunTest, ScriptTapsAndDragsUIObjectsByPath) {
+    fs::path assets = CopyAssets();
+    auto element = [](const char* name, int x, int y) {
+        return std::string(R"({"name": ")") + name +
+               R"(", "components": [{"type": "RectTransform", "anchoredPosition": [)" + std::to_string(x) +
+               ", " + std::to_string(y) +
+               R"(], "sizeDelta": [120, 120]}, {"type": "Image"}, {"type": "TouchProbe"}]})";
+    };
+    Write(assets / "scenes/main.json",
+          R"({"objects": [{"name": "Services", "components": [{"type": "MenuSceneInstaller"}]},
+             {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [)" +
+              element("Start", 0, 300) + ", " + element("Cell", -200, -300) + ", " +
+              element("Bench", 200, -300) + "]}]}");
+    Write(dir / "play.txt", "wait 0.1\ntap Canvas/Start\ndrag Canvas/Cell -> Canvas/Bench\n");
+    TouchProbe::journal.clear();
+    RunResult r = Run({"--headless", "--data-dir", data.string(), "--assets", assets.string(), "--script",
+                       (dir / "play.txt").string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(TouchProbe::journal, (std::vector<std::string>{"Start: click", "Cell: begin drag",
+                                                             "Bench: drop", "Cell: end drag"}));
+}
+
+TEST_F(HeadlessRunTest, ScriptStickReachesTheJoystickThePlayerReads) {
+    App::GameApp app;
+    App::AppOptions options;
+    options.headless = true;
+    options.dataDir = data;
+    std::string error;
+    ASSERT_TRUE(app.Start(options, error)) << error;
+    auto* stick = app.world().ProjectContainer().Resolve<Engine::Joystick>();
+    ASSERT_NE(stick, nullptr);
+    App::HeadlessInput input(app);
+    input.SetJoystick({0.6f, -0.8f});
+    EXPECT_FLOAT_EQ(stick->Direction().x, 0.6f);
+    EXPECT_FLOAT_EQ(stick->Direction().y, -0.8f);
+    input.SetJoystick({});
+    EXPECT_EQ(stick->Direction().magnitude(), 0.f);
+}
