@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/Layers.h"
+#include "engine/Math.h"
+#include "engine/World.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+
+namespace Engine {
+
+// What a navigation mesh is built from: a flat ground rectangle, minus the footprints of the
+// static solid colliders standing on it, shrunk by the agents' radius.
+struct NavMeshBuildSettings {
+    Vector2 groundMin{-50.f, -50.f};  // x, z
+    Vector2 groundMax{50.f, 50.f};
+    float groundHeight = 0.f;
+    float cellSize = 0.25f;
+    float cellHeight = 0.2f;
+    float agentRadius = 0.5f;
+    float agentHeight = 2.f;
+    // Obstacles lower than this are stepped over.
+    float agentMaxClimb = 0.4f;
+    // Layers whose static colliders block the ground.
+    LayerMask obstacleLayers{};
+    // How far from the mesh a destination may lie and still be brought onto it.
+    float clampDistance = 50.f;
+};
+
+// A walkable route: the corners to walk through, the first being the start.
+struct NavPath {
+    enum class Status { Invalid, Partial, Complete };
+    Status status = Status::Invalid;
+    std::vector<Vector3> corners;
+    float Length() const;
+};
+
+// The level's navigation mesh (Recast/Detour), `world.Module<NavMeshWorld>()`. The level
+// flow calls Build once a level's scene has loaded; Rebuild takes the same settings again
+// after the static world changed. Agents re-plan when the mesh is rebuilt.
+class NavMeshWorld final : public WorldModule {
+public:
+    explicit NavMeshWorld(World& world);
+    ~NavMeshWorld() override;
+
+    // Builds from the ground and the static colliders enabled now. On failure the previous
+    // mesh is kept and a warning says why.
+    bool Build(const NavMeshBuildSettings& settings);
+    bool Rebuild();
+    void Clear();
+
+    bool HasMesh() const { return query_ != nullptr; }
+    const NavMeshBuildSettings& settings() const { return settings_; }
+    // Grows with every successful build or clear.
+    std::uint64_t version() const { return version_; }
+    int polygonCount() const { return polygonCount_; }
+    int obstacleCount() const { return obstacleCount_; }
+
+    // The nearest point of the mesh within `maxDistance` (horizontally and vertically).
+    bool SamplePosition(Vector3 point, float maxDistance, Vector3& onMesh) const;
+    // A route from a point on the mesh towards `to`. When `to` is off the mesh or cut off,
+    // the route ends at the nearest point that can be reached (status Partial).
+    bool CalculatePath(Vector3 from, Vector3 to, NavPath& path) const;
+
+private:
+    struct Deleter {
+        void operator()(dtNavMesh* mesh) const;
+        void operator()(dtNavMeshQuery* query) const;
+    };
+
+    World* world_;
+    NavMeshBuildSettings settings_{};
+    bool built_ = false;
+    std::unique_ptr<dtNavMesh, Deleter> mesh_;
+    std::unique_ptr<dtNavMeshQuery, Deleter> query_;
+    std::uint64_t version_ = 0;
+    int polygonCount_ = 0;
+    int obstacleCount_ = 0;
+};
+
+}  // namespace Engine

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/navigation/NavAgent.h"
+#include "engine/navigation/NavMeshWorld.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+using namespace Engine;
+
+namespace {
+
+class NavigationTest : public ::testing::Test {
+protected:
+    World world{1};
+    Scene& scene = world.CreateScene("Level");
+    NavMeshWorld& nav = world.Module<NavMeshWorld>();
+    NavMeshBuildSettings settings;
+
+    NavigationTest() {
+        settings.groundMin = {-20, -20};
+        settings.groundMax = {20, 20};
+    }
+    BoxCollider& Wall(Vector3 position, Vector3 size) {
+        GameObject& o = scene.CreateObject("Wall");
+        o.transform().SetPosition(position);
+        auto& box = o.AddComponent<BoxCollider>();
+        box.size = size;
+        return box;
+    }
+    NavAgent& Agent(Vector3 position) {
+        GameObject& o = scene.CreateObject("Helper");
+        o.transform().SetPosition(position);
+        auto& agent = o.AddComponent<NavAgent>();
+        agent.speed = 5.f;
+        return agent;
+    }
+    // Runs frames until the agent stops moving or time is up; returns the frames run.
+    int WalkUntilArrived(NavAgent& agent, float seconds, const std::function<void()>& each = {}) {
+        int frames = 0;
+        for (; frames < static_cast<int>(seconds * 60); ++frames) {
+            world.Tick(1.f / 60.f);
+            if (each) each();
+            if (agent.remainingDistance() <= agent.stoppingDistance + 1e-3f) break;
+        }
+        return frames;
+    }
+};
+
+TEST_F(NavigationTest, AgentWalksAroundAWallToItsDestination) {
+    Wall({0, 1, 0}, {1, 2, 16});  // from z -8 to 8
+    ASSERT_TRUE(nav.Build(settings));
+    EXPECT_EQ(nav.obstacleCount(), 1);
+    NavAgent& agent = Agent({-10, 0, 0});
+    ASSERT_TRUE(agent.SetDestination({10, 0, 0}));
+    EXPECT_TRUE(agent.hasPath());
+    EXPECT_GE(agent.corners().size(), 3u);
+    // Around the wall's end: more than the straight 20.
+    EXPECT_GT(agent.remainingDistance(), 2 * std::sqrt(10.f * 10.f + 8.5f * 8.5f) - 0.5f);
+
+    bool crossedTheWall = false;
+    WalkUntilArrived(agent, 20.f, [&] {
+        Vector3 p = agent.transform().position();
+        if (std::fabs(p.x) < 0.5f + settings.agentRadius - 0.05f && std::fabs(p.z) < 8.f)
+            crossedTheWall = true;
+    });
+    EXPECT_FALSE(crossedTheWall);
+    Vector3 p = agent.transform().position();
+    EXPECT_NEAR(p.x, 10.f, 0.05f);
+    EXPECT_NEAR(p.z, 0.f, 0.05f);
+    EXPECT_NEAR(p.y, 0.f, 0.25f);
+    EXPECT_NEAR(agent.remainingDistance(), 0.f, 1e-3f);
+    // It faces the way it walked last: along the final leg of the route.
+    const auto& corners = agent.corners();
+    Vector3 leg = corners[corners.size() - 1] - corners[corners.size() - 2];
+    leg.y = 0;
+    EXPECT_GT(Vector3::Dot(agent.transform().forward(), leg.normalized()), 0.99f);
+}
+
+TEST_F(NavigationTest, WalksAtItsSpeed) {
+    ASSERT_TRUE(nav.Build(settings));
+    NavAgent& agent = Agent({-10, 0, 0});
+    agent.updateRotation = false;
+    ASSERT_TRUE(agent.SetDestination({10, 0, 0}));
+    for (int i = 0; i < 60; ++i) world.Tick(1.f / 60.f);
+    EXPECT_NEAR(agent.transform().position().x, -5.f, 0.05f);
+    EXPECT_NEAR(agent.velocity().magnitude(), 5.f, 0.05f);
+}
+
+TEST_F(NavigationTest, DestinationOffTheMeshIsBroughtToTheNearestReachablePoint) {
+    Wall({0, 1, 0}, {4, 2, 4});
+    ASSERT_TRUE(nav.Build(settings));
+    struct Case {
+        const char* name;
+        Vector3 asked;
+        float expectedDistance;  // to the nearest reachable point
+    };
+    const Case cases[] = {{"inside an obstacle", {0.5f, 0, 0.2f}, 1.5f + settings.agentRadius},
+                          {"beyond the ground", {35, 0, 0}, 15.f + settings.agentRadius}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavAgent& agent = Agent({-10, 0, 5});
+        ASSERT_TRUE(agent.SetDestination(c.asked));
+        Vector3 d = agent.destination();
+        EXPECT_NEAR(Vector3::Distance(d, c.asked), c.expectedDistance, 0.35f);
+        WalkUntilArrived(agent, 20.f);
+        EXPECT_LT(Vector3::Distance(agent.transform().position(), d), 0.05f);
+    }
+    // Inside the wall the nearest point keeps the agent's radius from it.
+    NavAgent& agent = Agent({-10, 0, 5});
+    agent.SetDestination({0.5f, 0, 0.2f});
+    Vector3 d = agent.destination();
+    EXPECT_GE(std::max(std::fabs(d.x), std::fabs(d.z)), 2.f + settings.agentRadius - 0.3f);
+}
+
+TEST_F(NavigationTest, StopsShortByTheStoppingDistanceAndCanBeHeld) {
+    ASSERT_TRUE(nav.Build(settings));
+    NavAgent& agent = Agent({-10, 0, 0});
+    agent.stoppingDistance = 2.f;
+    ASSERT_TRUE(agent.SetDestination({0, 0, 0}));
+    WalkUntilArrived(agent, 10.f);
+    for (int i = 0; i < 30; ++i) world.Tick(1.f / 60.f);
+    EXPECT_NEAR(agent.transform().position().x, -2.f, 0.05f);
+    EXPECT_NEAR(agent.remainingDistance(), 2.f, 0.05f);
+
+    agent.stoppingDistance = 0.f;
+    agent.SetIsStopped(true);
+    for (int i = 0; i < 30; ++i) world.Tick(1.f / 60.f);
+    EXPECT_NEAR(agent.transform().position().x, -2.f, 0.05f);
+    EXPECT_TRUE(agent.hasPath());
+    agent.SetIsStopped(false);
+    WalkUntilArrived(agent, 10.f);
+    EXPECT_NEAR(agent.transform().position().x, 0.f, 0.05f);
+}
+
+TEST_F(NavigationTest, NewDestinationReplansAndWarpDropsTheRoute) {
+    ASSERT_TRUE(nav.Build(settings));
+    NavAgent& agent = Agent({0, 0, 0});
+    agent.SetDestination({10, 0, 0});
+    for (int i = 0; i < 30; ++i) world.Tick(1.f / 60.f);
+    agent.SetDestination({0, 0, 10});
+    WalkUntilArrived(agent, 10.f);
+    Vector3 p = agent.transform().position();
+    EXPECT_NEAR(p.x, 0.f, 0.05f);
+    EXPECT_NEAR(p.z, 10.f, 0.05f);
+
+    EXPECT_TRUE(agent.Warp({5, 1.5f, 5}));
+    EXPECT_FALSE(agent.hasPath());
+    EXPECT_NEAR(agent.transform().position().x, 5.f, 1e-3f);
+    EXPECT_NEAR(agent.transform().position().y, 0.f, 0.25f);
+    EXPECT_TRUE(agent.isOnNavMesh());
+    EXPECT_FALSE(agent.Warp({100, 0, 100}));
+}
+
+TEST_F(NavigationTest, RebuildingTheMeshReplansAgents) {
+    BoxCollider& wall = Wall({0, 1, 0}, {1, 2, 16});
+    ASSERT_TRUE(nav.Build(settings));
+    NavAgent& agent = Agent({-10, 0, 0});
+    agent.SetDestination({10, 0, 0});
+    float around = agent.remainingDistance();
+    wall.SetEnabled(false);
+    std::uint64_t before = nav.version();
+    ASSERT_TRUE(nav.Rebuild());
+    EXPECT_GT(nav.version(), before);
+    EXPECT_EQ(nav.obstacleCount(), 0);
+    world.Tick(1.f / 60.f);
+    EXPECT_LT(agent.remainingDistance(), around - 2.f);
+    EXPECT_NEAR(agent.remainingDistance(), 20.f - 5.f / 60.f, 0.05f);
+}
+
+TEST_F(NavigationTest, OnlyStaticSolidCollidersOnObstacleLayersBlock) {
+    GameObject& zone = scene.CreateObject("Zone");
+    auto& trigger = zone.AddComponent<BoxCollider>();
+    trigger.size = {4, 2, 40};
+    trigger.isTrigger = true;
+    GameObject& crate = scene.CreateObject("Crate");
+    crate.AddComponent<BoxCollider>().size = {4, 2, 40};
+    crate.AddComponent<Rigidbody>().isKinematic = true;
+    BoxCollider& low = Wall({5, 0.1f, 0}, {1, 0.2f, 40});  // a kerb to step over
+    BoxCollider& ghost = Wall({-5, 1, 0}, {1, 2, 40});
+    ghost.gameObject().SetLayer(7);
+    settings.obstacleLayers.value = ~(1u << 7);
+    ASSERT_TRUE(nav.Build(settings));
+    EXPECT_EQ(nav.obstacleCount(), 0);
+    NavPath path;
+    ASSERT_TRUE(nav.CalculatePath({-10, 0, 0}, {10, 0, 0}, path));
+    EXPECT_EQ(path.status, NavPath::Status::Complete);
+    EXPECT_EQ(path.corners.size(), 2u);
+    (void)low;
+}
+
+TEST_F(NavigationTest, FailuresAreReportedAndKeepTheOldMesh) {
+    NavAgent& agent = Agent({0, 0, 0});
+    LogCapture log;
+    EXPECT_FALSE(agent.SetDestination({5, 0, 0}));  // no mesh yet
+    EXPECT_FALSE(nav.Rebuild());
+    ASSERT_TRUE(nav.Build(settings));
+    const int polys = nav.polygonCount();
+
+    NavMeshBuildSettings empty = settings;
+    empty.groundMax = empty.groundMin;
+    EXPECT_FALSE(nav.Build(empty));
+    NavMeshBuildSettings huge = settings;
+    huge.groundMin = {-5000, -5000};
+    huge.groundMax = {5000, 5000};
+    EXPECT_FALSE(nav.Build(huge));
+    NavMeshBuildSettings blocked = settings;
+    Wall({0, 1, 0}, {100, 2, 100});
+    EXPECT_FALSE(nav.Build(blocked));
+    EXPECT_EQ(log.Warnings().size(), 5u);
+    EXPECT_TRUE(nav.HasMesh());
+    EXPECT_EQ(nav.polygonCount(), polys);
+
+    Agent({30, 0, 30});
+    EXPECT_FALSE(
+        scene.RootObjects().back()->GetComponent<NavAgent>()->SetDestination({0, 0, 0}));  // off the mesh
+}
+
+}  // namespace
