@@ -4,6 +4,7 @@
 
 #include "characters/CharacterController.h"
 #include "characters/DamageDetector.h"
+#include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterMover.h"
@@ -22,6 +23,7 @@ using Game::Scripts::InteractiveObjects::ResourcePropsElement;
 // A detector at the origin with a prop of two parts and a zombie inside it.
 class DamageDetectorTest : public ::testing::Test {
 protected:
+    Engine::LogCapture log;  // the bare props here warn that they yield nothing
     Engine::World world{1};
     Engine::PhysicsWorld& physics = world.Module<Engine::PhysicsWorld>();
     Engine::Scene& scene = world.CreateScene("Detector");

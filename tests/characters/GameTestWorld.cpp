@@ -8,6 +8,7 @@
 
 #include "data/ConfigLoader.h"
 #include "engine/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace GameTest {
 

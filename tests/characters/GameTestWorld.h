@@ -9,7 +9,10 @@
 #include "engine/Assets.h"
 #include "engine/MemoryPrefs.h"
 #include "engine/World.h"
-#include "engine/physics/PhysicsWorld.h"
+
+namespace Engine {
+class PhysicsWorld;
+}
 
 namespace GameTest {
 
