@@ -19,8 +19,8 @@ void UIScreen::CloseScreen() {
 }
 
 void UIScreen::Fade(float to, float duration, float delay, bool opening) {
-    // The tween belongs to the screen, so it dies with the screen; the group is reached through its
-    // handle, which may outlive it.
+    // The tween belongs to the screen, so it dies with the screen; the group may go first, so it is
+    // reached through a checked handle.
     Engine::Ref<Engine::CanvasGroup> group = cg;
     if (!group && !warnedNoGroup_) {
         // A scene set-up fault: the screen still runs its steps and announces, it just shows nothing.

@@ -37,7 +37,7 @@ void Image::SetNativeSize() {
 
 void Image::VisitFields(FieldVisitor& v) {
     Graphic::VisitFields(v);
-    v("sprite", sprite_)("type", type_)("preserveAspect", preserveAspect_);
+    v("sprite", sprite_)("imageType", imageType_)("preserveAspect", preserveAspect_);
 }
 
 }  // namespace Engine

@@ -22,8 +22,9 @@ public:
 
     const std::string& sprite() const { return sprite_; }
     void SetSprite(std::string_view name) { sprite_ = name; }
-    ImageType type() const { return type_; }
-    void SetType(ImageType type) { type_ = type; }
+    // Authored as "imageType": "type" names the component in authored data.
+    ImageType imageType() const { return imageType_; }
+    void SetImageType(ImageType type) { imageType_ = type; }
     // Draws the sprite at its own aspect ratio, centred in the rectangle.
     bool preserveAspect() const { return preserveAspect_; }
     void SetPreserveAspect(bool value) { preserveAspect_ = value; }
@@ -36,7 +37,7 @@ public:
 
 private:
     std::string sprite_;
-    ImageType type_ = ImageType::Simple;
+    ImageType imageType_ = ImageType::Simple;
     bool preserveAspect_ = false;
 };
 
