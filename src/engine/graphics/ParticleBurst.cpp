@@ -13,7 +13,7 @@ namespace Engine {
 void ParticleBurst::VisitFields(FieldVisitor& v) {
     v("count", count)("speed", speed)("speedVariation", speedVariation)("lifetime", lifetime)("size", size);
     v("gravity", gravity)("upward", upward)("color", color)("endColor", endColor)("floorHeight", floorHeight);
-    v("playOnStart", playOnStart);
+    v("playOnStart", playOnStart)("loopInterval", loopInterval)("startDelay", startDelay);
 }
 
 void ParticleBurst::Awake() {
@@ -25,6 +25,16 @@ void ParticleBurst::Awake() {
 
 void ParticleBurst::Start() {
     if (playOnStart) Play();
+    loopTimer_ = -startDelay;
+}
+
+void ParticleBurst::Update() {
+    if (loopInterval <= 0) return;
+    loopTimer_ += world().deltaTime();
+    if (loopTimer_ >= loopInterval || (loopTimer_ >= 0 && loopTimer_ - world().deltaTime() < 0)) {
+        Play();
+        if (loopTimer_ >= loopInterval) loopTimer_ -= loopInterval;
+    }
 }
 
 void ParticleBurst::OnEnable() {

@@ -32,10 +32,13 @@ public:
     Color endColor{0.55f, 0.5f, 0.45f, 0};
     float floorHeight = 0;        // world height the chips land on
     bool playOnStart = false;
+    float loopInterval = 0;       // > 0: a burst every so many seconds (sparkles, smoke)
+    float startDelay = 0;         // before the first looping burst
 
     void VisitFields(FieldVisitor& v) override;
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -53,6 +56,7 @@ private:
 
     std::vector<Particle> particles_;
     std::uint32_t rng_ = 0x9E3779B9u;
+    float loopTimer_ = 0;
     bool registered_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/animation/Animator.h"
 #include "engine/graphics/BlockyMesh.h"
 #include "engine/graphics/GraphicsRegistry.h"
 #include "engine/graphics/SkinnedMeshStandIn.h"
@@ -93,20 +94,36 @@ void RigRenderer::OnDisable() {
 }
 
 void RigRenderer::ReadAnimation(float dt) {
-    // Without an animation state the rig walks by how fast its object actually moves.
     Vector3 p = transform().position();
-    float speed = 0;
+    float measured = 0;
     if (hasLastPosition_ && dt > 0) {
         Vector3 d = p - lastPosition_;
         d.y = 0;
-        speed = Mathf::Clamp01(d.magnitude() / dt / std::max(0.01f, runSpeed));
+        measured = Mathf::Clamp01(d.magnitude() / dt / std::max(0.01f, runSpeed));
     }
     lastPosition_ = p;
     hasLastPosition_ = true;
-    // Ease toward the measured speed: physics moves in steps that do not match frames.
-    pose_.speed = Mathf::MoveTowards(pose_.speed, speed, dt * 6);
+
+    float target = measured;
+    float playback = 1;
     pose_.attackWeight = 0;
-    if (pose_.speed > 0.01f) pose_.walkPhase += dt * kTwoPi * walkCyclesPerSecond * (0.5f + 0.5f * pose_.speed);
+    if (Animator* animator = GetComponentInParent<Animator>(); animator && animator->isActiveAndEnabled()) {
+        playback = std::max(0.f, animator->speed());
+        const int speedId = Animator::StringToHash(speedParameter);
+        if (animator->HasParameter(speedId)) target = Mathf::Clamp01(animator->GetFloat(speedId));
+        if (attackLayer >= 0 && attackLayer < animator->layerCount()) {
+            Animator::LayerState swing = animator->layerState(attackLayer);
+            // A state without a clip (the empty state of the swing layer) shows nothing.
+            if (!swing.clip.empty()) {
+                pose_.attackWeight = Mathf::Clamp01(swing.weight);
+                pose_.attackTime = swing.normalizedTime;
+            }
+        }
+    }
+    // Ease toward the wanted pace: "Speed" jumps between 0 and 1 and physics moves in steps.
+    pose_.speed = Mathf::MoveTowards(pose_.speed, target, dt * 6);
+    if (pose_.speed > 0.01f)
+        pose_.walkPhase += dt * playback * kTwoPi * walkCyclesPerSecond * (0.5f + 0.5f * pose_.speed);
 }
 
 void RigRenderer::UpdatePose(float dt) {

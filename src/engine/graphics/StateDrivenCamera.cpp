@@ -3,6 +3,7 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
+#include "engine/animation/Animator.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/GraphicsRegistry.h"
 #include "engine/graphics/VirtualCamera.h"
@@ -24,7 +25,8 @@ void StateDrivenCamera::State::VisitFields(FieldVisitor& v) {
 }
 
 void StateDrivenCamera::VisitFields(FieldVisitor& v) {
-    v("states", states)("defaultBlend", defaultBlend)("output", output);
+    v("states", states)("defaultBlend", defaultBlend)("output", output)("animator", animator);
+    v("animatorLayer", animatorLayer);
 }
 
 void StateDrivenCamera::OnEnable() {
@@ -37,7 +39,45 @@ void StateDrivenCamera::OnDisable() {
     registered_ = false;
 }
 
-void StateDrivenCamera::SetTrigger(const std::string& trigger) { pendingTriggers_.push_back(trigger); }
+void StateDrivenCamera::SetTrigger(const std::string& trigger) {
+    if (Animator* a = FindAnimator()) {
+        a->SetTrigger(trigger);
+        return;
+    }
+    pendingTriggers_.push_back(trigger);
+}
+
+Animator* StateDrivenCamera::FindAnimator() const {
+    Animator* a = animator.Get();
+    if (!a) a = GetComponent<Animator>();
+    return a && a->isActiveAndEnabled() ? a : nullptr;
+}
+
+bool StateDrivenCamera::FollowAnimator() {
+    Animator* a = FindAnimator();
+    if (!a) return false;
+    if (animatorLayer < 0 || animatorLayer >= a->layerCount()) return true;
+    std::string_view state = a->layerState(animatorLayer).state;
+    for (std::size_t i = 0; i < states.size(); ++i)
+        if (states[i].name == state) {
+            if (static_cast<int>(i) != active_) EnterIndex(static_cast<int>(i));
+            break;
+        }
+    // A state the rig has no camera for keeps the camera where it is.
+    return true;
+}
+
+void StateDrivenCamera::RunOwnMachine() {
+    for (const std::string& trigger : pendingTriggers_)
+        for (std::size_t i = 0; i < states.size(); ++i)
+            if (!states[i].trigger.empty() && states[i].trigger == trigger) {
+                EnterIndex(static_cast<int>(i));
+                break;
+            }
+    pendingTriggers_.clear();
+    const State& current = states[static_cast<std::size_t>(active_)];
+    if (active_ != 0 && current.hold > 0 && stateTime_ >= current.hold) EnterIndex(0);
+}
 
 bool StateDrivenCamera::Enter(const std::string& stateName) {
     for (std::size_t i = 0; i < states.size(); ++i)
@@ -78,23 +118,11 @@ void StateDrivenCamera::EnterIndex(int index) {
     if (VirtualCamera* v = s.camera.Get()) v->UpdateCamera(0, false);
 }
 
-void StateDrivenCamera::CollectAnimatorTriggers() {}
-
 void StateDrivenCamera::UpdateRig(float dt) {
     if (states.empty()) return;
     if (active_ < 0 || active_ >= static_cast<int>(states.size())) EnterIndex(0);
-    CollectAnimatorTriggers();
-    for (const std::string& trigger : pendingTriggers_)
-        for (std::size_t i = 0; i < states.size(); ++i)
-            if (!states[i].trigger.empty() && states[i].trigger == trigger) {
-                EnterIndex(static_cast<int>(i));
-                break;
-            }
-    pendingTriggers_.clear();
-
     stateTime_ += dt;
-    const State& current = states[static_cast<std::size_t>(active_)];
-    if (active_ != 0 && current.hold > 0 && stateTime_ >= current.hold) EnterIndex(0);
+    if (!FollowAnimator()) RunOwnMachine();
 
     for (std::size_t i = 0; i < states.size(); ++i)
         if (VirtualCamera* v = states[i].camera.Get()) v->UpdateCamera(dt, static_cast<int>(i) == active_);

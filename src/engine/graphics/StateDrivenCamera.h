@@ -10,13 +10,16 @@
 
 namespace Engine {
 
+class Animator;
 class Camera;
 class VirtualCamera;
 
-// A camera rig with named states, each showing one virtual camera. The first state is home
-// (following the player). A trigger enters the state that listens for it; a state with a hold
-// time returns home once it has been shown that long. Every change blends the real camera from
-// wherever it is to the new virtual camera.
+// A camera rig with named states, each showing one virtual camera; every change of state blends
+// the real camera from wherever it is to the new virtual camera. With an animator the rig shows
+// the camera of the animator's current state (its triggers and exit times decide the flow, as
+// authored). Without one the rig keeps its own small machine: the first state is home
+// (following the player), a trigger enters the state that listens for it, and a state with a
+// hold time goes home once it has been shown that long.
 class StateDrivenCamera : public Component {
 public:
     struct State {
@@ -31,13 +34,16 @@ public:
 
     std::vector<State> states;
     float defaultBlend = 1.2f;
+    Ref<Animator> animator;  // empty: the animator on this object, if any
+    int animatorLayer = 0;
     Ref<Camera> output;  // empty: the camera on this object, else the main camera
 
     void VisitFields(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
 
-    // Asks for a state change; handled at the next rig update, in the order asked.
+    // Asks for a state change: passed to the animator, or handled at the next rig update in
+    // the order asked.
     void SetTrigger(const std::string& trigger);
     // Goes straight to a state by name; false when there is none.
     bool Enter(const std::string& stateName);
@@ -52,8 +58,10 @@ public:
 
 private:
     void EnterIndex(int index);
-    // Triggers the rig's animator holds, handed over once per update.
-    void CollectAnimatorTriggers();
+    Animator* FindAnimator() const;
+    // With an animator: follows its current state. Returns false without one.
+    bool FollowAnimator();
+    void RunOwnMachine();
 
     std::vector<std::string> pendingTriggers_;
     int active_ = -1;

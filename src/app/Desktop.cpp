@@ -1,0 +1,335 @@
+#include "app/Desktop.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+#include "engine/Log.h"
+#include "engine/graphics/Haptics.h"
+#include "engine/graphics/Joystick.h"
+#include "engine/graphics/Screen.h"
+#include "engine/ui/EventSystem.h"
+#include "render/Framebuffer.h"
+#include "render/ImageFile.h"
+#include "render/RenderWindow.h"
+#include "render/Renderer.h"
+
+namespace App {
+namespace {
+
+constexpr float kFrameStep = 1.f / 60.f;
+// A frame longer than this (a drag of the window, a debugger stop) counts as this long.
+constexpr float kMaxFrameSeconds = 0.1f;
+
+// The window's input, turned into the engine's pointer events, the stick and the key axis.
+class DesktopInput {
+public:
+    DesktopInput(GameApp& app, Render::RenderWindow& window) : app_(app), window_(window) {}
+    ~DesktopInput() {
+        for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+        if (haptic_) SDL_HapticClose(haptic_);
+        app_.haptics().SetDevice({});
+    }
+
+    void OpenHaptics() {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC) != 0) return;
+        for (int i = 0; i < SDL_NumHaptics() && !haptic_; ++i) {
+            SDL_Haptic* h = SDL_HapticOpen(i);
+            if (h && SDL_HapticRumbleInit(h) == 0)
+                haptic_ = h;
+            else if (h)
+                SDL_HapticClose(h);
+        }
+        // A medium pulse: half strength for a short moment, on whatever can rumble.
+        app_.haptics().SetDevice([this] {
+            for (auto& [id, pad] : pads_) SDL_GameControllerRumble(pad, 0x7fff, 0x7fff, 45);
+            if (haptic_) SDL_HapticRumblePlay(haptic_, 0.5f, 45);
+        });
+    }
+
+    // Returns false when the window asks to close.
+    bool Handle(const SDL_Event& e, bool& focusChanged, bool& focused) {
+        auto& events = app_.world().Module<Engine::EventSystem>();
+        switch (e.type) {
+            case SDL_QUIT:
+                return false;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        focusChanged = true;
+                        focused = false;
+                        LetGo(events);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        focusChanged = true;
+                        focused = true;
+                        break;
+                    case SDL_WINDOWEVENT_LEAVE:
+                        events.PointerCancel(Engine::EventSystem::kMouseId);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    Down(kMouse, MousePoint(e.button.x, e.button.y), events);
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    Move(kMouse, MousePoint(e.motion.x, e.motion.y), events);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    Up(kMouse, MousePoint(e.button.x, e.button.y), events);
+                break;
+            case SDL_FINGERDOWN:
+                Down(FingerId(e.tfinger.fingerId, true), FingerPoint(e.tfinger.x, e.tfinger.y), events);
+                break;
+            case SDL_FINGERMOTION: {
+                int id = FingerId(e.tfinger.fingerId, false);
+                if (id >= 0) Move(id, FingerPoint(e.tfinger.x, e.tfinger.y), events);
+                break;
+            }
+            case SDL_FINGERUP: {
+                int id = FingerId(e.tfinger.fingerId, false);
+                if (id >= 0) Up(id, FingerPoint(e.tfinger.x, e.tfinger.y), events);
+                fingers_.erase(e.tfinger.fingerId);
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
+                    pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+                    SDL_GameControllerClose(it->second);
+                    pads_.erase(it);
+                }
+                break;
+            default:
+                break;
+        }
+        return true;
+    }
+
+    // Keys and the gamepad's left stick, read once a frame.
+    void PollAxes() {
+        const Uint8* k = SDL_GetKeyboardState(nullptr);
+        float x = 0, y = 0;
+        if (k[SDL_SCANCODE_A] || k[SDL_SCANCODE_LEFT]) x -= 1;
+        if (k[SDL_SCANCODE_D] || k[SDL_SCANCODE_RIGHT]) x += 1;
+        if (k[SDL_SCANCODE_W] || k[SDL_SCANCODE_UP]) y += 1;
+        if (k[SDL_SCANCODE_S] || k[SDL_SCANCODE_DOWN]) y -= 1;
+        app_.joystick().SetKeyAxis({x, y});
+        Engine::Vector2 pad{};
+        for (auto& [id, controller] : pads_) {
+            float px = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX) / 32767.f;
+            float py = -SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY) / 32767.f;
+            if (px * px + py * py > pad.sqrMagnitude()) pad = {px, py};
+        }
+        app_.joystick().SetGamepadAxis(pad);
+    }
+
+private:
+    static constexpr int kMouse = -1;
+
+    Engine::Vector2 Size() const {
+        int w = 0, h = 0;
+        window_.DrawableSize(w, h);
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
+    // Window points to drawable pixels, origin at the bottom-left.
+    Engine::Vector2 MousePoint(int x, int y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_.window(), &ww, &wh);
+        Engine::Vector2 s = Size();
+        return {x * s.x / std::max(1, ww), s.y - y * s.y / std::max(1, wh)};
+    }
+    Engine::Vector2 FingerPoint(float x, float y) const {
+        Engine::Vector2 s = Size();
+        return {x * s.x, s.y - y * s.y};
+    }
+    int FingerId(SDL_FingerID finger, bool create) {
+        auto it = fingers_.find(finger);
+        if (it != fingers_.end()) return it->second;
+        if (!create) return -1;
+        int id = 0;
+        for (bool used = true; used; ++id) {
+            used = false;
+            for (auto& [f, n] : fingers_) used = used || n == id;
+            if (!used) break;
+        }
+        fingers_[finger] = id;
+        return id;
+    }
+    // The stick takes presses on the left part of the screen that miss the UI; the UI gets the rest.
+    static int StickId(int pointer) { return pointer == kMouse ? 1000 : pointer; }
+    void Down(int pointer, Engine::Vector2 p, Engine::EventSystem& events) {
+        if (!events.Raycast(p) && app_.joystick().PointerDown(StickId(pointer), p, Size())) return;
+        events.PointerDown(pointer, p);
+    }
+    void Move(int pointer, Engine::Vector2 p, Engine::EventSystem& events) {
+        if (app_.joystick().held() && app_.joystick().pointerId() == StickId(pointer)) {
+            app_.joystick().PointerMove(StickId(pointer), p);
+            return;
+        }
+        events.PointerMove(pointer, p);
+    }
+    void Up(int pointer, Engine::Vector2 p, Engine::EventSystem& events) {
+        if (app_.joystick().held() && app_.joystick().pointerId() == StickId(pointer)) {
+            app_.joystick().PointerUp(StickId(pointer));
+            return;
+        }
+        events.PointerUp(pointer, p);
+    }
+    void LetGo(Engine::EventSystem& events) {
+        app_.joystick().Release();
+        app_.joystick().SetKeyAxis({});
+        events.PointerCancel(kMouse);
+        for (auto& [finger, id] : fingers_) events.PointerCancel(id);
+        fingers_.clear();
+    }
+
+    GameApp& app_;
+    Render::RenderWindow& window_;
+    std::map<SDL_FingerID, int> fingers_;
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    SDL_Haptic* haptic_ = nullptr;
+};
+
+// Portrait 720x1280 by default; shrunk (keeping its shape) when the display is smaller.
+void FitToDisplay(int& w, int& h) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
+    float k =
+        std::min({1.f, usable.w * 0.95f / static_cast<float>(w), usable.h * 0.92f / static_cast<float>(h)});
+    w = std::max(64, static_cast<int>(static_cast<float>(w) * k));
+    h = std::max(64, static_cast<int>(static_cast<float>(h) * k));
+}
+
+int RunScreenshot(GameApp& app) {
+    const AppOptions& o = app.options();
+    const bool offscreen = Render::RenderWindow::UseOffscreenDriverIfHeadless();
+    Render::RenderWindow window;
+    Render::RenderWindow::Options wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.hidden = !offscreen;
+    wo.resizable = false;
+    wo.vsync = false;
+    std::string error;
+    if (!window.Open(wo, error)) {
+        std::fprintf(stderr, "blockstead: %s\n", error.c_str());
+        return 1;
+    }
+    Render::Renderer renderer;
+    Render::Framebuffer target;
+    if (!renderer.Init(error) || !target.Create(o.width, o.height, error)) {
+        std::fprintf(stderr, "blockstead: %s\n", error.c_str());
+        return 1;
+    }
+    renderer.SetJoystick(&app.joystick());
+    Engine::Screen::Of(app.world()).SetSize(o.width, o.height);
+    const int frames = std::max(1, o.frames.value_or(60));
+    for (int i = 0; i < frames; ++i) {
+        if (!app.Tick(kFrameStep)) {
+            std::fprintf(stderr, "blockstead: %s\n", app.LoadError().c_str());
+            return 1;
+        }
+        target.Bind();
+        renderer.RenderFrame(app.world(), o.width, o.height);
+    }
+    Render::PixelImage image = Render::Framebuffer::ReadPixels(o.width, o.height);
+    Render::Framebuffer::BindDefault();
+    app.CommitSaves();
+    if (!Render::WritePng(o.screenshot, image, error)) {
+        std::fprintf(stderr, "blockstead: %s\n", error.c_str());
+        return 1;
+    }
+    const auto& s = renderer.stats();
+    std::printf("blockstead: wrote %s (%dx%d, %d frames of \"%s\", %d draw calls, %d instances)\n",
+                o.screenshot.string().c_str(), o.width, o.height, frames, app.StartScene().c_str(),
+                s.drawCalls, s.instances);
+    return 0;
+}
+
+}  // namespace
+
+int RunDesktop(GameApp& app) {
+    if (!app.options().screenshot.empty()) return RunScreenshot(app);
+
+    const AppOptions& o = app.options();
+    Render::RenderWindow window;
+    Render::RenderWindow::Options wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    std::string error;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        FitToDisplay(wo.width, wo.height);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    // Touches are fingers and the mouse is the mouse: neither pretends to be the other.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (!window.Open(wo, error)) {
+        std::fprintf(stderr, "blockstead: %s\n", error.c_str());
+        return 1;
+    }
+    Render::Renderer renderer;
+    if (!renderer.Init(error)) {
+        std::fprintf(stderr, "blockstead: %s\n", error.c_str());
+        return 1;
+    }
+    Engine::Log::Info("window: " + window.Description());
+    renderer.SetJoystick(&app.joystick());
+    DesktopInput input(app, window);
+    input.OpenHaptics();
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    bool running = true, focused = true;
+    int exitCode = 0;
+    while (running) {
+        bool focusChanged = false;
+        SDL_Event e;
+        // While paused, sleep until something happens instead of spinning.
+        if (!focused && SDL_WaitEventTimeout(&e, 250)) running = input.Handle(e, focusChanged, focused);
+        while (running && SDL_PollEvent(&e)) running = input.Handle(e, focusChanged, focused);
+        if (!running) break;
+        if (focusChanged && !focused) {
+            // The player may never come back (a phone kills paused apps): make every save durable now.
+            app.CommitSaves();
+        }
+        auto now = Clock::now();
+        float dt = std::min(kMaxFrameSeconds, std::chrono::duration<float>(now - last).count());
+        last = now;
+
+        int w = 0, h = 0;
+        window.DrawableSize(w, h);
+        if (w <= 0 || h <= 0) continue;
+        Engine::Screen::Of(app.world()).SetSize(w, h);
+        if (focused) {
+            input.PollAxes();
+            if (!app.Tick(dt)) {
+                std::fprintf(stderr, "blockstead: %s\n", app.LoadError().c_str());
+                exitCode = 1;
+                break;
+            }
+        }
+        Render::Framebuffer::BindDefault();
+        renderer.RenderFrame(app.world(), w, h);
+        window.Swap();
+    }
+    app.CommitSaves();
+    return exitCode;
+}
+
+}  // namespace App

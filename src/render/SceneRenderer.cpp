@@ -1,0 +1,642 @@
+#include "render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/graphics/BlockyMesh.h"
+#include "engine/graphics/Camera.h"
+#include "engine/graphics/GraphicsRegistry.h"
+#include "engine/graphics/Light.h"
+#include "engine/graphics/MeshRenderer.h"
+#include "engine/graphics/ParticleBurst.h"
+#include "engine/graphics/RigRenderer.h"
+#include "engine/graphics/SkinnedMeshStandIn.h"
+#include "engine/graphics/TrailRenderer.h"
+#include "render/MeshBuilder.h"
+#include "render/TextureAtlas.h"
+
+namespace Render {
+namespace {
+
+using Engine::Color;
+using Engine::Matrix4x4;
+using Engine::Quaternion;
+using Engine::Vector3;
+
+const char* kWorldVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec2 aFace;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iSide;
+layout(location = 10) in vec4 iTop;
+layout(location = 11) in vec4 iFront;
+layout(location = 12) in vec4 iParams;
+layout(location = 13) in vec4 iScroll;
+uniform mat4 uViewProj;
+uniform float uTime;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec2 vUv;
+out vec2 vTiled;
+flat out vec4 vRect;
+out vec4 vColor;
+flat out vec2 vLook;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 world = m * vec4(aPos, 1.0);
+    mat3 r = mat3(m);
+    vec3 s2 = vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2]));
+    vNormal = r * (aNormal / max(s2, vec3(1e-8)));
+    vRect = aFace.x < 0.5 ? iSide : (aFace.x < 1.5 ? iTop : iFront);
+    vUv = aUv;
+    vTiled = aUv * iParams.xy + iScroll.xy * uTime;
+    vLook = vec2(iParams.z, iParams.w * aFace.y);
+    vColor = iColor;
+    vWorld = world.xyz;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kWorldFs = R"(#version 300 es
+precision highp float;
+uniform sampler2D uAtlas;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform vec3 uCameraPos;
+in vec3 vNormal;
+in vec3 vWorld;
+in vec2 vUv;
+in vec2 vTiled;
+flat in vec4 vRect;
+in vec4 vColor;
+flat in vec2 vLook;
+out vec4 fragColor;
+void main() {
+    vec2 coord = vRect.xy + fract(vTiled) * vRect.zw;
+    vec4 tex = textureGrad(uAtlas, coord, dFdx(vTiled) * vRect.zw, dFdy(vTiled) * vRect.zw);
+    if (tex.a < 0.5) discard;
+    vec4 base = vColor * vec4(tex.rgb, 1.0);
+    vec3 n = normalize(vNormal);
+    float ndl = max(dot(n, -uLightDir), 0.0);
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    vec3 lit = base.rgb * (ambient + uLightColor * ndl);
+    // A thin dark line round block faces keeps shapes readable on a small screen.
+    float e = min(min(vUv.x, 1.0 - vUv.x), min(vUv.y, 1.0 - vUv.y));
+    float px = e / max(fwidth(e), 1e-5);
+    lit *= 1.0 - vLook.y * 0.25 * (1.0 - smoothstep(0.6, 1.8, px));
+    lit = mix(lit, base.rgb * 1.15, vLook.x);
+    float fog = smoothstep(uFog.x, uFog.y, distance(vWorld, uCameraPos));
+    fragColor = vec4(mix(lit, uFogColor, fog), base.a);
+}
+)";
+
+const char* kShadowVs = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec4 iBlob;
+layout(location = 2) in vec2 iSize;
+uniform mat4 uViewProj;
+out vec2 vLocal;
+out float vStrength;
+void main() {
+    vLocal = aPos;
+    vStrength = iBlob.w;
+    gl_Position = uViewProj * vec4(iBlob.x + aPos.x * iSize.x, iBlob.y, iBlob.z + aPos.y * iSize.y, 1.0);
+}
+)";
+
+const char* kShadowFs = R"(#version 300 es
+precision mediump float;
+in vec2 vLocal;
+in float vStrength;
+out vec4 fragColor;
+void main() {
+    float d = length(vLocal);
+    float a = vStrength * (1.0 - smoothstep(0.35, 1.0, d));
+    fragColor = vec4(0.05, 0.08, 0.15, a);
+}
+)";
+
+const char* kTrailVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kTrailFs = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+const char* kSkyVs = R"(#version 300 es
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 0.999, 1.0);
+}
+)";
+
+const char* kSkyFs = R"(#version 300 es
+precision highp float;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform vec3 uLightDir;
+in vec2 vNdc;
+out vec4 fragColor;
+void main() {
+    vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(p.xyz / p.w - uCameraPos);
+    float h = dir.y;
+    vec3 c = h > 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 0.55, h)) : uHorizon * 0.96;
+    float sun = max(dot(dir, -uLightDir), 0.0);
+    c += vec3(1.0, 0.95, 0.8) * (pow(sun, 400.0) * 0.6 + pow(sun, 12.0) * 0.12);
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+void SetRect(float out[4], const AtlasRect& r) {
+    out[0] = r.u0;
+    out[1] = r.v0;
+    out[2] = r.du;
+    out[3] = r.dv;
+}
+
+// A part's rect inside a 32x32 skin placed at `skin`.
+void SetSkinRect(float out[4], const AtlasRect& skin, const Engine::SkinRect& part) {
+    constexpr float k = 1.f / 32.f;
+    out[0] = skin.u0 + part.x * k * skin.du;
+    out[1] = skin.v0 + part.y * k * skin.dv;
+    out[2] = part.width * k * skin.du;
+    out[3] = part.height * k * skin.dv;
+}
+
+Vector3 ToVec(const Color& c) { return {c.r, c.g, c.b}; }
+
+void Uniform3(GLint loc, Vector3 v) { glUniform3f(loc, v.x, v.y, v.z); }
+
+}  // namespace
+
+SceneRenderer::SceneRenderer() = default;
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& m : meshes_) {
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        GLuint buffers[] = {m.vbo, m.ibo, m.instances};
+        glDeleteBuffers(3, buffers);
+    }
+    GLuint vaos[] = {quadVao_, trailVao_, skyVao_};
+    glDeleteVertexArrays(3, vaos);
+    GLuint buffers[] = {quadVbo_, blobVbo_, trailVbo_, trailIbo_};
+    glDeleteBuffers(4, buffers);
+}
+
+int SceneRenderer::KindOf(const std::string& mesh) {
+    if (mesh == "box") return Box;
+    if (mesh == "cylinder") return Cylinder;
+    if (mesh == "cone") return Cone;
+    if (mesh == "sphere") return Sphere;
+    if (mesh == "plane") return Plane;
+    if (mesh == "wedge") return Wedge;
+    if (mesh == "pyramid") return Pyramid;
+    return Box;
+}
+
+void SceneRenderer::BuildMesh(GpuMesh& mesh, int kind) {
+    static const char* names[] = {"box", "cylinder", "cone", "sphere", "plane", "wedge", "pyramid"};
+    MeshData data = MeshBuilder::Build(names[kind]);
+    glGenVertexArrays(1, &mesh.vao);
+    glBindVertexArray(mesh.vao);
+    glGenBuffers(1, &mesh.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(MeshVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, face)));
+    glGenBuffers(1, &mesh.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    mesh.indexCount = static_cast<GLsizei>(data.indices.size());
+
+    glGenBuffers(1, &mesh.instances);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+    const GLsizei istride = sizeof(Instance);
+    for (int i = 0; i < 10; ++i) {
+        GLuint loc = static_cast<GLuint>(4 + i);
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(static_cast<std::size_t>(i) * 16));
+        glVertexAttribDivisor(loc, 1);
+    }
+    glBindVertexArray(0);
+}
+
+bool SceneRenderer::Init(TextureAtlas& atlas, std::string& error) {
+    atlas_ = &atlas;
+    if (!world_.Build(kWorldVs, kWorldFs, error) || !shadow_.Build(kShadowVs, kShadowFs, error) ||
+        !trail_.Build(kTrailVs, kTrailFs, error) || !sky_.Build(kSkyVs, kSkyFs, error))
+        return false;
+    for (int k = 0; k < MeshKindCount; ++k) BuildMesh(meshes_[static_cast<std::size_t>(k)], k);
+
+    // Blob shadows: one quad, instanced.
+    const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &quadVao_);
+    glBindVertexArray(quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    glGenBuffers(1, &blobVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, blobVbo_);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Blob), nullptr);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Blob), reinterpret_cast<void*>(16));
+    glVertexAttribDivisor(2, 1);
+
+    glGenVertexArrays(1, &trailVao_);
+    glBindVertexArray(trailVao_);
+    glGenBuffers(1, &trailVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, trailVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 28, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 28, reinterpret_cast<void*>(12));
+    glGenBuffers(1, &trailIbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, trailIbo_);
+
+    glGenVertexArrays(1, &skyVao_);
+    glBindVertexArray(0);
+    if (std::string e = GlError(); !e.empty()) {
+        error = "scene renderer set-up: " + e;
+        return false;
+    }
+    return true;
+}
+
+bool SceneRenderer::InView(const Vector3& c, float radius) const {
+    for (const auto& p : frustum_)
+        if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) return false;
+    return true;
+}
+
+void SceneRenderer::AddInstance(int kind, const Matrix4x4& m, const Engine::Material& mat, bool outline, float) {
+    auto& batch = (mat.color.a < 0.99f ? transparent_ : opaque_)[static_cast<std::size_t>(kind)];
+    Instance& in = batch.emplace_back();
+    std::memcpy(in.model, m.m.data(), sizeof(in.model));
+    in.color[0] = mat.color.r;
+    in.color[1] = mat.color.g;
+    in.color[2] = mat.color.b;
+    in.color[3] = mat.color.a;
+    const AtlasRect& side = atlas_->Get(mat.texture);
+    SetRect(in.side, side);
+    SetRect(in.top, mat.topTexture.empty() ? side : atlas_->Get(mat.topTexture));
+    SetRect(in.front, mat.frontTexture.empty() ? side : atlas_->Get(mat.frontTexture));
+    in.params[0] = mat.tiling.x;
+    in.params[1] = mat.tiling.y;
+    in.params[2] = mat.emission;
+    in.params[3] = outline ? 1.f : 0.f;
+    in.scroll[0] = mat.scroll.x;
+    in.scroll[1] = mat.scroll.y;
+    in.scroll[2] = in.scroll[3] = 0;
+}
+
+float SceneRenderer::GroundHeightBelow(Vector3 p) const {
+    float best = -1e9f;
+    for (const auto& [lo, hi] : receivers_)
+        if (p.x >= lo.x && p.x <= hi.x && p.z >= lo.z && p.z <= hi.z && hi.y <= p.y + 0.05f) best = std::max(best, hi.y);
+    return best > -1e8f ? best : 0.f;
+}
+
+void SceneRenderer::AddBlob(Vector3 bottom, float rx, float rz, float strength) {
+    float ground = GroundHeightBelow(bottom);
+    float height = std::max(0.f, bottom.y - ground);
+    float fade = Engine::Mathf::Clamp01(1 - height / 9);
+    if (fade <= 0.01f) return;
+    // Slide the blob a little along the sun so high things throw their shade away from it.
+    Vector3 l = lightDir_;
+    float slide = l.y < -0.1f ? height * 0.35f / -l.y : 0;
+    float grow = 1 + height * 0.08f;
+    blobs_.push_back({bottom.x + l.x * slide, ground + 0.015f, bottom.z + l.z * slide, strength * fade, rx * grow, rz * grow});
+}
+
+void SceneRenderer::AddSkinnedParts(Engine::World& world, RenderStats& stats) {
+    auto& registry = Engine::GraphicsRegistry::Of(world);
+    auto& batch = opaque_[Box];
+    for (Engine::SkinnedMeshStandIn* skin : registry.skinnedMeshes()) {
+        const Engine::BlockyMesh* mesh = skin->sharedMesh();
+        if (!mesh) continue;
+        const AtlasRect& tex = atlas_->Get(skin->material.texture);
+        const bool textured = !skin->material.texture.empty();
+        const Color& c = skin->material.color;
+        for (const Engine::BlockyPart& part : mesh->parts) {
+            auto bi = static_cast<std::size_t>(part.bone);
+            if (bi >= skin->bones.size()) continue;
+            Engine::Transform* bone = skin->bones[bi].Get();
+            if (!bone) continue;
+            Matrix4x4 m = Engine::LocalToWorldMatrix(*bone) *
+                          Matrix4x4::TRS(part.center, Quaternion::identity(), part.size);
+            Vector3 centre = m.MultiplyPoint({0, 0, 0});
+            if (!InView(centre, 0.5f)) {
+                ++stats.culled;
+                continue;
+            }
+            Instance& in = batch.emplace_back();
+            std::memcpy(in.model, m.m.data(), sizeof(in.model));
+            in.color[0] = c.r;
+            in.color[1] = c.g;
+            in.color[2] = c.b;
+            in.color[3] = 1;
+            if (textured) {
+                SetSkinRect(in.side, tex, part.side);
+                SetSkinRect(in.top, tex, part.top);
+                SetSkinRect(in.front, tex, part.front);
+            } else {
+                SetRect(in.side, tex);
+                SetRect(in.top, tex);
+                SetRect(in.front, tex);
+            }
+            in.params[0] = in.params[1] = 1;
+            in.params[2] = skin->material.emission;
+            in.params[3] = 0.6f;
+            in.scroll[0] = in.scroll[1] = in.scroll[2] = in.scroll[3] = 0;
+        }
+    }
+}
+
+void SceneRenderer::Gather(Engine::World& world, const Matrix4x4& vp, Vector3 cameraPos, float time, RenderStats& stats) {
+    for (auto& b : opaque_) b.clear();
+    for (auto& b : transparent_) b.clear();
+    blobs_.clear();
+    receivers_.clear();
+
+    // Frustum planes from the view-projection rows.
+    for (int i = 0; i < 3; ++i)
+        for (int s = 0; s < 2; ++s) {
+            auto& p = frustum_[static_cast<std::size_t>(i * 2 + s)];
+            float sign = s ? -1.f : 1.f;
+            for (int c = 0; c < 4; ++c) p[static_cast<std::size_t>(c)] = vp(3, c) + sign * vp(i, c);
+            float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+            if (len > 0)
+                for (float& v : p) v /= len;
+        }
+
+    auto& registry = Engine::GraphicsRegistry::Of(world);
+    for (Engine::MeshRenderer* r : registry.meshes())
+        if (r->receiveShadows) {
+            Engine::Bounds b = r->WorldBounds();
+            receivers_.push_back({b.min, b.max});
+        }
+
+    for (Engine::MeshRenderer* r : registry.meshes()) {
+        Matrix4x4 m = r->MeshToWorld();
+        Engine::Bounds b = Engine::Bounds::OfUnitCube(m);
+        Vector3 size = b.size();
+        if (r->castShadows && !r->receiveShadows && std::max(size.x, size.z) < 12)
+            AddBlob({b.center().x, b.min.y, b.center().z}, size.x * 0.62f + 0.08f, size.z * 0.62f + 0.08f, shadowStrength_);
+        if (!InView(b.center(), size.magnitude() * 0.5f)) {
+            ++stats.culled;
+            continue;
+        }
+        int kind = KindOf(r->mesh);
+        AddInstance(kind, m, r->material, kind == Box || kind == Wedge, time);
+    }
+    AddSkinnedParts(world, stats);
+    for (Engine::RigRenderer* rig : registry.rigs()) {
+        Vector3 p = rig->transform().position();
+        Vector3 s = rig->transform().lossyScale();
+        AddBlob(p, rig->shadowRadius * s.x, rig->shadowRadius * s.z, shadowStrength_ * 1.3f);
+    }
+    // Particles: little cubes that shrink as they age.
+    auto& boxes = opaque_[Box];
+    for (Engine::ParticleBurst* burst : registry.particles()) {
+        for (const auto& p : burst->live()) {
+            float t = p.age / p.lifetime;
+            float size = p.size * (1 - t * t);
+            if (size <= 0.002f) continue;
+            Color c = Color::Lerp(burst->color, burst->endColor, t);
+            Matrix4x4 m = Matrix4x4::TRS(p.position, Quaternion::AngleAxis(p.spin * p.age, {1, 1, 0.3f}),
+                                         {size, size, size});
+            Instance& in = boxes.emplace_back();
+            std::memcpy(in.model, m.m.data(), sizeof(in.model));
+            in.color[0] = c.r;
+            in.color[1] = c.g;
+            in.color[2] = c.b;
+            in.color[3] = 1;
+            SetRect(in.side, atlas_->white());
+            SetRect(in.top, atlas_->white());
+            SetRect(in.front, atlas_->white());
+            in.params[0] = in.params[1] = 1;
+            in.params[2] = 0.2f;
+            in.params[3] = 0;
+            in.scroll[0] = in.scroll[1] = in.scroll[2] = in.scroll[3] = 0;
+        }
+    }
+    // Far transparent things first.
+    for (auto& batch : transparent_)
+        std::sort(batch.begin(), batch.end(), [cameraPos](const Instance& a, const Instance& b) {
+            auto d = [cameraPos](const Instance& i) {
+                float dx = i.model[12] - cameraPos.x, dy = i.model[13] - cameraPos.y, dz = i.model[14] - cameraPos.z;
+                return dx * dx + dy * dy + dz * dz;
+            };
+            return d(a) > d(b);
+        });
+}
+
+void SceneRenderer::DrawBatches(std::array<std::vector<Instance>, MeshKindCount>& batches, RenderStats& stats) {
+    for (int k = 0; k < MeshKindCount; ++k) {
+        auto& batch = batches[static_cast<std::size_t>(k)];
+        if (batch.empty()) continue;
+        GpuMesh& mesh = meshes_[static_cast<std::size_t>(k)];
+        glBindVertexArray(mesh.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.instances);
+        const std::size_t bytes = batch.size() * sizeof(Instance);
+        if (bytes > mesh.capacity) {
+            mesh.capacity = std::max(bytes, mesh.capacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.capacity), nullptr, GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch.data());
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, nullptr,
+                                static_cast<GLsizei>(batch.size()));
+        ++stats.drawCalls;
+        stats.instances += static_cast<int>(batch.size());
+        stats.triangles += mesh.indexCount / 3 * static_cast<int>(batch.size());
+    }
+}
+
+void SceneRenderer::DrawSky(const Matrix4x4& vp, Vector3 cameraPos, RenderStats& stats) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    sky_.Use();
+    glUniformMatrix4fv(sky_.Uniform("uInvViewProj"), 1, GL_FALSE, vp.Inverse().m.data());
+    Uniform3(sky_.Uniform("uCameraPos"), cameraPos);
+    Uniform3(sky_.Uniform("uHorizon"), horizon_);
+    Uniform3(sky_.Uniform("uZenith"), zenith_);
+    Uniform3(sky_.Uniform("uLightDir"), lightDir_);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void SceneRenderer::DrawShadows(RenderStats& stats) {
+    if (blobs_.empty()) return;
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, blobVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(blobs_.size() * sizeof(Blob)), blobs_.data(), GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(blobs_.size()));
+    ++stats.drawCalls;
+    stats.shadows += static_cast<int>(blobs_.size());
+}
+
+void SceneRenderer::DrawTrails(Engine::World& world, Vector3 cameraPos, RenderStats& stats) {
+    trailVertices_.clear();
+    trailIndices_.clear();
+    for (Engine::TrailRenderer* trail : Engine::GraphicsRegistry::Of(world).trails()) {
+        const auto& pts = trail->points();
+        if (pts.size() < 2) continue;
+        if (trailVertices_.size() / 7 + pts.size() * 2 > 65000) break;
+        auto base = static_cast<std::uint16_t>(trailVertices_.size() / 7);
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            Vector3 prev = pts[i > 0 ? i - 1 : i].position, next = pts[i + 1 < pts.size() ? i + 1 : i].position;
+            Vector3 along = next - prev;
+            Vector3 side = Vector3::Cross(along, cameraPos - pts[i].position).normalized();
+            float life = Engine::Mathf::Clamp01(1 - pts[i].age / std::max(1e-3f, trail->time));
+            Vector3 offset = side * (trail->width * 0.5f * life);
+            Color c = Color::Lerp(trail->endColor, trail->color, life);
+            for (Vector3 p : {pts[i].position + offset, pts[i].position - offset})
+                trailVertices_.insert(trailVertices_.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
+            if (i + 1 < pts.size()) {
+                auto a = static_cast<std::uint16_t>(base + i * 2);
+                trailIndices_.insert(trailIndices_.end(), {a, static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + 2),
+                                                          static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + 3),
+                                                          static_cast<std::uint16_t>(a + 2)});
+            }
+        }
+    }
+    if (trailIndices_.empty()) return;
+    glBindVertexArray(trailVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, trailVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(trailVertices_.size() * sizeof(float)), trailVertices_.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, trailIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(trailIndices_.size() * sizeof(std::uint16_t)),
+                 trailIndices_.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(trailIndices_.size()), GL_UNSIGNED_SHORT, nullptr);
+    ++stats.drawCalls;
+}
+
+void SceneRenderer::Render(Engine::World& world, int width, int height, RenderStats& stats) {
+    glViewport(0, 0, width, height);
+    Engine::Camera* camera = Engine::Camera::main(world);
+    Color sky = camera ? camera->backgroundColor : Color{0.53f, 0.78f, 0.96f, 1};
+    horizon_ = Vector3::Lerp(ToVec(sky), {1, 1, 1}, 0.45f);
+    zenith_ = ToVec(sky) * 0.82f;
+    glClearColor(horizon_.x, horizon_.y, horizon_.z, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!camera) return;
+
+    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.f;
+    const Matrix4x4 vp = camera->ViewProjection(aspect);
+    const Vector3 cameraPos = camera->transform().position();
+    const float time = world.time();
+
+    Engine::Light* light = Engine::Light::main(world);
+    Vector3 lightColor{1, 0.97f, 0.9f}, skyAmbient{0.62f, 0.7f, 0.82f}, groundAmbient{0.42f, 0.38f, 0.32f};
+    float ambient = 0.55f;
+    shadowStrength_ = 0.35f;
+    lightDir_ = Vector3{0.35f, -0.8f, 0.5f}.normalized();
+    if (light) {
+        lightDir_ = light->direction();
+        lightColor = ToVec(light->color) * light->intensity;
+        skyAmbient = ToVec(light->ambientSky);
+        groundAmbient = ToVec(light->ambientGround);
+        ambient = light->ambientIntensity;
+        shadowStrength_ = light->shadowStrength;
+    }
+
+    Gather(world, vp, cameraPos, time, stats);
+    atlas_->Flush();
+
+    DrawSky(vp, cameraPos, stats);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Our meshes wind counter-clockwise in a left-handed world, which reads clockwise on screen.
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+
+    world_.Use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlas_->texture());
+    glUniform1i(world_.Uniform("uAtlas"), 0);
+    glUniformMatrix4fv(world_.Uniform("uViewProj"), 1, GL_FALSE, vp.m.data());
+    glUniform1f(world_.Uniform("uTime"), time);
+    Uniform3(world_.Uniform("uLightDir"), lightDir_);
+    Uniform3(world_.Uniform("uLightColor"), lightColor);
+    Uniform3(world_.Uniform("uSky"), skyAmbient * ambient);
+    Uniform3(world_.Uniform("uGround"), groundAmbient * ambient);
+    Uniform3(world_.Uniform("uFogColor"), horizon_);
+    float farPlane = camera->farClipPlane;
+    glUniform2f(world_.Uniform("uFog"), farPlane * 0.3f, farPlane * 0.95f);
+    Uniform3(world_.Uniform("uCameraPos"), cameraPos);
+    DrawBatches(opaque_, stats);
+
+    // Shadows and see-through things blend over the solid world without writing depth.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -2);
+    shadow_.Use();
+    glUniformMatrix4fv(shadow_.Uniform("uViewProj"), 1, GL_FALSE, vp.m.data());
+    DrawShadows(stats);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    world_.Use();
+    DrawBatches(transparent_, stats);
+
+    trail_.Use();
+    glUniformMatrix4fv(trail_.Uniform("uViewProj"), 1, GL_FALSE, vp.m.data());
+    DrawTrails(world, cameraPos, stats);
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+}  // namespace Render

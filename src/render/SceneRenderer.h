@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/Matrix4x4.h"
+#include "render/Gl.h"
+#include "render/RenderStats.h"
+#include "render/Shader.h"
+
+namespace Engine {
+class World;
+class Camera;
+struct Material;
+}  // namespace Engine
+
+namespace Render {
+
+class TextureAtlas;
+struct AtlasRect;
+
+// Draws the 3D world of one Engine::World: sky, meshes, blocky skinned meshes, particles, blob
+// shadows and trails. Every mesh kind goes out as one instanced draw, so a level of hundreds of
+// objects costs a handful of draw calls.
+class SceneRenderer {
+public:
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    bool Init(TextureAtlas& atlas, std::string& error);
+    // Draws into the bound framebuffer, viewport (0, 0, width, height).
+    void Render(Engine::World& world, int width, int height, RenderStats& stats);
+
+    // Per instance, as the shader reads it.
+    struct Instance {
+        float model[16];
+        float color[4];
+        float side[4];
+        float top[4];
+        float front[4];
+        float params[4];  // tiling x, tiling y, emission, edge outline
+        float scroll[4];
+    };
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
+        GLsizei indexCount = 0;
+        std::size_t capacity = 0;
+    };
+    struct Blob {
+        float x, y, z, strength, rx, rz;
+    };
+    enum MeshKind { Box, Cylinder, Cone, Sphere, Plane, Wedge, Pyramid, MeshKindCount };
+
+    static int KindOf(const std::string& mesh);
+    void BuildMesh(GpuMesh& mesh, int kind);
+    void Gather(Engine::World& world, const Engine::Matrix4x4& viewProj, Engine::Vector3 cameraPos, float time,
+                RenderStats& stats);
+    void AddInstance(int kind, const Engine::Matrix4x4& m, const Engine::Material& material, bool outline,
+                     float time);
+    void AddSkinnedParts(Engine::World& world, RenderStats& stats);
+    void AddBlob(Engine::Vector3 bottomCenter, float rx, float rz, float strength);
+    float GroundHeightBelow(Engine::Vector3 p) const;
+    void DrawBatches(std::array<std::vector<Instance>, MeshKindCount>& batches, RenderStats& stats);
+    void DrawSky(const Engine::Matrix4x4& viewProj, Engine::Vector3 cameraPos, RenderStats& stats);
+    void DrawShadows(RenderStats& stats);
+    void DrawTrails(Engine::World& world, Engine::Vector3 cameraPos, RenderStats& stats);
+    bool InView(const Engine::Vector3& center, float radius) const;
+
+    TextureAtlas* atlas_ = nullptr;
+    Shader world_, shadow_, trail_, sky_;
+    std::array<GpuMesh, MeshKindCount> meshes_{};
+    std::array<std::vector<Instance>, MeshKindCount> opaque_;
+    std::array<std::vector<Instance>, MeshKindCount> transparent_;
+    std::vector<Blob> blobs_;
+    std::vector<std::pair<Engine::Vector3, Engine::Vector3>> receivers_;  // world boxes that catch shadows
+    std::vector<float> trailVertices_;
+    std::vector<std::uint16_t> trailIndices_;
+    GLuint quadVao_ = 0, quadVbo_ = 0, blobVbo_ = 0, trailVao_ = 0, trailVbo_ = 0, trailIbo_ = 0, skyVao_ = 0;
+    std::array<std::array<float, 4>, 6> frustum_{};
+    Engine::Vector3 lightDir_{0.4f, -0.8f, 0.45f};
+    float shadowStrength_ = 0.35f;
+    Engine::Vector3 horizon_{}, zenith_{};
+};
+
+}  // namespace Render

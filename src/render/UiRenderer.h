@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Math.h"
+#include "render/Font.h"
+#include "render/Gl.h"
+#include "render/RenderStats.h"
+#include "render/Shader.h"
+
+namespace Engine {
+class World;
+class ScreenJoystick;
+class Image;
+class Text;
+struct UIDrawItem;
+}  // namespace Engine
+
+namespace Render {
+
+class TextureAtlas;
+
+// Draws screen-space UI: the world's UI model, the floating joystick and anything queued with
+// the primitives below. Coordinates are screen pixels, origin at the bottom-left. Sprites come
+// from the texture atlas and text from the font; all of it goes out in one batched draw.
+class UiRenderer {
+public:
+    enum class Align { Left, Center, Right };
+
+    UiRenderer() = default;
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    bool Init(TextureAtlas& atlas, const std::string& fontFile, std::string& error);
+    void Render(Engine::World& world, int width, int height, const Engine::ScreenJoystick* joystick,
+                RenderStats& stats);
+
+    // Primitives, drawn (in the order queued) at the next Render or Flush.
+    void Rect(float x, float y, float w, float h, Engine::Color color, float radius = 0, float border = 0);
+    void Sprite(float x, float y, float w, float h, const std::string& sprite, Engine::Color color);
+    // Text whose top-left (Align::Left) / top-centre / top-right corner is at (x, y).
+    void Text(std::string_view text, float x, float y, float size, Engine::Color color, Align align = Align::Left,
+              float outline = 0, float maxWidth = 0);
+    void Flush(int width, int height, RenderStats& stats);
+
+    Font& font() { return font_; }
+
+private:
+    struct Vertex {
+        float x, y, u, v;
+        float r, g, b, a;
+        float mode;
+        float s0, s1, s2, s3;
+    };
+    void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Engine::Color c, float mode,
+              float s0 = 0, float s1 = 0, float s2 = 0, float s3 = 0);
+    void DrawJoystick(const Engine::ScreenJoystick& joystick);
+    void DrawImage(const Engine::Image& image, const Engine::UIDrawItem& item, Engine::World& world);
+    void DrawText(const Engine::Text& text, const Engine::UIDrawItem& item);
+
+    TextureAtlas* atlas_ = nullptr;
+    Font font_;
+    Shader shader_;
+    GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+    std::size_t capacity_ = 0;
+    std::vector<Vertex> vertices_;
+    std::vector<std::uint32_t> indices_;
+    std::vector<Font::Placed> glyphs_;
+    std::vector<float> lineWidths_;
+    std::vector<int> glyphLines_;
+};
+
+}  // namespace Render
