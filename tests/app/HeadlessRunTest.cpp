@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "app/HeadlessInput.h"
 #include "engine/ComponentRegistry.h"
 #include "engine/Container.h"
+#include "engine/DataDir.h"
+#include "engine/SqlitePrefs.h"
 #include "engine/graphics/Joystick.h"
 #include "engine/ui/PointerEventData.h"
 
@@ -98,6 +101,30 @@ TEST_F(HeadlessRunTest, NewUserRunsTwiceAndTheSecondRunCountsTheSecondLevelLoad)
         ASSERT_EQ(report["events"].size(), 1u);
         EXPECT_EQ(report["events"][0]["name"], "level_start");
         EXPECT_EQ(report["events"][0]["params"]["level_number"], run);
+    }
+}
+
+TEST_F(HeadlessRunTest, EverySavedLevelLoadsItsSceneWithoutAWarning) {
+    const std::vector<std::string> expected{"level1", "level2", "level3", "level1"};
+    for (int level = 0; level < 4; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        fs::path where = dir / std::to_string(level);
+        {
+            auto prefs = Engine::SqlitePrefs::Open(Engine::PrefsFile(where));
+            prefs->SetInt("Level", level);
+            prefs->Commit();
+        }
+        RunResult r = Run({"--headless", "--frames", "3", "--data-dir", where.string(), "--report"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.Report()["scenes"], (nlohmann::json{"main", expected[level]}));
+        // A level never played starts from the default inventory, which says so; nothing else may warn.
+        std::istringstream lines(r.err);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("[warning]", 0) != 0) continue;
+            EXPECT_TRUE(line.find("empty, creating") != std::string::npos ||
+                        line.find("No tools in players hand") != std::string::npos)
+                << line;
+        }
     }
 }
 

@@ -112,6 +112,9 @@ TEST_F(LevelFlowTest, NextLevelFromLevelZeroSwapsScenesAndReportsTheNewNumbers) 
     int loaded = 0;
     Engine::CompositeDisposable subs;
     Events().OnLevelLoaded().Subscribe([&] { ++loaded; }).AddTo(subs);
+    auto* data = &Data();
+    auto* inventory = &Inventory();
+    auto* events = &Events();
     Scenes().NextLevel();
     EXPECT_EQ(loaded, 1) << "raised at the request";
     EXPECT_EQ(prefs.GetInt("Level"), 1);
@@ -119,6 +122,9 @@ TEST_F(LevelFlowTest, NextLevelFromLevelZeroSwapsScenesAndReportsTheNewNumbers) 
     Tick();
     EXPECT_EQ(LevelScenes(), std::vector<std::string>{"B"});
     EXPECT_EQ(world.activeScene()->name(), "B");
+    EXPECT_EQ(&Data(), data) << "the main scene's services live on";
+    EXPECT_EQ(&Inventory(), inventory);
+    EXPECT_EQ(&Events(), events);
     ASSERT_EQ(reported.size(), 2u);
     EXPECT_EQ(IntParam(reported[1], "level_number"), 2);
     EXPECT_EQ(IntParam(reported[1], "level_count"), 1);
