@@ -11,8 +11,8 @@ namespace App {
 // What the command line asked for. Both front ends (window and headless) read the same options.
 struct AppOptions {
     bool headless = false;
-    std::filesystem::path dataDir;      // empty: the user's data folder
-    std::filesystem::path assetsDir;    // empty: the build's assets
+    std::filesystem::path dataDir;    // empty: the user's data folder
+    std::filesystem::path assetsDir;  // empty: the build's assets
     std::uint32_t seed = 0;
     std::optional<double> seconds;      // headless run length
     std::optional<int> frames;          // headless run length, or frames to render for a screenshot
