@@ -34,6 +34,13 @@ TEST(ItemIcons, EveryCatalogueItemHasItsOwnSprite) {
     std::set<std::string> sprites;
     for (const auto& [name, sprite] : atlas.Sprites()) sprites.insert(name);
     EXPECT_EQ(icons, sprites);
+
+    // The game's own loading (the whole sprite folder, sub-folders included) finds them too.
+    Engine::World game;
+    game.Module<Engine::Assets>().SetRoot(BLOCKSTEAD_ASSETS_DIR);
+    auto& shipped = game.Module<Engine::SpriteAtlas>();
+    ASSERT_TRUE(shipped.EnsureLoaded(error)) << error;
+    for (const auto& icon : icons) EXPECT_NE(shipped.Find(icon), nullptr) << icon;
 }
 
 }  // namespace

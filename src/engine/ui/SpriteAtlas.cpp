@@ -281,7 +281,8 @@ bool SpriteAtlas::LoadDirectory(const std::filesystem::path& folder, std::string
         return false;
     }
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    // Sub-folders group sprites (item icons, UI pieces); names stay one flat namespace.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec))
         if (entry.is_regular_file() && entry.path().extension() == ".sprite") files.push_back(entry.path());
     if (ec) {
         error = "cannot list sprite folder " + folder.string() + ": " + ec.message();
@@ -290,7 +291,7 @@ bool SpriteAtlas::LoadDirectory(const std::filesystem::path& folder, std::string
     std::sort(files.begin(), files.end());
     std::string problems;
     for (const auto& path : files) {
-        const std::string label = (folder.filename() / path.filename()).generic_string();
+        const std::string label = (folder.filename() / std::filesystem::relative(path, folder)).generic_string();
         std::ifstream in(path, std::ios::binary);
         std::string message;
         if (!in) {
