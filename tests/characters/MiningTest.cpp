@@ -6,6 +6,7 @@
 #include "characters/CharacterController.h"
 #include "characters/DamageDetector.h"
 #include "characters/GameTestWorld.h"
+#include "characters/HandPlacer.h"
 #include "characters/MiningController.h"
 #include "characters/States/MiningStates/IdleMiningState.h"
 #include "characters/States/MiningStates/MiningState.h"
@@ -167,6 +168,52 @@ TEST_F(MiningTest, AToolIsShownAtItsOffsetsAndScale) {
     EXPECT_FLOAT_EQ(detector.damage, pick.damage);
     // The model knows who holds it.
     EXPECT_EQ(hand.currentTool->rootDamageble.Get(), root.GetComponent<CharacterController>());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MiningTest, EachSwingStartsAFreshTrailOnTheToolNowInHand) {
+    auto& path = *root.GetComponentInChildren<WeaponPathController>();
+    game.Frames(1);
+    path.StartLine();  // an empty hand has no trail: nothing happens
+    EXPECT_FALSE(path.line);
+
+    hand.SetTool(&game.ToolNamed("Wooden Axe"), 1);
+    game.Frames(1);
+    path.StartLine();
+    Engine::TrailRenderer* first = path.line.Get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->enabled());
+    game.Frames(5);
+    EXPECT_FALSE(first->points().empty());
+    path.StartLine();
+    EXPECT_TRUE(first->points().empty());  // a new swing does not join the last one
+
+    // In the frame of a tool change the old model is still there, going: its trail is skipped.
+    hand.SetTool(&game.ToolNamed("Iron Sword"), 1);
+    path.StartLine();
+    Engine::TrailRenderer* second = path.line.Get();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    path.EndLine();
+    EXPECT_FALSE(second->enabled());
+}
+
+TEST_F(MiningTest, HandsReachForTheirTargetsOnlyWhileSwitchedOn) {
+    auto& placer = *root.GetComponent<Game::Scripts::Character::HandPlacer>();
+    Engine::GameObject& grip = game.scene.CreateObject("Grip");
+    grip.transform().SetPosition({1, 2, 3});
+    placer.rightHandTarget = &grip.transform();
+    game.Frames(2);
+    EXPECT_FLOAT_EQ(animator.GetIKPositionWeight(Engine::AvatarIKGoal::RightHand), 0);
+
+    placer.ikActive = true;
+    game.Frames(1);
+    EXPECT_FLOAT_EQ(animator.GetIKPositionWeight(Engine::AvatarIKGoal::RightHand), 1);
+    EXPECT_FLOAT_EQ(animator.GetIKPosition(Engine::AvatarIKGoal::RightHand).z, 3);
+    EXPECT_FLOAT_EQ(animator.GetIKPositionWeight(Engine::AvatarIKGoal::LeftHand), 0);  // no left target
 }
 
 }  // namespace
