@@ -10,6 +10,7 @@
 #include "app/HeadlessReport.h"
 #include "app/HeadlessScript.h"
 #include "engine/Json.h"
+#include "engine/graphics/Screen.h"
 #include "level/analytics/AnalyticsClient.h"
 
 namespace App {
@@ -78,6 +79,8 @@ int RunHeadless(GameApp& app) {
         .Subscribe([&events](const Game::Analytics::AnalyticsEvent& e) { events.push_back(e); })
         .AddTo(subscriptions);
 
+    // The UI lays out for the screen the command line names, so scripted taps land where a finger would.
+    Engine::Screen::Of(app.world()).SetSize(o.width, o.height);
     HeadlessInput input(app);
     for (int i = 0; i < frames; ++i) {
         if (player && !player->Step(input, error)) {
