@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "engine/GameObject.h"
+#include "engine/World.h"
+#include "engine/graphics/GraphicsRegistry.h"
+#include "engine/graphics/ParticleBurst.h"
+#include "engine/graphics/TrailRenderer.h"
+
+using namespace Engine;
+
+namespace {
+
+class EffectsTest : public ::testing::Test {
+protected:
+    World world{1};
+    Scene& scene = world.CreateScene("Test");
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Tick(1.f / 60.f);
+    }
+};
+
+TEST_F(EffectsTest, ABurstThrowsItsCountAndAllLandAndFadeWithinTheirLifetime) {
+    GameObject& o = scene.CreateObject("Rock");
+    o.transform().SetPosition({0, 1, 0});
+    auto& burst = o.AddComponent<ParticleBurst>();
+    burst.count = 12;
+    burst.lifetime = 0.5f;
+    const std::uint32_t before = world.random().NextBits();
+    world.random().Seed(1);
+    burst.Play();
+    EXPECT_EQ(burst.live().size(), 12u);
+    Frames(10);
+    for (const auto& p : burst.live()) EXPECT_GE(p.position.y, burst.floorHeight);
+    Frames(40);  // 0.83 s > 1.3 x lifetime
+    EXPECT_FALSE(burst.isPlaying());
+    // Visual effects leave the game's random numbers alone.
+    world.random().Seed(1);
+    EXPECT_EQ(world.random().NextBits(), before);
+}
+
+TEST_F(EffectsTest, ALoopingBurstRepeatsAndStopsWhenDisabled) {
+    GameObject& o = scene.CreateDormantObject("Portal");
+    auto& burst = o.AddComponent<ParticleBurst>();
+    burst.count = 3;
+    burst.lifetime = 0.1f;
+    burst.loopInterval = 0.25f;
+    world.Activate(o);
+    int bursts = 0;
+    std::size_t last = 0;
+    for (int i = 0; i < 60; ++i) {
+        world.Tick(1.f / 60.f);
+        if (burst.live().size() > last) ++bursts;
+        last = burst.live().size();
+    }
+    EXPECT_GE(bursts, 3);
+    EXPECT_LE(bursts, 5);
+    o.SetActive(false);
+    EXPECT_FALSE(burst.isPlaying());
+}
+
+TEST_F(EffectsTest, ATrailFollowsWhileEmittingFadesAndClears) {
+    GameObject& o = scene.CreateObject("Blade");
+    auto& trail = o.AddComponent<TrailRenderer>();
+    trail.time = 0.2f;
+    for (int i = 0; i < 10; ++i) {
+        o.transform().Translate({0.1f, 0, 0});
+        Frames(1);
+    }
+    EXPECT_GE(trail.points().size(), 9u);
+    EXPECT_NEAR(trail.points().back().position.x, 1.0f, 1e-4f);
+    trail.Clear();
+    EXPECT_TRUE(trail.points().empty());
+
+    o.transform().Translate({0.1f, 0, 0});
+    Frames(1);
+    trail.emitting = false;
+    for (int i = 0; i < 15; ++i) {
+        o.transform().Translate({0.1f, 0, 0});
+        Frames(1);
+    }
+    EXPECT_TRUE(trail.points().empty());  // no new points, the old ones aged out
+}
+
+TEST_F(EffectsTest, RegistryListsOnlyWhatIsActiveAndEnabled) {
+    GameObject& o = scene.CreateObject("A");
+    auto& trail = o.AddComponent<TrailRenderer>();
+    auto& registry = GraphicsRegistry::Of(world);
+    EXPECT_EQ(registry.trails().size(), 1u);
+    trail.SetEnabled(false);
+    EXPECT_TRUE(registry.trails().empty());
+    trail.SetEnabled(true);
+    world.Destroy(o);
+    Frames(1);
+    EXPECT_TRUE(registry.trails().empty());
+}
+
+}  // namespace

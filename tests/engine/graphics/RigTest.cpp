@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Assets.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/World.h"
+#include "engine/animation/Animator.h"
+#include "engine/graphics/GraphicsRegistry.h"
+#include "engine/graphics/RigRenderer.h"
+#include "engine/graphics/SkinnedMeshStandIn.h"
+
+using namespace Engine;
+
+namespace {
+
+const char* kCharacterController = R"({
+  "parameters": [{"name": "Speed", "type": "Float"}, {"name": "Attack", "type": "Bool"}],
+  "layers": [
+    {"name": "Base", "defaultState": "Idle", "states": [{"name": "Idle", "clip": {"name": "Idle", "length": 1}}]},
+    {"name": "Attack", "weight": 0, "defaultState": "Empty",
+     "states": [{"name": "Empty"}, {"name": "Swing", "clip": {"name": "Swing", "length": 1}}],
+     "transitions": [{"from": "Empty", "to": "Swing", "conditions": [{"parameter": "Attack", "mode": "If"}]},
+                     {"from": "Swing", "to": "Empty", "conditions": [{"parameter": "Attack", "mode": "IfNot"}]}]}]})";
+
+class RigTest : public ::testing::Test {
+protected:
+    World world{1};
+    Scene& scene = world.CreateScene("Test");
+    GameObject& character = scene.CreateDormantObject("Character");
+    Animator* animator = nullptr;
+    RigRenderer* rig = nullptr;
+
+    void Build(bool withAnimator) {
+        if (withAnimator) {
+            animator = &character.AddComponent<Animator>();
+            nlohmann::ordered_json fields = {{"controller", nlohmann::ordered_json::parse(kCharacterController)}};
+            std::string error;
+            ASSERT_TRUE(ReadFields(*animator, fields, "test", error)) << error;
+        }
+        GameObject& view = scene.CreateDormantObject("View", &character.transform());
+        rig = &RigRenderer::BuildHumanoid(view);
+        world.Activate(character);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.Tick(1.f / 60.f);
+    }
+    // How far a bone hangs from straight down, in degrees.
+    float Swing(RigRenderer::Bone b) const {
+        Vector3 down = rig->bone(b)->localRotation() * Vector3::down();
+        return std::acos(Mathf::Clamp(Vector3::Dot(down, Vector3::down()), -1.f, 1.f)) * Mathf::Rad2Deg;
+    }
+};
+
+TEST_F(RigTest, StandingStillKeepsTheLimbsDownAndSpeedWalksThem) {
+    Build(true);
+    Frames(30);
+    EXPECT_LT(Swing(RigRenderer::LegL), 0.5f);
+    EXPECT_LT(Swing(RigRenderer::ArmR), 0.5f);
+
+    animator->SetFloat("Speed", 1);
+    float widest = 0;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        widest = std::max(widest, Swing(RigRenderer::LegL));
+        // Legs swing opposite each other.
+        EXPECT_NEAR(Swing(RigRenderer::LegL), Swing(RigRenderer::LegR), 0.5f);
+    }
+    EXPECT_GT(widest, rig->legSwing * 0.8f);
+}
+
+TEST_F(RigTest, PlaybackSpeedDrivesTheWalkCycle) {
+    Build(true);
+    animator->SetFloat("Speed", 1);
+    Frames(30);  // up to full pace
+    float before = rig->pose().walkPhase;
+    Frames(6);
+    float normal = std::fmod(rig->pose().walkPhase - before + 100 * Mathf::PI, 2 * Mathf::PI);
+    animator->SetSpeed(2);
+    before = rig->pose().walkPhase;
+    Frames(6);
+    float doubled = std::fmod(rig->pose().walkPhase - before + 100 * Mathf::PI, 2 * Mathf::PI);
+    EXPECT_NEAR(doubled, 2 * normal, 1e-3f);
+}
+
+TEST_F(RigTest, TheSwingLayerLiftsTheRightArmOnlyWhileItHasWeight) {
+    Build(true);
+    animator->SetBool("Attack", true);
+    Frames(2);
+    // Weight 0: the swing plays but does not show.
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        EXPECT_LT(Swing(RigRenderer::ArmR), 0.5f);
+    }
+    animator->SetLayerWeight(1, 1);
+    float highest = 0;
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        highest = std::max(highest, Swing(RigRenderer::ArmR));
+    }
+    EXPECT_GT(highest, 150);  // over the head
+    EXPECT_LT(Swing(RigRenderer::ArmL), 20);
+    // The hand and what it holds follow the arm.
+    Vector3 hand = rig->bone(RigRenderer::Hand)->position();
+    EXPECT_GT(hand.y, 0.3f);
+}
+
+TEST_F(RigTest, WithoutAnAnimatorTheRigWalksWhenItsObjectMoves) {
+    Build(false);
+    Frames(5);
+    float widest = 0;
+    for (int i = 0; i < 60; ++i) {
+        character.transform().Translate({0, 0, 4.f / 60.f});
+        Frames(1);
+        widest = std::max(widest, Swing(RigRenderer::LegL));
+    }
+    EXPECT_GT(widest, 20);
+}
+
+TEST_F(RigTest, MissingBonesAreNamedOnceAndThePoseSkipsThem) {
+    LogCapture log;
+    GameObject& o = scene.CreateDormantObject("Stub");
+    scene.CreateDormantObject("Body", &o.transform());
+    auto& r = o.AddComponent<RigRenderer>();
+    world.Activate(o);
+    ASSERT_EQ(log.Warnings().size(), 1u);
+    EXPECT_NE(log.Warnings()[0].find("Head"), std::string::npos);
+    r.ApplyPose({1, 1, 0.4f, 1});
+    EXPECT_NE(r.bone(RigRenderer::Body), nullptr);
+    EXPECT_EQ(r.bone(RigRenderer::Head), nullptr);
+}
+
+TEST_F(RigTest, SkinsSwapMeshBonesAndMaterialByBoneName) {
+    Build(false);
+    auto* body = character.GetComponentInChildren<SkinnedMeshStandIn>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->BoneNames(), (std::vector<std::string>{"Body", "Head", "ArmL", "ArmR", "LegL", "LegR"}));
+    EXPECT_EQ(body->bones[1]->gameObject().name(), "Head");
+
+    // A skin template on a skeleton of its own, one of its bones unknown to the character.
+    GameObject& templ = scene.CreateObject("Zombie Skin");
+    GameObject& head = scene.CreateObject("Head", &templ.transform());
+    GameObject& tail = scene.CreateObject("Tail", &templ.transform());
+    auto& skin = templ.AddComponent<SkinnedMeshStandIn>();
+    skin.mesh = "ArmorHelmet";
+    skin.bones = {Ref<Transform>(&head.transform()), Ref<Transform>(&tail.transform())};
+    skin.material.texture = "SkinZombie";
+
+    // What an enemy does with a skin: mesh, bones matched by name below itself, material.
+    std::vector<Transform*> all;
+    CollectTransforms(character.transform(), all);
+    body->mesh = skin.mesh;
+    body->bones.clear();
+    for (const std::string& name : skin.BoneNames()) {
+        Ref<Transform> match;
+        for (Transform* t : all)
+            if (t->gameObject().name() == name) {
+                match = Ref<Transform>(t);
+                break;
+            }
+        body->bones.push_back(match);
+    }
+    body->material = skin.material;
+    ASSERT_EQ(body->bones.size(), 2u);
+    EXPECT_EQ(body->bones[0].Get(), rig->bone(RigRenderer::Head));
+    EXPECT_FALSE(body->bones[1]);
+    EXPECT_EQ(body->sharedMesh()->name, "ArmorHelmet");
+}
+
+TEST_F(RigTest, AnUnknownMeshIsReportedAndLeftUnbound) {
+    LogCapture log;
+    GameObject& o = scene.CreateDormantObject("Odd");
+    auto& skin = o.AddComponent<SkinnedMeshStandIn>();
+    skin.mesh = "Dragon";
+    world.Activate(o);
+    EXPECT_TRUE(log.Contains("unknown blocky mesh \"Dragon\""));
+    EXPECT_EQ(skin.sharedMesh(), nullptr);
+    EXPECT_TRUE(skin.bones.empty());
+}
+
+}  // namespace
