@@ -21,10 +21,12 @@ namespace {
 using Game::Scripts::InteractiveObjects::ResourceElement;
 using Game::Scripts::InteractiveObjects::ResourcePropsElement;
 
-// Characters swinging at their own tree, each hit releasing a pickup that flies back to its swinger:
-// the per-character cost of mining in one frame.
-void BM_CharactersMiningWithPickupsInFlight(benchmark::State& state) {
+// Characters swinging at their own tree, each hit releasing a pickup that flies back to its swinger
+// (or, with the second argument 0, hits too light to release anything): the per-character cost of
+// mining in one frame.
+void BM_CharactersMining(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
+    const bool releases = state.range(1) != 0;
     Engine::LogCapture quiet;
 
     Engine::MemoryPrefs prefs;
@@ -40,9 +42,9 @@ void BM_CharactersMiningWithPickupsInFlight(benchmark::State& state) {
     world.ProjectContainer().BindInstance<Game::Scripts::IInventoryController>(inventory);
     inventory.Initialize();
 
-    // Every hit takes a tenth, and the trees outlast the measured frames.
+    // Every hit takes a tenth (or next to nothing), and the trees outlast the measured frames.
     Game::Scripts::Craft::Tool axe = *configs->inventory().tools.front();
-    axe.damage = 1e5f;
+    axe.damage = releases ? 1e5f : 1e-3f;
     Engine::Scene& scene = world.CreateScene("Bench");
     world.SetActiveScene(scene);
     const Engine::PrefabRef character = assets.PrefabByName("Character");
@@ -82,6 +84,11 @@ void BM_CharactersMiningWithPickupsInFlight(benchmark::State& state) {
     state.counters["wood_collected"] = inventory.Items().CountOf(configs->inventory().ResourceByName("Wood"));
 }
 // Two seconds of frames after the warm-up: every tree is still standing at the end.
-BENCHMARK(BM_CharactersMiningWithPickupsInFlight)->Arg(1000)->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CharactersMining)
+    ->ArgNames({"characters", "releases"})
+    ->Args({1000, 1})
+    ->Args({1000, 0})
+    ->Iterations(120)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

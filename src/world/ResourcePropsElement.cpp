@@ -119,17 +119,13 @@ void ResourcePropsElement::MoveProp() {
     if (!v) return;
     Engine::Transform* t = &v->transform();
     world().Tweens().KillAll(t, false);
-    Engine::Ref<Engine::Transform> ref(t);
-    // An absolute place: the origin at full health, `scale` below it at none.
+    // The world drops a tween whose target is destroyed, so the bare pointer never outlives the view.
     const Engine::Vector3 goal{0, scale * (HP / startHp - 1), 0};
     world()
         .Tweens()
         .To<Engine::Vector3>(
-            t, [ref] { return ref ? ref->localPosition() : Engine::Vector3{}; },
-            [ref](Engine::Vector3 p) {
-                if (ref) ref->SetLocalPosition(p);
-            },
-            goal, kSinkSeconds)
+            t, [t] { return t->localPosition(); }, [t](Engine::Vector3 p) { t->SetLocalPosition(p); }, goal,
+            kSinkSeconds)
         .SetEase(Engine::Ease::OutBounce);
 }
 
