@@ -158,6 +158,8 @@ void UiRenderer::Flush(int width, int height, RenderStats& stats) {
     glDisable(GL_CULL_FACE);  // UI quads wind either way
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // Sprites first asked for this frame go into the atlas before it is bound.
+    atlas_->Flush();
     shader_.Use();
     glUniform2f(shader_.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
     glActiveTexture(GL_TEXTURE0);
@@ -166,7 +168,6 @@ void UiRenderer::Flush(int width, int height, RenderStats& stats) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, font_.texture());
     glUniform1i(shader_.Uniform("uFont"), 1);
-    atlas_->Flush();
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
