@@ -52,9 +52,11 @@ void BM_CharactersMining(benchmark::State& state) {
     std::vector<Game::Scripts::Craft::ToolController*> hands;
     const int columns = 40;
     for (int i = 0; i < count; ++i) {
-        const Engine::Vector3 at{10.f * static_cast<float>(i % columns), 0, 10.f * static_cast<float>(i / columns)};
+        const Engine::Vector3 at{10.f * static_cast<float>(i % columns), 0,
+                                 10.f * static_cast<float>(i / columns)};
         Engine::GameObject* c = Engine::Instantiate(world, character, at, Engine::Quaternion::identity());
-        Engine::GameObject* t = Engine::Instantiate(world, tree, at + Engine::Vector3{0, 0, 1.8f}, Engine::Quaternion::identity());
+        Engine::GameObject* t = Engine::Instantiate(world, tree, at + Engine::Vector3{0, 0, 1.8f},
+                                                    Engine::Quaternion::identity());
         if (!c || !t) throw std::runtime_error("templates missing");
         t->GetComponent<ResourcePropsElement>()->HP = 1e6f;
         hands.push_back(c->GetComponent<Game::Scripts::Craft::ToolController>());
@@ -75,8 +77,8 @@ void BM_CharactersMining(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["characters"] = count;
-    state.counters["time_per_character"] =
-        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_character"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["pickups_in_flight"] =
         benchmark::Counter(static_cast<double>(inFlight), benchmark::Counter::kAvgIterations);
     state.counters["allocs_per_tick"] =

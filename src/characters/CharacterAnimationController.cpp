@@ -9,7 +9,9 @@ namespace Game::Scripts::Character {
 const int CharacterAnimationController::Speed = Engine::Animator::StringToHash("Speed");
 const int CharacterAnimationController::Attack = Engine::Animator::StringToHash("Attack");
 
-void CharacterAnimationController::VisitFields(Engine::FieldVisitor& v) { v("_animator", _animator); }
+void CharacterAnimationController::VisitFields(Engine::FieldVisitor& v) {
+    v("_animator", _animator);
+}
 
 void CharacterAnimationController::Awake() {
     if (!_animator) _animator = GetComponentInChildren<Engine::Animator>(true);
@@ -32,4 +34,5 @@ void CharacterAnimationController::SetAnimatorSpeed(float speed) {
 
 }  // namespace Game::Scripts::Character
 
-BLOCKSTEAD_COMPONENT_NAMED(Game::Scripts::Character::CharacterAnimationController, CharacterAnimationController)
+BLOCKSTEAD_COMPONENT_NAMED(Game::Scripts::Character::CharacterAnimationController,
+                           CharacterAnimationController)

@@ -23,7 +23,9 @@ void CharacterController::Start() {
     _onCharacterCreation.OnNext();
 }
 
-void CharacterController::OnDestroy() { _onCharacterDestroy.OnNext(); }
+void CharacterController::OnDestroy() {
+    _onCharacterDestroy.OnNext();
+}
 
 void CharacterController::SetupDefaultData() {
     characterData = CharacterData{10, 0, 10, 0, 0};

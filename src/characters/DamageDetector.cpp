@@ -7,8 +7,8 @@
 #include "engine/ComponentRegistry.h"
 #include "engine/Container.h"
 #include "engine/Fields.h"
-#include "engine/animation/AnimationEvents.h"
 #include "engine/GameObject.h"
+#include "engine/animation/AnimationEvents.h"
 #include "engine/physics/Collider.h"
 
 using Game::Scripts::Character::CharacterController;
@@ -21,7 +21,8 @@ DamageDetector::~DamageDetector() {
 
 void DamageDetector::VisitFields(Engine::FieldVisitor& v) {
     int mask = static_cast<int>(currentLayerRoot.value);
-    v("_characterController", _characterController)("damage", damage)("ToolType", ToolType)("currentLayerRoot", mask);
+    v("_characterController", _characterController)("damage", damage)("ToolType", ToolType)(
+        "currentLayerRoot", mask);
     currentLayerRoot.value = static_cast<std::uint32_t>(mask);
 }
 
@@ -59,7 +60,8 @@ void DamageDetector::OnTriggerExit(Engine::Collider& other) {
 }
 
 void DamageDetector::RemoveObject(IDamageable* dmg) {
-    auto it = std::find_if(_dmgObjcts.begin(), _dmgObjcts.end(), [dmg](const Entry& e) { return e.target.Raw() == dmg; });
+    auto it = std::find_if(_dmgObjcts.begin(), _dmgObjcts.end(),
+                           [dmg](const Entry& e) { return e.target.Raw() == dmg; });
     if (it == _dmgObjcts.end()) return;
     Engine::Subscription subscription = std::move(it->onDestroy);
     _dmgObjcts.erase(it);
@@ -93,7 +95,8 @@ void DamageDetector::Attack() {
         if (!d) continue;
         IDamageable* t = d->DetectionTarget();
         if (!t) continue;
-        if (std::none_of(targets.begin(), targets.end(), [t](const DamageableRef& r) { return r.Raw() == t; }))
+        if (std::none_of(targets.begin(), targets.end(),
+                         [t](const DamageableRef& r) { return r.Raw() == t; }))
             targets.emplace_back(t);
     }
     CharacterController* source = _characterController.Get();

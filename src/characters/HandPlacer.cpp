@@ -7,7 +7,8 @@
 namespace Game::Scripts::Character {
 
 void HandPlacer::VisitFields(Engine::FieldVisitor& v) {
-    v("leftHandTarget", leftHandTarget)("rightHandTarget", rightHandTarget)("_animator", _animator)("ikActive", ikActive);
+    v("leftHandTarget", leftHandTarget)("rightHandTarget", rightHandTarget)("_animator", _animator)(
+        "ikActive", ikActive);
 }
 
 void HandPlacer::Awake() {

@@ -14,10 +14,10 @@
 namespace Game::Scripts::Character {
 
 using Craft::ToolType;
+using ::Game::UI::PotionType;
 using Quillfen::Conditions::Condition;
 using States::MiningStates::IdleMiningState;
 using States::MiningStates::MiningState;
-using ::Game::UI::PotionType;
 
 MiningController::MiningController() = default;
 MiningController::~MiningController() = default;
@@ -37,8 +37,12 @@ void MiningController::Start() {
     _miningFSM = std::make_unique<Quillfen::Fsm::FSM>();
     auto& states = _miningFSM->StatesCollection;
     states.Add(_idleMiningState).Add(_miningState).SetStartState(_idleMiningState.get());
-    states.Transitions.From(_idleMiningState).To(_miningState).Set(Condition::Get(this, &MiningController::IsMining));
-    states.Transitions.From(_miningState).To(_idleMiningState).Set(Condition::Get(this, &MiningController::IsNotMining));
+    states.Transitions.From(_idleMiningState)
+        .To(_miningState)
+        .Set(Condition::Get(this, &MiningController::IsMining));
+    states.Transitions.From(_miningState)
+        .To(_idleMiningState)
+        .Set(Condition::Get(this, &MiningController::IsNotMining));
     _miningFSM->Initialize();
 }
 
@@ -51,13 +55,18 @@ float MiningController::SwingSpeed(int contacts) const {
     if (contacts == 0) return 1;
     const ToolType tool = _toolController ? _toolController->ToolType : ToolType::None;
     switch (currentPotion) {
-        case PotionType::Attack: return tool == ToolType::Sword ? counter : 1;
-        case PotionType::Mining: return tool == ToolType::Axe || tool == ToolType::Pick ? counter : 1;
-        default: return 1;
+        case PotionType::Attack:
+            return tool == ToolType::Sword ? counter : 1;
+        case PotionType::Mining:
+            return tool == ToolType::Axe || tool == ToolType::Pick ? counter : 1;
+        default:
+            return 1;
     }
 }
 
-float MiningController::swingSpeed() const { return _miningState ? _miningState->speed() : 0.f; }
+float MiningController::swingSpeed() const {
+    return _miningState ? _miningState->speed() : 0.f;
+}
 
 void MiningController::Update() {
     if (!_miningFSM) return;

@@ -41,7 +41,8 @@ void MovingCharacter::Start() {
 
 void MovingCharacter::SetupMovement() {
     // Set-ups that leave these unauthored still get a working character.
-    if (!animationController) animationController = GetComponentInChildren<CharacterAnimationController>(true);
+    if (!animationController)
+        animationController = GetComponentInChildren<CharacterAnimationController>(true);
     if (!characterController) characterController = GetComponentInChildren<Engine::CharacterMover>(true);
 
     _onMovement.Subscribe([this](const Engine::Vector2& v) { _movement = v; }).AddTo(*this);
@@ -53,13 +54,19 @@ void MovingCharacter::SetupMovement() {
     auto& states = _movementFsm.StatesCollection;
     states.Add(_idleState).Add(_runState).SetStartState(_idleState.get());
     states.Transitions.From(_idleState).To(_runState).Set(Condition::Get(this, &MovingCharacter::IsRunInput));
-    states.Transitions.From(_runState).To(_idleState).Set(Condition::Get(this, &MovingCharacter::IsIdleInput));
+    states.Transitions.From(_runState)
+        .To(_idleState)
+        .Set(Condition::Get(this, &MovingCharacter::IsIdleInput));
     _movementFsm.Initialize();
     _movementReady = true;
 }
 
-bool MovingCharacter::IsRunInput() const { return _movement.magnitude() >= kRunThreshold; }
-bool MovingCharacter::IsIdleInput() const { return _movement.magnitude() < kRunThreshold; }
+bool MovingCharacter::IsRunInput() const {
+    return _movement.magnitude() >= kRunThreshold;
+}
+bool MovingCharacter::IsIdleInput() const {
+    return _movement.magnitude() < kRunThreshold;
+}
 
 void MovingCharacter::FixedUpdate() {
     if (!_movementReady) return;
@@ -97,7 +104,9 @@ void MovingCharacter::DefaultSpeed() {
     if (_runState) _runState->UpdateSpeed(speed);
 }
 
-float MovingCharacter::runSpeed() const { return _runState ? _runState->speed() : 0.f; }
+float MovingCharacter::runSpeed() const {
+    return _runState ? _runState->speed() : 0.f;
+}
 
 }  // namespace Game::Scripts::Character
 

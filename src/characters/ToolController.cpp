@@ -20,7 +20,9 @@ void ToolController::VisitFields(Engine::FieldVisitor& v) {
     currentLayer.value = static_cast<std::uint32_t>(mask);
 }
 
-void ToolController::Inject(Engine::Container& container) { _damageDetector = container.Resolve<DamageDetector>(); }
+void ToolController::Inject(Engine::Container& container) {
+    _damageDetector = container.Resolve<DamageDetector>();
+}
 
 void ToolController::Clear() {
     Engine::Transform* hand = handPlace.Get();

@@ -7,9 +7,13 @@
 
 namespace Game::Scripts::InteractiveObjects {
 
-void ToolView::VisitFields(Engine::FieldVisitor& v) { v("_type", _type)("detector", detector); }
+void ToolView::VisitFields(Engine::FieldVisitor& v) {
+    v("_type", _type)("detector", detector);
+}
 
-void ToolView::Start() { rootDamageble = GetComponentInParent<IDamageable>(); }
+void ToolView::Start() {
+    rootDamageble = GetComponentInParent<IDamageable>();
+}
 
 }  // namespace Game::Scripts::InteractiveObjects
 

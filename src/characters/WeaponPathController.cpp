@@ -2,13 +2,15 @@
 
 #include "engine/ComponentRegistry.h"
 #include "engine/Fields.h"
-#include "engine/animation/AnimationEvents.h"
 #include "engine/GameObject.h"
+#include "engine/animation/AnimationEvents.h"
 #include "engine/graphics/TrailRenderer.h"
 
 namespace Game::Scripts::Character {
 
-void WeaponPathController::VisitFields(Engine::FieldVisitor& v) { v("line", line); }
+void WeaponPathController::VisitFields(Engine::FieldVisitor& v) {
+    v("line", line);
+}
 
 void WeaponPathController::StartLine() {
     if (!line || line->IsDestroying()) {

@@ -21,7 +21,9 @@ IDamageable* PropElementPart::DetectionTarget() {
     return this;
 }
 
-void PropElementPart::Heal(float, HealType) { throw std::logic_error("PropElementPart.Heal is not implemented"); }
+void PropElementPart::Heal(float, HealType) {
+    throw std::logic_error("PropElementPart.Heal is not implemented");
+}
 
 }  // namespace Game::Scripts::InteractiveObjects
 

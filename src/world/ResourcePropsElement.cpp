@@ -43,16 +43,19 @@ void ResourcePropsElement::Inject(Engine::Container& container) {
 void ResourcePropsElement::Start() {
     startHp = HP;
     meshes.clear();
-    for (Engine::MeshRenderer* m : GetComponentsInChildren<Engine::MeshRenderer>(false)) meshes.emplace_back(m);
+    for (Engine::MeshRenderer* m : GetComponentsInChildren<Engine::MeshRenderer>(false))
+        meshes.emplace_back(m);
     if (Engine::GameObject* v = view.Get()) defaultPos = v->transform().localPosition();
-    if (startHp <= 0) Engine::Log::Warning("Prop \"" + gameObject().Path() + "\" has no health and cannot be mined");
+    if (startHp <= 0)
+        Engine::Log::Warning("Prop \"" + gameObject().Path() + "\" has no health and cannot be mined");
     if (!_resource) Engine::Log::Warning("Prop \"" + gameObject().Path() + "\" yields no resource");
     Reset();
     if (isDownAnimation) OnDamage().Subscribe([this] { MoveProp(); }).AddTo(*this);
     if (isPartsHide) OnDamage().Subscribe([this](float d) { HideParts(d); }).AddTo(*this);
 }
 
-void ResourcePropsElement::GetDamage(float dmg, Craft::ToolType toolType, Character::CharacterController* source) {
+void ResourcePropsElement::GetDamage(float dmg, Craft::ToolType toolType,
+                                     Character::CharacterController* source) {
     if (toolType != effectiveType) return;
     if (HP <= 0) return;
     HP -= dmg;

@@ -37,7 +37,9 @@ protected:
     }
 };
 
-TEST_F(CharacterHealthTest, StartsAllZeroUntilSetUp) { EXPECT_EQ(character.characterData, (CharacterData{0, 0, 0, 0, 0})); }
+TEST_F(CharacterHealthTest, StartsAllZeroUntilSetUp) {
+    EXPECT_EQ(character.characterData, (CharacterData{0, 0, 0, 0, 0}));
+}
 
 TEST_F(CharacterHealthTest, NonSwordHitsDealAFifthAndPassThroughMissingArmour) {
     character.SetupDefaultData();

@@ -46,7 +46,8 @@ GameTestWorld::~GameTestWorld() = default;
 
 Engine::GameObject& GameTestWorld::Spawn(std::string_view prefab, Engine::Vector3 at) {
     Engine::PrefabRef ref = assets.PrefabByName(prefab);
-    Engine::GameObject* made = ref ? Engine::Instantiate(world, ref, at, Engine::Quaternion::identity()) : nullptr;
+    Engine::GameObject* made =
+        ref ? Engine::Instantiate(world, ref, at, Engine::Quaternion::identity()) : nullptr;
     if (!made) throw std::runtime_error("template \"" + std::string(prefab) + "\" cannot be made");
     return *made;
 }

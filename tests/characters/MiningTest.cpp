@@ -157,13 +157,15 @@ TEST_F(MiningTest, AToolIsShownAtItsOffsetsAndScale) {
     game.Frames(1);
     ASSERT_EQ(hand.handPlace->childCount(), 1);
     Engine::Transform& model = hand.handPlace->GetChild(0);
-    EXPECT_EQ(hand.currentTool.Get(), model.gameObject().GetComponent<Game::Scripts::InteractiveObjects::ToolView>());
+    EXPECT_EQ(hand.currentTool.Get(),
+              model.gameObject().GetComponent<Game::Scripts::InteractiveObjects::ToolView>());
     EXPECT_FLOAT_EQ(hand.currentTool->damage, pick.damage);
     EXPECT_FLOAT_EQ(model.localScale().x, 0.65f);
     EXPECT_FLOAT_EQ(model.localScale().z, 0.65f);
     EXPECT_FLOAT_EQ(model.localPosition().y, pick.transformOffset.y);
     EXPECT_FLOAT_EQ(model.localPosition().z, pick.transformOffset.z);
-    EXPECT_NEAR(Engine::Quaternion::Angle(model.localRotation(), Engine::Quaternion::Euler(pick.eulerOffset)), 0, 0.01f);
+    EXPECT_NEAR(Engine::Quaternion::Angle(model.localRotation(), Engine::Quaternion::Euler(pick.eulerOffset)),
+                0, 0.01f);
     EXPECT_EQ(hand.ToolType, ToolType::Pick);
     EXPECT_FLOAT_EQ(detector.damage, pick.damage);
     // The model knows who holds it.

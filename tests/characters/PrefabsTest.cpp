@@ -29,7 +29,8 @@ using Game::Scripts::InteractiveObjects::ToolView;
 TEST(PrefabsTest, EveryTemplateBuildsCleanly) {
     GameTest::GameTestWorld game;
     int built = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(BLOCKSTEAD_ASSETS_DIR) / "prefabs")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(BLOCKSTEAD_ASSETS_DIR) / "prefabs")) {
         const std::string name = entry.path().stem().string();
         if (name.rfind("Demo", 0) == 0 || entry.path().extension() != ".json") continue;
         Engine::LogCapture log;
@@ -88,12 +89,32 @@ TEST(PrefabsTest, TheCharacterIsWiredByItsInstallers) {
     EXPECT_TRUE(mining->_animationController);
     EXPECT_TRUE(mining->_damageDetector);
     EXPECT_TRUE(mining->_weaponPathController);
-    EXPECT_EQ(mining->_characterController.Get(), root.GetComponent<Game::Scripts::Character::CharacterController>());
+    EXPECT_EQ(mining->_characterController.Get(),
+              root.GetComponent<Game::Scripts::Character::CharacterController>());
     EXPECT_EQ(mining->_damageDetector->_characterController.Get(), mining->_characterController.Get());
     auto* hand = root.GetComponent<Game::Scripts::Craft::ToolController>();
     ASSERT_NE(hand, nullptr);
     EXPECT_EQ(hand->_damageDetector.Get(), mining->_damageDetector.Get());
     EXPECT_TRUE(hand->handPlace);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrefabsTest, TheEnemyFactoryMakesWiredCharactersFromATemplate) {
+    GameTest::GameTestWorld game;
+    Engine::Container container(&game.world.ProjectContainer());
+    auto& factory = Engine::BindTemplateFactory<Game::Scripts::Character::CharacterController>(
+        container, game.scene, game.assets.PrefabByName("Character"));
+    auto& resolved = *container.Resolve<Game::Scripts::Character::CharacterController::Factory>();
+    EXPECT_EQ(&resolved, &factory);
+    Game::Scripts::Character::CharacterController* made = resolved.Create();
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(
+        made->gameObject().GetComponent<Game::Scripts::Character::MiningController>()->_damageDetector);
+    game.Frames(1);
+    EXPECT_TRUE(made->IsStarted());
 }
 
 }  // namespace

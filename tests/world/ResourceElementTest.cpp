@@ -112,7 +112,8 @@ TEST_F(ResourceElementTest, PickupsFlyAtOnceWhenTheirCollectorMoves) {
     EXPECT_TRUE(pickups[1]->_isMove);
 
     const int before = game.Units("Rock");
-    EXPECT_TRUE(game.RunUntil([&game = game] { return game.scene.FindObjectsOfType<ResourceElement>().empty(); }, 0.6f));
+    EXPECT_TRUE(game.RunUntil(
+        [&game = game] { return game.scene.FindObjectsOfType<ResourceElement>().empty(); }, 0.6f));
     EXPECT_EQ(game.Units("Rock"), before + 2);
 }
 

@@ -31,7 +31,8 @@ protected:
     CharacterController& miner = MakeMiner();
 
     ResourcePropsTest() {
-        prop.OnDamage().Subscribe([this](float d) { events.push_back("damage " + std::to_string(static_cast<int>(d))); });
+        prop.OnDamage().Subscribe(
+            [this](float d) { events.push_back("damage " + std::to_string(static_cast<int>(d))); });
         prop.OnCharacterDestroy().Subscribe([this] { events.push_back("destroy"); });
         prop.OnRestore().Subscribe([this] { events.push_back("restore"); });
     }

@@ -8,7 +8,8 @@ IdleMiningState::IdleMiningState(Engine::Ref<CharacterAnimationController> anima
     : State(""), _animationController(std::move(animationController)) {}
 
 bool IdleMiningState::OnUpdate() {
-    if (CharacterAnimationController* animation = _animationController.Get()) animation->AttackAnimation(false);
+    if (CharacterAnimationController* animation = _animationController.Get())
+        animation->AttackAnimation(false);
     return false;
 }
 

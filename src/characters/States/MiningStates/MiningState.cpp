@@ -12,11 +12,13 @@ MiningState::MiningState(Engine::Ref<CharacterAnimationController> animationCont
       _weaponPathController(std::move(weaponPathController)) {}
 
 void MiningState::OnEnable() {
-    if (CharacterAnimationController* animation = _animationController.Get()) animation->AttackAnimation(true);
+    if (CharacterAnimationController* animation = _animationController.Get())
+        animation->AttackAnimation(true);
 }
 
 bool MiningState::OnUpdate() {
-    if (CharacterAnimationController* animation = _animationController.Get()) animation->SetAnimatorSpeed(realSpeed);
+    if (CharacterAnimationController* animation = _animationController.Get())
+        animation->SetAnimatorSpeed(realSpeed);
     return false;
 }
 

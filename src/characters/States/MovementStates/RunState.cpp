@@ -34,6 +34,8 @@ bool RunState::OnUpdate() {
     return false;
 }
 
-void RunState::OnDispose() { _disposable.Dispose(); }
+void RunState::OnDispose() {
+    _disposable.Dispose();
+}
 
 }  // namespace Game::Scripts::Character::States::MovementStates
