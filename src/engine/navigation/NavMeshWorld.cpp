@@ -294,12 +294,17 @@ bool NavMeshWorld::CalculatePath(Vector3 from, Vector3 to, NavPath& path) const 
         return false;
 
     const float endPoint[3] = {to.x, to.y, to.z};
-    const float d = std::max(settings_.clampDistance, 0.1f);
-    const float farExtents[3] = {d, std::max(d, settings_.agentHeight), d};
     dtPolyRef endRef = 0;
     float end[3];
-    if (dtStatusFailed(query_->findNearestPoly(endPoint, farExtents, &filter, &endRef, end)) || endRef == 0)
-        return false;
+    // Most destinations lie on the mesh: look close by first, far only when that finds nothing.
+    if (dtStatusFailed(query_->findNearestPoly(endPoint, nearExtents, &filter, &endRef, end)) ||
+        endRef == 0) {
+        const float d = std::max(settings_.clampDistance, 0.1f);
+        const float farExtents[3] = {d, std::max(d, settings_.agentHeight), d};
+        if (dtStatusFailed(query_->findNearestPoly(endPoint, farExtents, &filter, &endRef, end)) ||
+            endRef == 0)
+            return false;
+    }
     // Heights differ a little between the mesh and the point asked for: judge along the ground.
     bool clamped = Vector2::Distance({end[0], end[2]}, {to.x, to.z}) > 1e-2f;
 

@@ -31,7 +31,7 @@ public:
     // Solid, not moved by a body and not a character: what movers slide along.
     bool IsStatic() const;
     // Orders trigger events; given when the collider first joins the physics world.
-    std::uint64_t colliderId() const { return id_; }
+    std::uint32_t colliderId() const { return id_; }
 
     void VisitFields(FieldVisitor& v) override;
     // Subclasses overriding these must call them.
@@ -43,8 +43,11 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    std::uint64_t id_ = 0;
+    std::uint32_t id_ = 0;
     std::int32_t registryIndex_ = -1;
+    // Its trigger pairs: a run of the physics world's pair index, rebuilt every step.
+    std::uint32_t pairFirst_ = 0;
+    std::uint32_t pairCount_ = 0;
 };
 
 }  // namespace Engine

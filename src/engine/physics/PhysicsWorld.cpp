@@ -51,12 +51,14 @@ void PhysicsWorld::Register(Collider& collider) {
     if (collider.registryIndex_ >= 0) return;
     if (collider.id_ == 0) collider.id_ = nextColliderId_++;
     collider.registryIndex_ = static_cast<std::int32_t>(colliders_.size());
+    collider.pairCount_ = 0;
     colliders_.push_back(&collider);
     staticsDirty_ = true;
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {
     if (collider.registryIndex_ < 0) return;
+    if (!pairsIndexed_) IndexPairs();
     auto index = static_cast<std::size_t>(collider.registryIndex_);
     Collider* last = colliders_.back();
     colliders_[index] = last;
@@ -66,13 +68,17 @@ void PhysicsWorld::Unregister(Collider& collider) {
     staticsDirty_ = true;
 
     // Its overlaps end now, while both colliders still exist.
+    const std::uint32_t first = collider.pairFirst_, count = collider.pairCount_;
+    collider.pairCount_ = 0;
     std::vector<Pair> ended;
-    for (const Pair& p : pairs_)
-        if ((p.a == &collider || p.b == &collider) && p.entered) ended.push_back(p);
-    pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
-                                [&](const Pair& p) { return p.a == &collider || p.b == &collider; }),
-                 pairs_.end());
-    for (const Pair& p : ended) Deliver(EventKind::Exit, p);
+    for (std::uint32_t k = first; k < first + count; ++k) {
+        Pair& p = pairs_[pairRefs_[k]];
+        if (p.dead) continue;
+        p.dead = true;
+        --livePairs_;
+        if (p.entered) ended.push_back(p);
+    }
+    for (const Pair& p : ended) Deliver(EventKind::Exit, p, -1);
 }
 
 void PhysicsWorld::Register(Rigidbody& body) {
@@ -98,42 +104,58 @@ void PhysicsWorld::FixedStep() {
     IntegrateBodies(world_->fixedDeltaTime());
     FindTriggerPairs();
 
-    // Compare with the overlaps held so far: both lists are sorted by ids.
-    events_.clear();
+    // Compare with the overlaps held so far: both lists are sorted by ids. A dead pair has
+    // had its leave already; if it overlaps again, it enters again.
+    exits_.clear();
+    enters_.clear();
+    stays_.clear();
     std::size_t i = 0, j = 0;
     while (i < pairs_.size() || j < newPairs_.size()) {
         if (j == newPairs_.size() || (i < pairs_.size() && pairs_[i] < newPairs_[j])) {
-            if (pairs_[i].entered) events_.push_back({EventKind::Exit, pairs_[i]});
+            if (pairs_[i].entered && !pairs_[i].dead) exits_.push_back(pairs_[i]);
             ++i;
         } else if (i == pairs_.size() || newPairs_[j] < pairs_[i]) {
-            events_.push_back({EventKind::Enter, newPairs_[j++]});
+            enters_.push_back(static_cast<std::uint32_t>(j++));
         } else {
-            newPairs_[j].entered = pairs_[i].entered;
-            events_.push_back({newPairs_[j].entered ? EventKind::Stay : EventKind::Enter, newPairs_[j++]});
+            bool held = pairs_[i].entered && !pairs_[i].dead;
+            newPairs_[j].entered = held;
+            (held ? stays_ : enters_).push_back(static_cast<std::uint32_t>(j++));
             ++i;
         }
     }
     pairs_.swap(newPairs_);
-    std::stable_sort(events_.begin(), events_.end(),
-                     [](const Event& x, const Event& y) { return x.kind < y.kind; });
+    livePairs_ = pairs_.size();
+    pairsIndexed_ = false;
 
-    for (std::size_t k = 0; k < events_.size(); ++k) {
-        const Event e = events_[k];
-        if (e.kind == EventKind::Enter) {
-            Pair* held = FindPair(e.pair);
-            if (!held) continue;
-            held->entered = true;
-        }
-        Deliver(e.kind, e.pair);
+    for (const Pair& p : exits_) Deliver(EventKind::Exit, p, -1);
+    for (std::uint32_t k : enters_) {
+        if (pairs_[k].dead) continue;
+        pairs_[k].entered = true;
+        Deliver(EventKind::Enter, pairs_[k], k);
     }
+    for (std::uint32_t k : stays_)
+        if (!pairs_[k].dead) Deliver(EventKind::Stay, pairs_[k], k);
 }
 
-PhysicsWorld::Pair* PhysicsWorld::FindPair(const Pair& pair) {
-    auto it = std::lower_bound(pairs_.begin(), pairs_.end(), pair);
-    if (it != pairs_.end() && it->idA == pair.idA && it->idB == pair.idB && it->a == pair.a &&
-        it->b == pair.b)
-        return &*it;
-    return nullptr;
+void PhysicsWorld::IndexPairs() {
+    pairsIndexed_ = true;
+    for (Collider* c : colliders_) c->pairCount_ = 0;
+    for (const Pair& p : pairs_) {
+        ++p.a->pairCount_;
+        ++p.b->pairCount_;
+    }
+    std::uint32_t next = 0;
+    for (Collider* c : colliders_) {
+        c->pairFirst_ = next;
+        next += c->pairCount_;
+        c->pairCount_ = 0;
+    }
+    pairRefs_.resize(next);
+    for (std::size_t k = 0; k < pairs_.size(); ++k) {
+        const Pair& p = pairs_[k];
+        pairRefs_[p.a->pairFirst_ + p.a->pairCount_++] = static_cast<std::uint32_t>(k);
+        pairRefs_[p.b->pairFirst_ + p.b->pairCount_++] = static_cast<std::uint32_t>(k);
+    }
 }
 
 void PhysicsWorld::FindTriggerPairs() {
@@ -143,41 +165,51 @@ void PhysicsWorld::FindTriggerPairs() {
     for (Collider* c : colliders_) anyTrigger = anyTrigger || c->isTrigger;
     if (!anyTrigger) return;
 
+    // Everything the pair test reads, side by side: the colliders themselves are scattered
+    // over the heap and would miss the cache for every candidate.
     shapes_.resize(n);
     boxes_.resize(n);
+    proxies_.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
-        shapes_[k] = colliders_[k]->WorldShape();
+        Collider* c = colliders_[k];
+        shapes_[k] = c->WorldShape();
         boxes_[k] = shapes_[k].aabb();
+        GameObject& o = c->gameObject();
+        proxies_[k] = {c->id_, &o, o.layer(), c->isTrigger};
     }
     pairGrid_.Build(boxes_);
     pairGrid_.ForEachPair([&](std::uint32_t x, std::uint32_t y) {
-        Collider* a = colliders_[x];
-        Collider* b = colliders_[y];
-        if (!a->isTrigger && !b->isTrigger) return;
-        GameObject& oa = a->gameObject();
-        GameObject& ob = b->gameObject();
-        if (&oa == &ob || !LayersCollide(oa.layer(), ob.layer())) return;
+        const Proxy& a = proxies_[x];
+        const Proxy& b = proxies_[y];
+        if (!a.trigger && !b.trigger) return;
+        if (a.object == b.object || !LayersCollide(a.layer, b.layer)) return;
         if (!Collision::Overlaps(shapes_[x], shapes_[y])) return;
-        if (a->id_ > b->id_) std::swap(a, b);
-        newPairs_.push_back({a->id_, b->id_, a, b});
+        if (a.id < b.id) {
+            newPairs_.push_back({std::uint64_t{a.id} << 32 | b.id, colliders_[x], colliders_[y]});
+        } else {
+            newPairs_.push_back({std::uint64_t{b.id} << 32 | a.id, colliders_[y], colliders_[x]});
+        }
     });
     std::sort(newPairs_.begin(), newPairs_.end());
 }
 
-void PhysicsWorld::Deliver(EventKind kind, const Pair& pair) {
-    // Destruction waits for the end of the tick, so both colliders are alive here.
-    DeliverTo(pair.a->gameObject(), *pair.b, kind, pair);
-    DeliverTo(pair.b->gameObject(), *pair.a, kind, pair);
+void PhysicsWorld::Deliver(EventKind kind, const Pair& pair, std::int64_t held) {
+    // Copies: a handler may end the pair. Destruction waits for the end of the tick, so both
+    // colliders are alive here.
+    Collider* a = pair.a;
+    Collider* b = pair.b;
+    DeliverTo(a->gameObject(), *b, kind, held);
+    DeliverTo(b->gameObject(), *a, kind, held);
 }
 
-void PhysicsWorld::DeliverTo(GameObject& receiver, Collider& other, EventKind kind, const Pair& pair) {
+void PhysicsWorld::DeliverTo(GameObject& receiver, Collider& other, EventKind kind, std::int64_t held) {
     // By index: a handler may add components, which then get the event too.
     const auto& components = receiver.components();
     for (std::size_t k = 0; k < components.size(); ++k) {
+        // A handler that ended the pair has sent its leave already.
+        if (held >= 0 && pairs_[static_cast<std::size_t>(held)].dead) return;
         Component* c = components[k].get();
         if (c->IsDestroying()) continue;
-        // A handler that ended the pair has sent its leave already.
-        if (kind != EventKind::Exit && !FindPair(pair)) return;
         switch (kind) {
             case EventKind::Enter:
                 c->OnTriggerEnter(other);

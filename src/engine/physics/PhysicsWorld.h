@@ -57,7 +57,7 @@ public:
     std::vector<Collider*> OverlapSphere(Vector3 center, float radius, LayerMask mask = {},
                                          bool includeTriggers = true) const;
     // Number of trigger overlaps currently held.
-    std::size_t triggerOverlapCount() const { return pairs_.size(); }
+    std::size_t triggerOverlapCount() const { return livePairs_; }
     // Physics steps run so far.
     std::uint64_t stepCount() const { return stepCount_; }
 
@@ -79,23 +79,24 @@ public:
 private:
     enum class EventKind : std::uint8_t { Exit, Enter, Stay };
     struct Pair {
-        std::uint64_t idA = 0, idB = 0;
+        std::uint64_t key = 0;  // lower id in the high half: sorts by (idA, idB)
         Collider* a = nullptr;
         Collider* b = nullptr;
         // Its enter has been delivered, so its end owes a leave.
         bool entered = false;
-        bool operator<(const Pair& o) const { return idA != o.idA ? idA < o.idA : idB < o.idB; }
-    };
-    struct Event {
-        EventKind kind;
-        Pair pair;
+        // Ended by a collider leaving the world during the step; dropped at the next step.
+        bool dead = false;
+        bool operator<(const Pair& o) const { return key < o.key; }
     };
 
     void IntegrateBodies(float dt);
     void FindTriggerPairs();
-    void Deliver(EventKind kind, const Pair& pair);
-    void DeliverTo(GameObject& receiver, Collider& other, EventKind kind, const Pair& pair);
-    Pair* FindPair(const Pair& pair);
+    // Lets every collider find its own pairs without a search (see Collider::pairFirst_);
+    // built when a collider first leaves during a step.
+    void IndexPairs();
+    // `held` is the pair's index in pairs_ for enter and stay, which stop once it is dead.
+    void Deliver(EventKind kind, const Pair& pair, std::int64_t held);
+    void DeliverTo(GameObject& receiver, Collider& other, EventKind kind, std::int64_t held);
     bool LayersCollide(int a, int b) const;
     void RebuildStaticsIfStale();
 
@@ -105,20 +106,32 @@ private:
     bool groundEnabled_ = true;
     std::array<std::uint32_t, Layers::kCount> ignoreMatrix_{};
 
-    std::uint64_t nextColliderId_ = 1;
+    std::uint32_t nextColliderId_ = 1;
     std::uint64_t stepCount_ = 0;
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
 
-    // Trigger overlaps held since the last step, sorted by ids.
+    // Trigger overlaps held since the last step, sorted by ids; indices stay put until the next step.
     std::vector<Pair> pairs_;
+    std::size_t livePairs_ = 0;
+    std::vector<std::uint32_t> pairRefs_;
+    bool pairsIndexed_ = false;
     std::vector<Pair> newPairs_;
-    std::vector<Event> events_;
+    std::vector<Pair> exits_;
+    std::vector<std::uint32_t> enters_;
+    std::vector<std::uint32_t> stays_;
 
     // Reused every step.
     SpatialGrid pairGrid_;
     std::vector<Collision::Shape> shapes_;
     std::vector<Collision::Aabb> boxes_;
+    struct Proxy {
+        std::uint32_t id;
+        GameObject* object;
+        int layer;
+        bool trigger;
+    };
+    std::vector<Proxy> proxies_;
 
     // The static world, rebuilt at most once per step when something asks.
     SpatialGrid staticGrid_;

@@ -10,35 +10,53 @@ void SpatialGrid::Build(const std::vector<Collision::Aabb>& boxes) {
     isOversize_.assign(boxes.size(), 0);
 
     std::size_t total = 0;
+    Cell lo{kLimit, kLimit}, hi{-kLimit, -kLimit};
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        std::int64_t n = CellCount(boxes[i]);
+        Cell a = CellOf(boxes[i].min), b = CellOf(boxes[i].max);
+        std::int64_t n = (std::int64_t{b.x} - a.x + 1) * (std::int64_t{b.z} - a.z + 1);
         if (n > kMaxCellsPerBox) {
             isOversize_[i] = 1;
             oversize_.push_back(static_cast<std::uint32_t>(i));
-        } else {
-            total += static_cast<std::size_t>(n);
+            continue;
         }
+        total += static_cast<std::size_t>(n);
+        lo = {std::min(lo.x, a.x), std::min(lo.z, a.z)};
+        hi = {std::max(hi.x, b.x), std::max(hi.z, b.z)};
     }
 
-    // Twice as many buckets as entries keeps chains short.
-    std::size_t buckets = 16;
-    while (buckets < total * 2) buckets <<= 1;
-    bucketMask_ = static_cast<std::uint32_t>(buckets - 1);
+    // Dense while the covered area is not much larger than the number of entries.
+    std::size_t buckets = 0;
+    const std::int64_t columns = total ? std::int64_t{hi.x} - lo.x + 1 : 1;
+    const std::int64_t rows = total ? std::int64_t{hi.z} - lo.z + 1 : 1;
+    dense_ = columns * rows <= std::max<std::int64_t>(4096, 4 * static_cast<std::int64_t>(total));
+    if (dense_) {
+        origin_ = total ? lo : Cell{};
+        columns_ = static_cast<std::int32_t>(columns);
+        rows_ = static_cast<std::int32_t>(rows);
+        buckets = static_cast<std::size_t>(columns * rows);
+    } else {
+        buckets = 16;
+        while (buckets < total * 2) buckets <<= 1;
+        bucketMask_ = static_cast<std::uint32_t>(buckets - 1);
+    }
     bucketStart_.assign(buckets + 1, 0);
     entries_.resize(total);
 
+    auto forEachCell = [&](const Collision::Aabb& box, auto&& fn) {
+        Cell a = CellOf(box.min), b = CellOf(box.max);
+        for (std::int32_t z = a.z; z <= b.z; ++z)
+            for (std::int32_t x = a.x; x <= b.x; ++x) fn(Cell{x, z});
+    };
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         if (isOversize_[i]) continue;
-        ForEachCell(boxes[i], [&](const Cell& c) { ++bucketStart_[Bucket(c) + 1]; });
+        forEachCell(boxes[i], [&](const Cell& c) { ++bucketStart_[Bucket(c) + 1]; });
     }
     for (std::size_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
-    std::vector<std::uint32_t>& fill = fillCursor_;
-    fill.assign(bucketStart_.begin(), bucketStart_.end() - 1);
+    fillCursor_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         if (isOversize_[i]) continue;
-        ForEachCell(boxes[i], [&](const Cell& c) {
-            std::uint32_t b = Bucket(c);
-            entries_[fill[b]++] = Entry{c, static_cast<std::uint32_t>(i)};
+        forEachCell(boxes[i], [&](const Cell& c) {
+            entries_[fillCursor_[Bucket(c)]++] = Entry{c, static_cast<std::uint32_t>(i)};
         });
     }
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -8,12 +7,17 @@
 
 namespace Engine {
 
-// A uniform grid over boxes, hashed into buckets so that any world size fits. Building and
+// A uniform grid over boxes on the ground plane (x, z; heights are compared but not gridded,
+// as the game's world is flat). The grid covers the boxes' extent densely; a sparse extent far
+// larger than the number of boxes falls back to hashing the cells into buckets. Building and
 // finding the overlapping pairs cost time in proportion to the number of boxes; the vectors
 // keep their capacity, so a steady rebuild allocates nothing.
 class SpatialGrid {
 public:
-    void SetCellSize(float size) { cellSize_ = size > 1e-3f ? size : 1e-3f; }
+    void SetCellSize(float size) {
+        cellSize_ = size > 1e-3f ? size : 1e-3f;
+        inverseCell_ = 1.f / cellSize_;
+    }
     float cellSize() const { return cellSize_; }
 
     void Build(const std::vector<Collision::Aabb>& boxes);
@@ -28,7 +32,7 @@ public:
 
 private:
     struct Cell {
-        std::int32_t x = 0, y = 0, z = 0;
+        std::int32_t x = 0, z = 0;
         bool operator==(const Cell&) const = default;
     };
     struct Entry {
@@ -37,30 +41,32 @@ private:
     };
     // Boxes spanning more cells than this are kept aside and tested against everything.
     static constexpr std::int64_t kMaxCellsPerBox = 256;
+    static constexpr std::int32_t kLimit = 1 << 24;
 
-    Cell CellOf(Vector3 p) const {
-        auto c = [this](float v) {
-            float f = std::floor(v / cellSize_);
-            return static_cast<std::int32_t>(f < -1e7f ? -1e7f : (f > 1e7f ? 1e7f : f));
-        };
-        return {c(p.x), c(p.y), c(p.z)};
+    std::int32_t Coordinate(float v) const {
+        float f = v * inverseCell_;
+        f = f < -kLimit ? -kLimit : (f > kLimit ? kLimit : f);
+        auto i = static_cast<std::int32_t>(f);
+        return f < static_cast<float>(i) ? i - 1 : i;
     }
+    Cell CellOf(Vector3 p) const { return {Coordinate(p.x), Coordinate(p.z)}; }
     std::uint32_t Bucket(const Cell& c) const {
-        auto h = static_cast<std::uint32_t>(c.x) * 73856093u ^ static_cast<std::uint32_t>(c.y) * 19349663u ^
-                 static_cast<std::uint32_t>(c.z) * 83492791u;
+        if (dense_)
+            return static_cast<std::uint32_t>(c.x - origin_.x) +
+                   static_cast<std::uint32_t>(c.z - origin_.z) * static_cast<std::uint32_t>(columns_);
+        auto h = static_cast<std::uint32_t>(c.x) * 73856093u ^ static_cast<std::uint32_t>(c.z) * 19349663u;
+        h ^= h >> 15;
+        h *= 0x2c1b3c6du;
+        h ^= h >> 12;
         return h & bucketMask_;
     }
-    template <class F>
-    void ForEachCell(const Collision::Aabb& box, F&& f) const {
-        Cell lo = CellOf(box.min), hi = CellOf(box.max);
-        for (std::int32_t x = lo.x; x <= hi.x; ++x)
-            for (std::int32_t y = lo.y; y <= hi.y; ++y)
-                for (std::int32_t z = lo.z; z <= hi.z; ++z) f(Cell{x, y, z});
+    bool Inside(const Cell& c) const {
+        return !dense_ || (c.x >= origin_.x && c.z >= origin_.z && c.x < origin_.x + columns_ &&
+                           c.z < origin_.z + rows_);
     }
     std::int64_t CellCount(const Collision::Aabb& box) const {
         Cell lo = CellOf(box.min), hi = CellOf(box.max);
-        return (std::int64_t{hi.x} - lo.x + 1) * (std::int64_t{hi.y} - lo.y + 1) *
-               (std::int64_t{hi.z} - lo.z + 1);
+        return (std::int64_t{hi.x} - lo.x + 1) * (std::int64_t{hi.z} - lo.z + 1);
     }
     // A pair sharing several cells is reported only from the cell holding the low corner of
     // the two boxes' intersection.
@@ -69,12 +75,16 @@ private:
     }
 
     float cellSize_ = 2.f;
+    float inverseCell_ = 0.5f;
     const std::vector<Collision::Aabb>* boxes_ = nullptr;
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> bucketStart_;
+    std::vector<std::uint32_t> fillCursor_;
     std::vector<std::uint32_t> oversize_;
     std::vector<std::uint8_t> isOversize_;
-    std::vector<std::uint32_t> fillCursor_;
+    bool dense_ = true;
+    Cell origin_{};
+    std::int32_t columns_ = 0, rows_ = 0;
     std::uint32_t bucketMask_ = 0;
 };
 
@@ -87,10 +97,10 @@ void SpatialGrid::ForEachPair(F&& f) const {
         const std::uint32_t begin = bucketStart_[b], end = bucketStart_[b + 1];
         for (std::uint32_t p = begin; p < end; ++p) {
             const Entry& ep = entries_[p];
+            const auto& ba = boxes[ep.index];
             for (std::uint32_t q = p + 1; q < end; ++q) {
                 const Entry& eq = entries_[q];
                 if (ep.index == eq.index || !(ep.cell == eq.cell)) continue;
-                const auto& ba = boxes[ep.index];
                 const auto& bb = boxes[eq.index];
                 if (!ba.Overlaps(bb) || !IsReportingCell(ba, bb, ep.cell)) continue;
                 if (ep.index < eq.index) {
@@ -101,8 +111,7 @@ void SpatialGrid::ForEachPair(F&& f) const {
             }
         }
     }
-    for (std::size_t k = 0; k < oversize_.size(); ++k) {
-        const std::uint32_t o = oversize_[k];
+    for (std::uint32_t o : oversize_) {
         for (std::uint32_t j = 0; j < boxes.size(); ++j) {
             if (j == o || (isOversize_[j] && j < o)) continue;
             if (!boxes[o].Overlaps(boxes[j])) continue;
@@ -124,15 +133,19 @@ void SpatialGrid::Query(const Collision::Aabb& box, F&& f) const {
             if (boxes[j].Overlaps(box)) f(j);
         return;
     }
-    ForEachCell(box, [&](const Cell& cell) {
-        const std::uint32_t b = Bucket(cell);
-        for (std::uint32_t p = bucketStart_[b]; p < bucketStart_[b + 1]; ++p) {
-            const Entry& e = entries_[p];
-            if (!(e.cell == cell)) continue;
-            const auto& other = boxes[e.index];
-            if (other.Overlaps(box) && IsReportingCell(box, other, cell)) f(e.index);
+    Cell lo = CellOf(box.min), hi = CellOf(box.max);
+    for (std::int32_t x = lo.x; x <= hi.x; ++x)
+        for (std::int32_t z = lo.z; z <= hi.z; ++z) {
+            const Cell cell{x, z};
+            if (!Inside(cell)) continue;
+            const std::uint32_t b = Bucket(cell);
+            for (std::uint32_t p = bucketStart_[b]; p < bucketStart_[b + 1]; ++p) {
+                const Entry& e = entries_[p];
+                if (!(e.cell == cell)) continue;
+                const auto& other = boxes[e.index];
+                if (other.Overlaps(box) && IsReportingCell(box, other, cell)) f(e.index);
+            }
         }
-    });
     for (std::uint32_t o : oversize_)
         if (boxes[o].Overlaps(box)) f(o);
 }
