@@ -79,15 +79,20 @@ TEST_F(CharacterMoverTest, GroundHeightIsConfigurable) {
 }
 
 TEST_F(CharacterMoverTest, SlidesAlongAWallItRunsInto) {
-    Wall({2, 1, 0}, {1, 2, 40});  // face at x = 1.5
-    CharacterMover& mover = Character({0, 0, 0});
-    mover.gameObject().AddComponent<Walker>().perStep = {0.1f, 0, 0.1f};
-    Steps(50);
-    Vector3 p = mover.transform().position();
-    EXPECT_NEAR(p.x, 1.f, 1e-2f);  // radius from the face
-    EXPECT_NEAR(p.z, 5.f, 1e-2f);  // the part along the wall is kept
-    EXPECT_NEAR(p.y, 0.f, 1e-3f);
-    EXPECT_TRUE(mover.collisionFlags() & CollisionBelow);
+    // Far away, with another static at the other end of the world, the static grid hashes.
+    for (float offset : {0.f, 20000.f}) {
+        SCOPED_TRACE(offset);
+        if (offset > 0) Wall({-offset, 1, 0}, {1, 1, 1});
+        Wall({offset + 2, 1, 0}, {1, 2, 40});  // face at x = offset + 1.5
+        CharacterMover& mover = Character({offset, 0, 0});
+        mover.gameObject().AddComponent<Walker>().perStep = {0.1f, 0, 0.1f};
+        Steps(50);
+        Vector3 p = mover.transform().position();
+        EXPECT_NEAR(p.x, offset + 1.f, 1e-2f);  // radius from the face
+        EXPECT_NEAR(p.z, 5.f, 1e-2f);           // the part along the wall is kept
+        EXPECT_NEAR(p.y, 0.f, 1e-3f);
+        EXPECT_TRUE(mover.collisionFlags() & CollisionBelow);
+    }
 }
 
 TEST_F(CharacterMoverTest, ALongMoveDoesNotPassThroughAThinWall) {

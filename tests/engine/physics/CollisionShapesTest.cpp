@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/Assets.h"
+#include "engine/ComponentRegistry.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -112,6 +114,43 @@ TEST(CollisionShapesTest, ColliderBoundsInWorldSpace) {
     Bounds c = capsule.bounds();
     EXPECT_NEAR(c.size.z, 6.f, 1e-4f);
     EXPECT_NEAR(c.size.x, 2.f, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PhysicsAuthoringTest, ComponentsLoadFromAuthoredFields) {
+    World world{1};
+    Scene& scene = world.CreateScene("Test");
+    GameObject& o = scene.CreateObject("Site");
+    struct Case {
+        const char* type;
+        const char* fields;
+    };
+    const Case cases[] = {
+        {"BoxCollider", R"({"center": [0, 1, 0], "isTrigger": true, "size": [2, 3, 4]})"},
+        {"SphereCollider", R"({"radius": 1.5})"},
+        {"CapsuleCollider", R"({"radius": 0.3, "height": 1.8, "direction": 2})"},
+        {"CharacterMover", R"({"radius": 0.4, "height": 1.6, "slopeLimit": 40, "center": [0, 0.8, 0]})"},
+        {"Rigidbody", R"({"mass": 0.2, "useGravity": false, "isKinematic": true})"},
+        {"NavAgent", R"({"speed": 2, "stoppingDistance": 0.5})"},
+        {"Animator", R"({"controllerAsset": "Character"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto component = ComponentRegistry::Create(c.type);
+        ASSERT_NE(component, nullptr);
+        Component& added = o.AddComponent(std::move(component));
+        std::string error;
+        EXPECT_TRUE(ReadFields(added, nlohmann::ordered_json::parse(c.fields), c.type, error)) << error;
+    }
+    auto* box = o.GetComponent<BoxCollider>();
+    EXPECT_TRUE(box->isTrigger);
+    EXPECT_EQ(box->size, Vector3(2, 3, 4));
+    EXPECT_NEAR(box->bounds().center.y, 1.f, 1e-5f);
+    std::string error;
+    EXPECT_FALSE(ReadFields(*box, nlohmann::ordered_json::parse(R"({"sise": [1, 1, 1]})"), "box", error));
 }
 
 }  // namespace

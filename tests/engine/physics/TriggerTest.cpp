@@ -304,47 +304,54 @@ TEST_F(TriggerTest, LeavesComeBeforeEntersAndEachGoesInColliderOrder) {
                                     "Late>Enter:Zone", "Zone>Enter:Early", "Early>Enter:Zone"}));
 }
 
-TEST_F(TriggerTest, BroadphaseFindsTheSamePairsAsTestingEveryPair) {
-    Random& rng = world.random();
-    std::vector<Collider*> all;
-    for (int i = 0; i < 400; ++i) {
-        GameObject& o = scene.CreateObject("o" + std::to_string(i));
-        o.transform().SetPosition({rng.Range(-20.f, 20.f), rng.Range(-2.f, 2.f), rng.Range(-20.f, 20.f)});
-        o.transform().SetEulerAngles({rng.Range(0.f, 360.f), rng.Range(0.f, 360.f), 0});
-        Collider* c = nullptr;
-        switch (i % 3) {
-            case 0:
-                c = &o.AddComponent<SphereCollider>();
-                static_cast<SphereCollider*>(c)->radius = rng.Range(0.2f, 1.5f);
-                break;
-            case 1:
-                c = &o.AddComponent<BoxCollider>();
-                static_cast<BoxCollider*>(c)->size = {rng.Range(0.2f, 3.f), 1, rng.Range(0.2f, 9.f)};
-                break;
-            default:
+TEST(TriggerBroadphaseTest, FindsTheSamePairsAsTestingEveryPair) {
+    // Crowded keeps the grid dense; two far-apart towns make it hash its cells.
+    for (float spread : {0.f, 50000.f}) {
+        SCOPED_TRACE(spread);
+        World world{3};
+        Scene& scene = world.CreateScene("Test");
+        Random& rng = world.random();
+        std::vector<Collider*> all;
+        for (int i = 0; i < 400; ++i) {
+            GameObject& o = scene.CreateObject("o" + std::to_string(i));
+            float town = (i % 2 == 0) ? -spread : spread;
+            o.transform().SetPosition(
+                {town + rng.Range(-20.f, 20.f), rng.Range(-2.f, 2.f), rng.Range(-20.f, 20.f)});
+            o.transform().SetEulerAngles({rng.Range(0.f, 360.f), rng.Range(0.f, 360.f), 0});
+            Collider* c = nullptr;
+            if (i % 3 == 0) {
+                auto& sphere = o.AddComponent<SphereCollider>();
+                sphere.radius = rng.Range(0.2f, 1.5f);
+                c = &sphere;
+            } else if (i % 3 == 1) {
+                auto& box = o.AddComponent<BoxCollider>();
+                box.size = {rng.Range(0.2f, 3.f), 1, rng.Range(0.2f, 9.f)};
+                c = &box;
+            } else {
                 c = &o.AddComponent<CapsuleCollider>();
-                break;
+            }
+            c->isTrigger = i % 2 == 0;
+            all.push_back(c);
         }
-        c->isTrigger = i % 2 == 0;
-        all.push_back(c);
+        // A few huge ones take the oversize path.
+        for (int i = 0; i < 3; ++i) {
+            GameObject& o = scene.CreateObject("huge");
+            o.transform().SetPosition({-spread, 0, 0});
+            auto& b = o.AddComponent<BoxCollider>();
+            b.size = {60, 60, 60};
+            b.isTrigger = true;
+            all.push_back(&b);
+        }
+        world.Tick(0.02f);
+        std::size_t expected = 0;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            for (std::size_t j = i + 1; j < all.size(); ++j)
+                if ((all[i]->isTrigger || all[j]->isTrigger) &&
+                    Collision::Overlaps(all[i]->WorldShape(), all[j]->WorldShape()))
+                    ++expected;
+        EXPECT_GT(expected, 500u);
+        EXPECT_EQ(world.Module<PhysicsWorld>().triggerOverlapCount(), expected);
     }
-    // A few huge ones take the oversize path.
-    for (int i = 0; i < 3; ++i) {
-        GameObject& o = scene.CreateObject("huge");
-        auto& b = o.AddComponent<BoxCollider>();
-        b.size = {60, 60, 60};
-        b.isTrigger = true;
-        all.push_back(&b);
-    }
-    Step();
-    std::size_t expected = 0;
-    for (std::size_t i = 0; i < all.size(); ++i)
-        for (std::size_t j = i + 1; j < all.size(); ++j)
-            if ((all[i]->isTrigger || all[j]->isTrigger) &&
-                Collision::Overlaps(all[i]->WorldShape(), all[j]->WorldShape()))
-                ++expected;
-    EXPECT_GT(expected, 1200u);
-    EXPECT_EQ(physics.triggerOverlapCount(), expected);
 }
 
 }  // namespace
