@@ -28,7 +28,15 @@ constexpr float kMostOverkillTenths = 1000.f;
 }  // namespace
 
 ResourcePropsElement::ResourcePropsElement() = default;
-ResourcePropsElement::~ResourcePropsElement() = default;
+ResourcePropsElement::~ResourcePropsElement() {
+    OnDestroy();
+}
+
+void ResourcePropsElement::OnDestroy() {
+    // Pickups still flying credit nothing once their prop is gone.
+    for (Engine::Subscription& r : _pickupRewards) r.Dispose();
+    _pickupRewards.clear();
+}
 
 void ResourcePropsElement::VisitFields(Engine::FieldVisitor& v) {
     v("_resource", _resource)("HP", HP)("view", view)("cooldown", cooldown)("effectiveType", effectiveType);
@@ -82,6 +90,8 @@ void ResourcePropsElement::SpawnResources(float, Character::CharacterController*
     if (count > 0 && !prefab)
         Engine::Log::Warning("Prop \"" + gameObject().Path() + "\" has no pickup template to release");
     const Engine::Vector3 position = transform().position();
+    // Rewards already paid leave the list, so a long-lived prop keeps no trail of them.
+    std::erase_if(_pickupRewards, [](const Engine::Subscription& r) { return !r.IsSubscribed(); });
     for (int i = 0; prefab && i < count; ++i) {
         Engine::GameObject* pickup =
             Engine::Instantiate(world(), prefab, position, Engine::Quaternion::identity());
@@ -101,12 +111,9 @@ void ResourcePropsElement::SpawnResources(float, Character::CharacterController*
                 .AddTo(*element);
         }
         element->target = source;
-        element->OnElementMovementEnd()
-            .First()
-            .Subscribe([this] {
-                if (_inventoryController) _inventoryController->AddItem(_resource);
-            })
-            .AddTo(*this);
+        _pickupRewards.push_back(element->OnElementMovementEnd().First().Subscribe([this] {
+            if (_inventoryController) _inventoryController->AddItem(_resource);
+        }));
     }
     numberOfResources -= count;
 }

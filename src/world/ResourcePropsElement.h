@@ -6,6 +6,7 @@
 #include "data/CraftResource.h"
 #include "data/Enums.h"
 #include "engine/Component.h"
+#include "engine/Disposable.h"
 #include "engine/Fields.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
@@ -71,6 +72,7 @@ public:
     void VisitFields(Engine::FieldVisitor& v) override;
     void Inject(Engine::Container& container) override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
     void Reset();
@@ -82,6 +84,8 @@ private:
     Engine::Subject<Engine::Unit> _onCharacterDestroy;
     Engine::Subject<float> _onDamage;
     Engine::Subject<Engine::Unit> _onRestore;
+    // One per pickup released and not yet arrived: each adds a unit on arrival.
+    std::vector<Engine::Subscription> _pickupRewards;
 };
 
 }  // namespace Game::Scripts::InteractiveObjects

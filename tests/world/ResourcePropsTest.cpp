@@ -189,4 +189,13 @@ TEST_F(ResourcePropsTest, EveryPickupThatArrivesAddsOneUnitEvenWhenTheCollectorS
     EXPECT_EQ(game.Units("Rock"), before + 3);
 }
 
+TEST_F(ResourcePropsTest, PickupsOfAPropThatIsGoneCreditNothing) {
+    Start(100);
+    const int before = game.Units("Rock");
+    ASSERT_EQ(Released(20), 2);
+    game.world.Destroy(root);
+    EXPECT_TRUE(game.RunUntil([this] { return Pickups() == 0; }, 5));
+    EXPECT_EQ(game.Units("Rock"), before);
+}
+
 }  // namespace
