@@ -66,7 +66,9 @@ void main() {
 }
 )";
 
-const char* kWorldFs = R"(#version 300 es
+// The world's fragment shader; the cutout variant drops see-through texels (a helmet's face
+// opening). Solid surfaces use the plain one, so the depth test can reject hidden pixels early.
+const char* kWorldFsBody = R"(
 precision highp float;
 uniform sampler2D uAtlas;
 uniform vec3 uLightDir;
@@ -85,9 +87,10 @@ in vec4 vColor;
 flat in vec2 vLook;
 out vec4 fragColor;
 void main() {
-    vec2 coord = vRect.xy + fract(vTiled) * vRect.zw;
-    vec4 tex = textureGrad(uAtlas, coord, dFdx(vTiled) * vRect.zw, dFdy(vTiled) * vRect.zw);
+    vec4 tex = texture(uAtlas, vRect.xy + fract(vTiled) * vRect.zw);
+#ifdef CUTOUT
     if (tex.a < 0.5) discard;
+#endif
     vec4 base = vColor * vec4(tex.rgb, 1.0);
     vec3 n = normalize(vNormal);
     float ndl = max(dot(n, -uLightDir), 0.0);
@@ -152,7 +155,7 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 0.999, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -261,7 +264,10 @@ void SceneRenderer::BuildMesh(GpuMesh& mesh, int kind) {
 
 bool SceneRenderer::Init(TextureAtlas& atlas, std::string& error) {
     atlas_ = &atlas;
-    if (!world_.Build(kWorldVs, kWorldFs, error) || !shadow_.Build(kShadowVs, kShadowFs, error) ||
+    const std::string cutoutFs = std::string("#version 300 es\n#define CUTOUT 1\n") + kWorldFsBody;
+    const std::string solidFs = std::string("#version 300 es\n") + kWorldFsBody;
+    if (!cutoutShader_.Build(kWorldVs, cutoutFs.c_str(), error) || !solidShader_.Build(kWorldVs, solidFs.c_str(), error) ||
+        !shadow_.Build(kShadowVs, kShadowFs, error) ||
         !trail_.Build(kTrailVs, kTrailFs, error) || !sky_.Build(kSkyVs, kSkyFs, error))
         return false;
     for (int k = 0; k < MeshKindCount; ++k) BuildMesh(meshes_[static_cast<std::size_t>(k)], k);
@@ -310,18 +316,23 @@ bool SceneRenderer::InView(const Vector3& c, float radius) const {
     return true;
 }
 
-void SceneRenderer::AddInstance(int kind, const Matrix4x4& m, const Engine::Material& mat, bool outline, float) {
-    auto& batch = (mat.color.a < 0.99f ? transparent_ : opaque_)[static_cast<std::size_t>(kind)];
-    Instance& in = batch.emplace_back();
+void SceneRenderer::AddInstance(int kind, const Matrix4x4& m, const Engine::Material& mat, bool outline, bool ground) {
+    const AtlasRect& side = atlas_->Get(mat.texture);
+    const AtlasRect& top = mat.topTexture.empty() ? side : atlas_->Get(mat.topTexture);
+    const AtlasRect& front = mat.frontTexture.empty() ? side : atlas_->Get(mat.frontTexture);
+    auto& pass = mat.color.a < 0.99f                                  ? transparent_
+                 : (side.hasAlpha || top.hasAlpha || front.hasAlpha) ? cutout_
+                 : ground                                             ? ground_
+                                                                      : solid_;
+    Instance& in = pass[static_cast<std::size_t>(kind)].emplace_back();
     std::memcpy(in.model, m.m.data(), sizeof(in.model));
     in.color[0] = mat.color.r;
     in.color[1] = mat.color.g;
     in.color[2] = mat.color.b;
     in.color[3] = mat.color.a;
-    const AtlasRect& side = atlas_->Get(mat.texture);
     SetRect(in.side, side);
-    SetRect(in.top, mat.topTexture.empty() ? side : atlas_->Get(mat.topTexture));
-    SetRect(in.front, mat.frontTexture.empty() ? side : atlas_->Get(mat.frontTexture));
+    SetRect(in.top, top);
+    SetRect(in.front, front);
     in.params[0] = mat.tiling.x;
     in.params[1] = mat.tiling.y;
     in.params[2] = mat.emission;
@@ -352,13 +363,13 @@ void SceneRenderer::AddBlob(Vector3 bottom, float rx, float rz, float strength) 
 
 void SceneRenderer::AddSkinnedParts(Engine::World& world, RenderStats& stats) {
     auto& registry = Engine::GraphicsRegistry::Of(world);
-    auto& batch = opaque_[Box];
     for (Engine::SkinnedMeshStandIn* skin : registry.skinnedMeshes()) {
         const Engine::BlockyMesh* mesh = skin->sharedMesh();
         if (!mesh) continue;
         const AtlasRect& tex = atlas_->Get(skin->material.texture);
         const bool textured = !skin->material.texture.empty();
         const Color& c = skin->material.color;
+        auto& batch = (tex.hasAlpha ? cutout_ : solid_)[Box];
         for (const Engine::BlockyPart& part : mesh->parts) {
             auto bi = static_cast<std::size_t>(part.bone);
             if (bi >= skin->bones.size()) continue;
@@ -394,9 +405,9 @@ void SceneRenderer::AddSkinnedParts(Engine::World& world, RenderStats& stats) {
     }
 }
 
-void SceneRenderer::Gather(Engine::World& world, const Matrix4x4& vp, Vector3 cameraPos, float time, RenderStats& stats) {
-    for (auto& b : opaque_) b.clear();
-    for (auto& b : transparent_) b.clear();
+void SceneRenderer::Gather(Engine::World& world, const Matrix4x4& vp, Vector3 cameraPos, RenderStats& stats) {
+    for (auto* pass : {&solid_, &cutout_, &ground_, &transparent_})
+        for (auto& b : *pass) b.clear();
     blobs_.clear();
     receivers_.clear();
 
@@ -429,7 +440,7 @@ void SceneRenderer::Gather(Engine::World& world, const Matrix4x4& vp, Vector3 ca
             continue;
         }
         int kind = KindOf(r->mesh);
-        AddInstance(kind, m, r->material, kind == Box || kind == Wedge, time);
+        AddInstance(kind, m, r->material, kind == Box || kind == Wedge, r->receiveShadows);
     }
     AddSkinnedParts(world, stats);
     for (Engine::RigRenderer* rig : registry.rigs()) {
@@ -438,7 +449,7 @@ void SceneRenderer::Gather(Engine::World& world, const Matrix4x4& vp, Vector3 ca
         AddBlob(p, rig->shadowRadius * s.x, rig->shadowRadius * s.z, shadowStrength_ * 1.3f);
     }
     // Particles: little cubes that shrink as they age.
-    auto& boxes = opaque_[Box];
+    auto& boxes = solid_[Box];
     for (Engine::ParticleBurst* burst : registry.particles()) {
         for (const auto& p : burst->live()) {
             float t = p.age / p.lifetime;
@@ -462,18 +473,22 @@ void SceneRenderer::Gather(Engine::World& world, const Matrix4x4& vp, Vector3 ca
             in.scroll[0] = in.scroll[1] = in.scroll[2] = in.scroll[3] = 0;
         }
     }
-    // Far transparent things first.
+    auto distance = [cameraPos](const Instance& i) {
+        float dx = i.model[12] - cameraPos.x, dy = i.model[13] - cameraPos.y, dz = i.model[14] - cameraPos.z;
+        return dx * dx + dy * dy + dz * dz;
+    };
+    // Solid things near to far, so hidden pixels fail the depth test before they are shaded;
+    // see-through things far to near, so they blend over what is behind them.
+    for (auto* pass : {&solid_, &cutout_})
+        for (auto& batch : *pass)
+            std::sort(batch.begin(), batch.end(),
+                      [&distance](const Instance& a, const Instance& b) { return distance(a) < distance(b); });
     for (auto& batch : transparent_)
-        std::sort(batch.begin(), batch.end(), [cameraPos](const Instance& a, const Instance& b) {
-            auto d = [cameraPos](const Instance& i) {
-                float dx = i.model[12] - cameraPos.x, dy = i.model[13] - cameraPos.y, dz = i.model[14] - cameraPos.z;
-                return dx * dx + dy * dy + dz * dz;
-            };
-            return d(a) > d(b);
-        });
+        std::sort(batch.begin(), batch.end(),
+                  [&distance](const Instance& a, const Instance& b) { return distance(a) > distance(b); });
 }
 
-void SceneRenderer::DrawBatches(std::array<std::vector<Instance>, MeshKindCount>& batches, RenderStats& stats) {
+void SceneRenderer::DrawBatches(Pass& batches, RenderStats& stats) {
     for (int k = 0; k < MeshKindCount; ++k) {
         auto& batch = batches[static_cast<std::size_t>(k)];
         if (batch.empty()) continue;
@@ -495,7 +510,8 @@ void SceneRenderer::DrawBatches(std::array<std::vector<Instance>, MeshKindCount>
 }
 
 void SceneRenderer::DrawSky(const Matrix4x4& vp, Vector3 cameraPos, RenderStats& stats) {
-    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     sky_.Use();
     glUniformMatrix4fv(sky_.Uniform("uInvViewProj"), 1, GL_FALSE, vp.Inverse().m.data());
@@ -507,7 +523,6 @@ void SceneRenderer::DrawSky(const Matrix4x4& vp, Vector3 cameraPos, RenderStats&
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
 }
 
 void SceneRenderer::DrawShadows(RenderStats& stats) {
@@ -586,10 +601,7 @@ void SceneRenderer::Render(Engine::World& world, int width, int height, RenderSt
         shadowStrength_ = light->shadowStrength;
     }
 
-    Gather(world, vp, cameraPos, time, stats);
-    atlas_->Flush();
-
-    DrawSky(vp, cameraPos, stats);
+    Gather(world, vp, cameraPos, stats);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -599,21 +611,31 @@ void SceneRenderer::Render(Engine::World& world, int width, int height, RenderSt
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
 
-    world_.Use();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas_->texture());
-    glUniform1i(world_.Uniform("uAtlas"), 0);
-    glUniformMatrix4fv(world_.Uniform("uViewProj"), 1, GL_FALSE, vp.m.data());
-    glUniform1f(world_.Uniform("uTime"), time);
-    Uniform3(world_.Uniform("uLightDir"), lightDir_);
-    Uniform3(world_.Uniform("uLightColor"), lightColor);
-    Uniform3(world_.Uniform("uSky"), skyAmbient * ambient);
-    Uniform3(world_.Uniform("uGround"), groundAmbient * ambient);
-    Uniform3(world_.Uniform("uFogColor"), horizon_);
-    float farPlane = camera->farClipPlane;
-    glUniform2f(world_.Uniform("uFog"), farPlane * 0.3f, farPlane * 0.95f);
-    Uniform3(world_.Uniform("uCameraPos"), cameraPos);
-    DrawBatches(opaque_, stats);
+    const float farPlane = camera->farClipPlane;
+    for (Shader* s : {&solidShader_, &cutoutShader_}) {
+        s->Use();
+        glUniform1i(s->Uniform("uAtlas"), 0);
+        glUniformMatrix4fv(s->Uniform("uViewProj"), 1, GL_FALSE, vp.m.data());
+        glUniform1f(s->Uniform("uTime"), time);
+        Uniform3(s->Uniform("uLightDir"), lightDir_);
+        Uniform3(s->Uniform("uLightColor"), lightColor);
+        Uniform3(s->Uniform("uSky"), skyAmbient * ambient);
+        Uniform3(s->Uniform("uGround"), groundAmbient * ambient);
+        Uniform3(s->Uniform("uFogColor"), horizon_);
+        glUniform2f(s->Uniform("uFog"), farPlane * 0.3f, farPlane * 0.95f);
+        Uniform3(s->Uniform("uCameraPos"), cameraPos);
+    }
+    solidShader_.Use();
+    DrawBatches(solid_, stats);
+    cutoutShader_.Use();
+    DrawBatches(cutout_, stats);
+    // The ground last: most of it lies behind what stands on it.
+    solidShader_.Use();
+    DrawBatches(ground_, stats);
+    // The sky last among the solid things: its pixels are only the ones the world left empty.
+    DrawSky(vp, cameraPos, stats);
 
     // Shadows and see-through things blend over the solid world without writing depth.
     glDisable(GL_CULL_FACE);
@@ -627,7 +649,7 @@ void SceneRenderer::Render(Engine::World& world, int width, int height, RenderSt
     DrawShadows(stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
-    world_.Use();
+    cutoutShader_.Use();
     DrawBatches(transparent_, stats);
 
     trail_.Use();

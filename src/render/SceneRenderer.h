@@ -55,27 +55,29 @@ private:
         float x, y, z, strength, rx, rz;
     };
     enum MeshKind { Box, Cylinder, Cone, Sphere, Plane, Wedge, Pyramid, MeshKindCount };
+    using Pass = std::array<std::vector<Instance>, MeshKindCount>;
 
     static int KindOf(const std::string& mesh);
     void BuildMesh(GpuMesh& mesh, int kind);
-    void Gather(Engine::World& world, const Engine::Matrix4x4& viewProj, Engine::Vector3 cameraPos, float time,
-                RenderStats& stats);
+    void Gather(Engine::World& world, const Engine::Matrix4x4& viewProj, Engine::Vector3 cameraPos, RenderStats& stats);
     void AddInstance(int kind, const Engine::Matrix4x4& m, const Engine::Material& material, bool outline,
-                     float time);
+                     bool ground);
     void AddSkinnedParts(Engine::World& world, RenderStats& stats);
     void AddBlob(Engine::Vector3 bottomCenter, float rx, float rz, float strength);
     float GroundHeightBelow(Engine::Vector3 p) const;
-    void DrawBatches(std::array<std::vector<Instance>, MeshKindCount>& batches, RenderStats& stats);
+    void DrawBatches(Pass& batches, RenderStats& stats);
     void DrawSky(const Engine::Matrix4x4& viewProj, Engine::Vector3 cameraPos, RenderStats& stats);
     void DrawShadows(RenderStats& stats);
     void DrawTrails(Engine::World& world, Engine::Vector3 cameraPos, RenderStats& stats);
     bool InView(const Engine::Vector3& center, float radius) const;
 
     TextureAtlas* atlas_ = nullptr;
-    Shader world_, shadow_, trail_, sky_;
+    Shader solidShader_, cutoutShader_, shadow_, trail_, sky_;
     std::array<GpuMesh, MeshKindCount> meshes_{};
-    std::array<std::vector<Instance>, MeshKindCount> opaque_;
-    std::array<std::vector<Instance>, MeshKindCount> transparent_;
+    Pass solid_;        // opaque; drawn first, near to far
+    Pass cutout_;       // opaque with see-through texels
+    Pass ground_;       // what catches shadows, drawn after what stands on it
+    Pass transparent_;  // blended, far to near
     std::vector<Blob> blobs_;
     std::vector<std::pair<Engine::Vector3, Engine::Vector3>> receivers_;  // world boxes that catch shadows
     std::vector<float> trailVertices_;

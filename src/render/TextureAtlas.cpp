@@ -14,13 +14,13 @@ TextureAtlas::~TextureAtlas() {
 bool TextureAtlas::Init(std::string& error) {
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexStorage2D(GL_TEXTURE_2D, 3, GL_RGBA8, kSize, kSize);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, kSize, kSize);
     std::vector<std::uint8_t> clear(static_cast<std::size_t>(kSize * kSize * 4), 0);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
-    // Pixel art: hard pixels up close, a gentle blend between the few mip levels far away.
+    // Pixel art: hard pixels at every distance (fog softens the far ones), and no mip levels,
+    // whose sampling would seam the tiled faces and cost a level choice per pixel.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     PixelImage white;
@@ -66,9 +66,9 @@ const AtlasRect& TextureAtlas::Add(const std::string& name, const PixelImage& im
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
-    dirty_ = true;
     const float s = 1.f / kSize;
     AtlasRect r{(x + kPad) * s, (y + kPad) * s, image.width * s, image.height * s, image.width, image.height};
+    for (std::size_t i = 3; i < image.rgba.size() && !r.hasAlpha; i += 4) r.hasAlpha = image.rgba[i] < 128;
     return rects_[name] = r;
 }
 
@@ -80,13 +80,6 @@ const AtlasRect& TextureAtlas::Get(const std::string& name) {
     if ((source_ && source_(name, image) && !image.empty()) || BuiltinTextures::Make(name, image)) return Add(name, image);
     if (missing_.insert(name).second) Engine::Log::Warning("no texture or sprite named \"" + name + "\"; drawn plain");
     return rects_[name] = white_;
-}
-
-void TextureAtlas::Flush() {
-    if (!dirty_) return;
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glGenerateMipmap(GL_TEXTURE_2D);
-    dirty_ = false;
 }
 
 }  // namespace Render

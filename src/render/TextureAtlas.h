@@ -14,12 +14,13 @@ namespace Render {
 struct AtlasRect {
     float u0 = 0, v0 = 0, du = 0, dv = 0;
     int width = 0, height = 0;  // in pixels
+    bool hasAlpha = false;      // some texels are see-through
 };
 
 // One texture holding every pixel-art image the world and the UI use, so a whole scene draws
 // with a single texture bound. Images come from the sprite source (authored art) or the
 // built-in textures, by name, the first time they are asked for. Each image is padded with a
-// wrapped copy of its edges so tiling and the small mip levels never bleed into a neighbour.
+// wrapped copy of its edges so tiled sampling never bleeds into a neighbour.
 class TextureAtlas {
 public:
     using Source = std::function<bool(const std::string& name, PixelImage& out)>;
@@ -44,8 +45,6 @@ public:
     const AtlasRect& Add(const std::string& name, const PixelImage& image);
 
     GLuint texture() const { return texture_; }
-    // Rebuilds the small mip levels after images were added; once per frame at most.
-    void Flush();
 
 private:
     bool Place(int w, int h, int& x, int& y);
@@ -56,7 +55,6 @@ private:
     std::unordered_set<std::string> missing_;
     AtlasRect white_;
     int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
-    bool dirty_ = false;
 };
 
 }  // namespace Render

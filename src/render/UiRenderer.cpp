@@ -158,8 +158,6 @@ void UiRenderer::Flush(int width, int height, RenderStats& stats) {
     glDisable(GL_CULL_FACE);  // UI quads wind either way
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    // Sprites first asked for this frame go into the atlas before it is bound.
-    atlas_->Flush();
     shader_.Use();
     glUniform2f(shader_.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
     glActiveTexture(GL_TEXTURE0);
