@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/World.h"
 #include "engine/navigation/NavAgent.h"
+#include "engine/navigation/NavMeshSurface.h"
 #include "engine/navigation/NavMeshWorld.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -220,6 +221,39 @@ TEST_F(NavigationTest, FailuresAreReportedAndKeepTheOldMesh) {
     Agent({30, 0, 30});
     EXPECT_FALSE(
         scene.RootObjects().back()->GetComponent<NavAgent>()->SetDestination({0, 0, 0}));  // off the mesh
+}
+
+}  // namespace
+
+namespace {
+
+// Walks to a fixed point from its first frame, as a helper does.
+class Walker : public Component {
+public:
+    bool started = false;
+    void Start() override { started = GetComponent<NavAgent>()->SetDestination({8, 0, 0}); }
+};
+
+TEST(NavMeshSurfaceTest, LevelBuildsItsMeshBeforeItsAgentsStartAndClearsItOnUnload) {
+    World world{1};
+    Scene& level = world.CreateScene("Level");
+    GameObject& agentObject = level.CreateDormantObject("Helper");
+    agentObject.AddComponent<NavAgent>();
+    auto& walker = agentObject.AddComponent<Walker>();
+    GameObject& root = level.CreateDormantObject("Navigation");
+    auto& surface = root.AddComponent<NavMeshSurface>();
+    surface.groundMin = {-10, -10};
+    surface.groundMax = {10, 10};
+    world.Activate(agentObject);
+    world.Activate(root);
+    world.Tick(1.f / 60.f);
+    auto& nav = world.Module<NavMeshWorld>();
+    EXPECT_TRUE(nav.HasMesh());
+    EXPECT_TRUE(walker.started);
+
+    world.Destroy(root);
+    world.Tick(1.f / 60.f);
+    EXPECT_FALSE(nav.HasMesh());
 }
 
 }  // namespace
