@@ -107,6 +107,7 @@ void RigRenderer::ReadAnimation(float dt) {
     float target = measured;
     float playback = 1;
     pose_.attackWeight = 0;
+    rightGoal_.weight = leftGoal_.weight = 0;
     if (Animator* animator = GetComponentInParent<Animator>(); animator && animator->isActiveAndEnabled()) {
         playback = std::max(0.f, animator->speed());
         const int speedId = Animator::StringToHash(speedParameter);
@@ -119,6 +120,8 @@ void RigRenderer::ReadAnimation(float dt) {
                 pose_.attackTime = swing.normalizedTime;
             }
         }
+        rightGoal_ = {animator->GetIKPosition(AvatarIKGoal::RightHand), animator->GetIKPositionWeight(AvatarIKGoal::RightHand)};
+        leftGoal_ = {animator->GetIKPosition(AvatarIKGoal::LeftHand), animator->GetIKPositionWeight(AvatarIKGoal::LeftHand)};
     }
     // Ease toward the wanted pace: "Speed" jumps between 0 and 1 and physics moves in steps.
     pose_.speed = Mathf::MoveTowards(pose_.speed, target, dt * 6);
@@ -130,6 +133,28 @@ void RigRenderer::UpdatePose(float dt) {
     ReadAnimation(dt);
     pose_.walkPhase = std::fmod(pose_.walkPhase, kTwoPi);
     ApplyPose(pose_);
+    Reach(ArmR, rightGoal_);
+    Reach(ArmL, leftGoal_);
+}
+
+void RigRenderer::Reach(Bone arm, const HandGoal& goal) {
+    Transform* bone = bones_[static_cast<std::size_t>(arm)].Get();
+    const float w = Mathf::Clamp01(goal.weight);
+    if (!bone || w <= 0) return;
+    Vector3 toGoal = goal.position - bone->position();
+    if (toGoal.sqrMagnitude() < 1e-8f) return;
+    // The arm hangs along its -Y: turn that axis toward the goal by the goal's weight.
+    Quaternion current = bone->rotation();
+    Vector3 along = (current * Vector3::down()).normalized();
+    Vector3 want = toGoal.normalized();
+    float cosine = Mathf::Clamp(Vector3::Dot(along, want), -1.f, 1.f);
+    Vector3 axis = Vector3::Cross(along, want);
+    if (axis.sqrMagnitude() < 1e-10f) {
+        if (cosine > 0) return;
+        axis = current * Vector3::right();  // straight behind: swing over the shoulder
+    }
+    float degrees = std::acos(cosine) * Mathf::Rad2Deg * w;
+    bone->SetRotation(Quaternion::AngleAxis(degrees, axis) * current);
 }
 
 void RigRenderer::ApplyPose(const RigPose& pose) {

@@ -21,7 +21,8 @@ struct RigPose {
 
 // Poses the named bones of a blocky humanoid (Body, Head, ArmL, ArmR, LegL, LegR and the Hand
 // under ArmR) from the character's animation state: a walk cycle whose pace follows "Speed",
-// and an overhead chop from the swing layer's time and weight. Without an animator it walks by
+// and an overhead chop from the swing layer's time and weight; arms then reach for the hand goals
+// an inverse-kinematics pass left on the animator. Without an animator it walks by
 // how fast its object moves. The bones are ordinary child objects, so a tool put under the Hand
 // and armour worn on the bones move with the pose.
 class RigRenderer : public Component {
@@ -59,12 +60,19 @@ public:
     static RigRenderer& BuildHumanoid(GameObject& root, const std::string& skinTexture = "SkinPlayer");
 
 private:
+    struct HandGoal {
+        Vector3 position{};
+        float weight = 0;
+    };
     void ReadAnimation(float deltaSeconds);
+    // Turns an arm so its hand reaches toward an inverse-kinematics goal.
+    void Reach(Bone arm, const HandGoal& goal);
 
     std::array<Ref<Transform>, BoneCount> bones_{};
     std::array<Quaternion, BoneCount> restRotation_{};
     std::array<Vector3, BoneCount> restPosition_{};
     RigPose pose_;
+    HandGoal rightGoal_, leftGoal_;
     Vector3 lastPosition_{};
     bool hasLastPosition_ = false;
     bool registered_ = false;

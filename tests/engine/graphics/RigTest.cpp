@@ -106,6 +106,32 @@ TEST_F(RigTest, TheSwingLayerLiftsTheRightArmOnlyWhileItHasWeight) {
     EXPECT_GT(hand.y, 0.3f);
 }
 
+// Reaches for the goal an inverse-kinematics pass sets, as a hand placer does.
+class ReachFor : public Component, public IAnimatorIKReceiver {
+public:
+    Vector3 goal{};
+    void OnAnimatorIK(int) override {
+        auto* animator = GetComponent<Animator>();
+        animator->SetIKPositionWeight(AvatarIKGoal::RightHand, 1);
+        animator->SetIKPosition(AvatarIKGoal::RightHand, goal);
+    }
+};
+
+TEST_F(RigTest, ArmsReachForTheHandGoalsOfTheIkPass) {
+    Build(true);
+    auto& reach = character.AddComponent<ReachFor>();
+    Transform* arm = rig->bone(RigRenderer::ArmR);
+    reach.goal = arm->position() + Vector3{0, 0, 1};  // straight ahead of the shoulder
+    Frames(2);
+    Vector3 along = (arm->rotation() * Vector3::down()).normalized();
+    EXPECT_GT(Vector3::Dot(along, Vector3::forward()), 0.999f);
+    // The other arm is left to the animation.
+    EXPECT_LT(Swing(RigRenderer::ArmL), 0.5f);
+    character.GetComponent<ReachFor>()->SetEnabled(false);
+    Frames(2);
+    EXPECT_LT(Swing(RigRenderer::ArmR), 0.5f);
+}
+
 TEST_F(RigTest, WithoutAnAnimatorTheRigWalksWhenItsObjectMoves) {
     Build(false);
     Frames(5);
