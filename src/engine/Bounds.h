@@ -4,7 +4,8 @@
 
 namespace Engine {
 
-// An axis-aligned box in world space, as colliders report their extent.
+// An axis-aligned box in world space: what colliders report as their extent and what the
+// renderer culls and shadows by. One type for the whole engine.
 struct Bounds {
     Vector3 center{};
     Vector3 size{};

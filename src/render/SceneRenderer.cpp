@@ -426,16 +426,16 @@ void SceneRenderer::Gather(Engine::World& world, const Matrix4x4& vp, Vector3 ca
     for (Engine::MeshRenderer* r : registry.meshes())
         if (r->receiveShadows) {
             Engine::Bounds b = r->WorldBounds();
-            receivers_.push_back({b.min, b.max});
+            receivers_.push_back({b.min(), b.max()});
         }
 
     for (Engine::MeshRenderer* r : registry.meshes()) {
         Matrix4x4 m = r->MeshToWorld();
-        Engine::Bounds b = Engine::Bounds::OfUnitCube(m);
-        Vector3 size = b.size();
+        Engine::Bounds b = Engine::BoundsOfUnitCube(m);
+        Vector3 size = b.size;
         if (r->castShadows && !r->receiveShadows && std::max(size.x, size.z) < 12)
-            AddBlob({b.center().x, b.min.y, b.center().z}, size.x * 0.62f + 0.08f, size.z * 0.62f + 0.08f, shadowStrength_);
-        if (!InView(b.center(), size.magnitude() * 0.5f)) {
+            AddBlob({b.center.x, b.min().y, b.center.z}, size.x * 0.62f + 0.08f, size.z * 0.62f + 0.08f, shadowStrength_);
+        if (!InView(b.center, size.magnitude() * 0.5f)) {
             ++stats.culled;
             continue;
         }

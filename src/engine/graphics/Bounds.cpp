@@ -4,7 +4,7 @@
 
 namespace Engine {
 
-Bounds Bounds::OfUnitCube(const Matrix4x4& m) {
+Bounds BoundsOfUnitCube(const Matrix4x4& m) {
     Vector3 c = m.MultiplyPoint({0, 0, 0});
     // Half extents of a transformed cube: sum of the absolute half columns.
     Vector3 h{};
@@ -12,7 +12,7 @@ Bounds Bounds::OfUnitCube(const Matrix4x4& m) {
         Vector3 axis = m.GetColumn3(col) * 0.5f;
         h += Vector3{std::fabs(axis.x), std::fabs(axis.y), std::fabs(axis.z)};
     }
-    return {c - h, c + h};
+    return Bounds::FromMinMax(c - h, c + h);
 }
 
 }  // namespace Engine

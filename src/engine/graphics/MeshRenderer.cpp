@@ -36,7 +36,7 @@ Matrix4x4 MeshRenderer::MeshToWorld() const {
     return LocalToWorldMatrix(transform()) * Matrix4x4::TRS(center, Quaternion::identity(), size);
 }
 
-Bounds MeshRenderer::WorldBounds() const { return Bounds::OfUnitCube(MeshToWorld()); }
+Bounds MeshRenderer::WorldBounds() const { return BoundsOfUnitCube(MeshToWorld()); }
 
 }  // namespace Engine
 

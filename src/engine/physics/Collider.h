@@ -4,7 +4,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
-#include "engine/physics/Bounds.h"
+#include "engine/Bounds.h"
 #include "engine/physics/CollisionShapes.h"
 
 namespace Engine {
