@@ -11,6 +11,7 @@
 #include "engine/graphics/Haptics.h"
 #include "engine/graphics/Joystick.h"
 #include "engine/graphics/Screen.h"
+#include "app/PointerRouter.h"
 #include "engine/ui/EventSystem.h"
 #include "render/Framebuffer.h"
 #include "render/ImageFile.h"
@@ -27,7 +28,8 @@ constexpr float kMaxFrameSeconds = 0.1f;
 // The window's input, turned into the engine's pointer events, the stick and the key axis.
 class DesktopInput {
 public:
-    DesktopInput(GameApp& app, Render::RenderWindow& window) : app_(app), window_(window) {}
+    DesktopInput(GameApp& app, Render::RenderWindow& window)
+        : app_(app), window_(window), router_(app.world().Module<Engine::EventSystem>(), app.joystick()) {}
     ~DesktopInput() {
         for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
         if (haptic_) SDL_HapticClose(haptic_);
@@ -52,7 +54,6 @@ public:
 
     // Returns false when the window asks to close.
     bool Handle(const SDL_Event& e, bool& focusChanged, bool& focused) {
-        auto& events = app_.world().Module<Engine::EventSystem>();
         switch (e.type) {
             case SDL_QUIT:
                 return false;
@@ -63,7 +64,8 @@ public:
                     case SDL_WINDOWEVENT_HIDDEN:
                         focusChanged = true;
                         focused = false;
-                        LetGo(events);
+                        router_.CancelAll();
+                        fingers_.clear();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                     case SDL_WINDOWEVENT_RESTORED:
@@ -72,7 +74,8 @@ public:
                         focused = true;
                         break;
                     case SDL_WINDOWEVENT_LEAVE:
-                        events.PointerCancel(Engine::EventSystem::kMouseId);
+                        if (!router_.OwnsStick(kMouse))
+                            app_.world().Module<Engine::EventSystem>().PointerCancel(kMouse);
                         break;
                     default:
                         break;
@@ -80,27 +83,27 @@ public:
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    Down(kMouse, MousePoint(e.button.x, e.button.y), events);
+                    router_.Down(kMouse, MousePoint(e.button.x, e.button.y), Size());
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    Move(kMouse, MousePoint(e.motion.x, e.motion.y), events);
+                    router_.Move(kMouse, MousePoint(e.motion.x, e.motion.y));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    Up(kMouse, MousePoint(e.button.x, e.button.y), events);
+                    router_.Up(kMouse, MousePoint(e.button.x, e.button.y));
                 break;
             case SDL_FINGERDOWN:
-                Down(FingerId(e.tfinger.fingerId, true), FingerPoint(e.tfinger.x, e.tfinger.y), events);
+                router_.Down(FingerId(e.tfinger.fingerId, true), FingerPoint(e.tfinger.x, e.tfinger.y), Size());
                 break;
             case SDL_FINGERMOTION: {
                 int id = FingerId(e.tfinger.fingerId, false);
-                if (id >= 0) Move(id, FingerPoint(e.tfinger.x, e.tfinger.y), events);
+                if (id >= 0) router_.Move(id, FingerPoint(e.tfinger.x, e.tfinger.y));
                 break;
             }
             case SDL_FINGERUP: {
                 int id = FingerId(e.tfinger.fingerId, false);
-                if (id >= 0) Up(id, FingerPoint(e.tfinger.x, e.tfinger.y), events);
+                if (id >= 0) router_.Up(id, FingerPoint(e.tfinger.x, e.tfinger.y));
                 fingers_.erase(e.tfinger.fingerId);
                 break;
             }
@@ -139,7 +142,7 @@ public:
     }
 
 private:
-    static constexpr int kMouse = -1;
+    static constexpr int kMouse = PointerRouter::kMouse;
 
     Engine::Vector2 Size() const {
         int w = 0, h = 0;
@@ -170,36 +173,9 @@ private:
         fingers_[finger] = id;
         return id;
     }
-    // The stick takes presses on the left part of the screen that miss the UI; the UI gets the rest.
-    static int StickId(int pointer) { return pointer == kMouse ? 1000 : pointer; }
-    void Down(int pointer, Engine::Vector2 p, Engine::EventSystem& events) {
-        if (!events.Raycast(p) && app_.joystick().PointerDown(StickId(pointer), p, Size())) return;
-        events.PointerDown(pointer, p);
-    }
-    void Move(int pointer, Engine::Vector2 p, Engine::EventSystem& events) {
-        if (app_.joystick().held() && app_.joystick().pointerId() == StickId(pointer)) {
-            app_.joystick().PointerMove(StickId(pointer), p);
-            return;
-        }
-        events.PointerMove(pointer, p);
-    }
-    void Up(int pointer, Engine::Vector2 p, Engine::EventSystem& events) {
-        if (app_.joystick().held() && app_.joystick().pointerId() == StickId(pointer)) {
-            app_.joystick().PointerUp(StickId(pointer));
-            return;
-        }
-        events.PointerUp(pointer, p);
-    }
-    void LetGo(Engine::EventSystem& events) {
-        app_.joystick().Release();
-        app_.joystick().SetKeyAxis({});
-        events.PointerCancel(kMouse);
-        for (auto& [finger, id] : fingers_) events.PointerCancel(id);
-        fingers_.clear();
-    }
-
     GameApp& app_;
     Render::RenderWindow& window_;
+    PointerRouter router_;
     std::map<SDL_FingerID, int> fingers_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     SDL_Haptic* haptic_ = nullptr;
