@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 
@@ -181,6 +182,15 @@ private:
     SDL_Haptic* haptic_ = nullptr;
 };
 
+// Desktops have no notches; BLOCKSTEAD_SAFE_AREA="left,top,right,bottom" (insets in pixels) fakes
+// a phone's, to check that the UI keeps clear of them.
+void ApplySafeArea(Engine::Screen& screen) {
+    const char* env = std::getenv("BLOCKSTEAD_SAFE_AREA");
+    float l = 0, t = 0, r = 0, b = 0;
+    if (!env || std::sscanf(env, "%f,%f,%f,%f", &l, &t, &r, &b) != 4) return;
+    screen.SetSafeArea({l, b, static_cast<float>(screen.width()) - l - r, static_cast<float>(screen.height()) - t - b});
+}
+
 // Portrait 720x1280 by default; shrunk (keeping its shape) when the display is smaller.
 void FitToDisplay(int& w, int& h) {
     SDL_Rect usable;
@@ -214,6 +224,7 @@ int RunScreenshot(GameApp& app) {
     }
     renderer.SetJoystick(&app.joystick());
     Engine::Screen::Of(app.world()).SetSize(o.width, o.height);
+    ApplySafeArea(Engine::Screen::Of(app.world()));
     const int frames = std::max(1, o.frames.value_or(60));
     for (int i = 0; i < frames; ++i) {
         if (!app.Tick(kFrameStep)) {
@@ -292,6 +303,7 @@ int RunDesktop(GameApp& app) {
         window.DrawableSize(w, h);
         if (w <= 0 || h <= 0) continue;
         Engine::Screen::Of(app.world()).SetSize(w, h);
+        ApplySafeArea(Engine::Screen::Of(app.world()));
         if (focused) {
             input.PollAxes();
             if (!app.Tick(dt)) {

@@ -141,11 +141,19 @@ void UiRenderer::Text(std::string_view text, float x, float y, float size, Engin
     (void)block;
 }
 
-void UiRenderer::DrawJoystick(const Engine::ScreenJoystick& joystick) {
+void UiRenderer::DrawJoystick(const Engine::ScreenJoystick& joystick, Engine::World& world) {
     if (!joystick.held()) return;
     Engine::Vector2 o = joystick.origin(), k = joystick.knob();
     float r = joystick.radius();
     Rect(o.x - r, o.y - r, 2 * r, 2 * r, {0.1f, 0.12f, 0.2f, 0.28f}, r);
+    // The UI's own pixel-art stick when the sprite files have one; drawn circles otherwise.
+    auto& sprites = world.Module<Engine::SpriteAtlas>();
+    if (sprites.Find("joystick_ring") && sprites.Find("joystick_knob")) {
+        Sprite(o.x - r, o.y - r, 2 * r, 2 * r, "joystick_ring", {1, 1, 1, 0.75f});
+        float kr = r * 0.5f;
+        Sprite(k.x - kr, k.y - kr, 2 * kr, 2 * kr, "joystick_knob", {1, 1, 1, 0.9f});
+        return;
+    }
     Rect(o.x - r, o.y - r, 2 * r, 2 * r, {1, 1, 1, 0.7f}, r, std::max(2.f, r * 0.05f));
     float kr = r * 0.45f;
     Rect(k.x - kr, k.y - kr, 2 * kr, 2 * kr, {1, 1, 1, 0.85f}, kr);
@@ -271,7 +279,7 @@ void UiRenderer::Render(Engine::World& world, int width, int height, const Engin
             else if (const auto* text = dynamic_cast<const Engine::Text*>(item.graphic)) DrawText(*text, item);
         }
     }
-    if (joystick) DrawJoystick(*joystick);
+    if (joystick) DrawJoystick(*joystick, world);
     Flush(width, height, stats);
 }
 

@@ -57,7 +57,7 @@ private:
     };
     void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Engine::Color c, float mode,
               float s0 = 0, float s1 = 0, float s2 = 0, float s3 = 0);
-    void DrawJoystick(const Engine::ScreenJoystick& joystick);
+    void DrawJoystick(const Engine::ScreenJoystick& joystick, Engine::World& world);
     void DrawImage(const Engine::Image& image, const Engine::UIDrawItem& item, Engine::World& world);
     void DrawText(const Engine::Text& text, const Engine::UIDrawItem& item);
 

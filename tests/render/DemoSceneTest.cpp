@@ -73,7 +73,7 @@ TEST_F(DemoScene, DrawsInAFewBatchedCallsWithTheHintWhereTheUiModelPutsIt) {
     EXPECT_LE(stats.drawCalls, 16) << "one call per mesh kind, not per object";
 
     // The hint's letters sit inside the rectangle the UI model gives its text.
-    Engine::GameObject* hint = world.GetSceneByName("demo")->Find("HUD/Hint Panel/Hint");
+    Engine::GameObject* hint = world.GetSceneByName("demo")->Find("HUD/Safe Area/Hint Panel/Hint");
     ASSERT_NE(hint, nullptr);
     Engine::Rect r = hint->GetComponent<Engine::RectTransform>()->screenRect();
     const int top = static_cast<int>(1280 - (r.y + r.height));
