@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "engine/GameObject.h"
 #include "engine/World.h"
 #include "engine/graphics/Camera.h"
@@ -90,6 +91,7 @@ void BM_RenderFrame(benchmark::State& state) {
     double seconds = 0;
     int frames = 0;
     float t = 0;
+    const std::size_t allocationsBefore = AllocationCount();
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         t += 1.f / 60.f;
@@ -100,7 +102,9 @@ void BM_RenderFrame(benchmark::State& state) {
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++frames;
     }
+    const std::size_t allocations = AllocationCount() - allocationsBefore;
     const auto& stats = renderer.stats();
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0;
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["instances"] = stats.instances;
     state.counters["culled"] = stats.culled;

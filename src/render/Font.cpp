@@ -130,7 +130,9 @@ Engine::Vector2 Font::Layout(std::string_view text, float size, float maxWidth, 
     const float lineHeight = lineGap_ * k;
     auto* info = reinterpret_cast<stbtt_fontinfo*>(info_.data());
 
-    std::vector<std::uint32_t> cps;
+    // Scratch kept between calls: laying out the same labels every frame allocates nothing.
+    std::vector<std::uint32_t>& cps = codepoints_;
+    cps.clear();
     for (std::size_t i = 0; i < text.size();) cps.push_back(NextCodepoint(text, i));
     auto advance = [&](std::size_t i) {
         float a = GlyphOf(cps[i]).advance * k;
@@ -141,7 +143,8 @@ Engine::Vector2 Font::Layout(std::string_view text, float size, float maxWidth, 
     };
 
     // Line breaks: at '\n', and at the last space before a word that would pass maxWidth.
-    std::vector<std::pair<std::size_t, std::size_t>> lines;  // [begin, end) into cps
+    auto& lines = lines_;  // [begin, end) into cps
+    lines.clear();
     std::size_t begin = 0;
     while (begin <= cps.size()) {
         float x = 0;
@@ -182,8 +185,7 @@ Engine::Vector2 Font::Layout(std::string_view text, float size, float maxWidth, 
 }
 
 Engine::Vector2 Font::Measure(std::string_view text, float size, float maxWidth) {
-    std::vector<Placed> scratch;
-    return Layout(text, size, maxWidth, scratch);
+    return Layout(text, size, maxWidth, measureScratch_);
 }
 
 }  // namespace Render

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Math.h"
@@ -57,6 +58,9 @@ private:
     std::vector<unsigned char> data_;
     std::vector<unsigned char> info_;  // stbtt_fontinfo, kept opaque here
     std::unordered_map<std::uint32_t, Glyph> glyphs_;
+    std::vector<std::uint32_t> codepoints_;
+    std::vector<std::pair<std::size_t, std::size_t>> lines_;
+    std::vector<Placed> measureScratch_;
     GLuint texture_ = 0;
     float scale_ = 1;
     float ascent_ = 0, lineGap_ = 0;
