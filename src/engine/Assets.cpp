@@ -590,7 +590,10 @@ GameObject* Wire(World& world, GameObject& root, Transform* parent) {
 
 }  // namespace
 
-GameObject* Instantiate(World& world, const PrefabRef& prefab, Transform* parent) {
+namespace {
+
+// A dormant copy in the parent's scene (else the active one); nullptr with a warning on failure.
+GameObject* BuildCopy(World& world, const PrefabRef& prefab, Transform* parent) {
     if (!prefab) {
         Log::Warning("Instantiate: empty template");
         return nullptr;
@@ -599,28 +602,22 @@ GameObject* Instantiate(World& world, const PrefabRef& prefab, Transform* parent
     if (!scene) scene = &world.CreateScene("Untitled");
     std::string error;
     GameObject* root = world.Module<Assets>().BuildDormant(*prefab.asset, *scene, parent, error);
-    if (!root) {
-        Log::Warning("Instantiate \"" + prefab.name + "\" failed: " + error);
-        return nullptr;
-    }
-    return Wire(world, *root, parent);
+    if (!root) Log::Warning("Instantiate \"" + prefab.name + "\" failed: " + error);
+    return root;
+}
+
+}  // namespace
+
+GameObject* Instantiate(World& world, const PrefabRef& prefab, Transform* parent) {
+    GameObject* root = BuildCopy(world, prefab, parent);
+    return root ? Wire(world, *root, parent) : nullptr;
 }
 
 GameObject* Instantiate(World& world, const PrefabRef& prefab, Vector3 position, Quaternion rotation,
                         Transform* parent) {
+    GameObject* root = BuildCopy(world, prefab, parent);
+    if (!root) return nullptr;
     // Placed before it goes live, so Awake and OnEnable already see the final pose.
-    if (!prefab) {
-        Log::Warning("Instantiate: empty template");
-        return nullptr;
-    }
-    Scene* scene = parent ? &parent->gameObject().scene() : world.activeScene();
-    if (!scene) scene = &world.CreateScene("Untitled");
-    std::string error;
-    GameObject* root = world.Module<Assets>().BuildDormant(*prefab.asset, *scene, parent, error);
-    if (!root) {
-        Log::Warning("Instantiate \"" + prefab.name + "\" failed: " + error);
-        return nullptr;
-    }
     root->transform().SetPosition(position);
     root->transform().SetRotation(rotation);
     return Wire(world, *root, parent);

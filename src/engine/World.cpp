@@ -171,26 +171,10 @@ void World::LoadPendingScene(const std::shared_ptr<SceneLoad>& load) {
         }
     InstallSceneContext(scene, *parent);
 
-    std::vector<Component*> activation;
-    for (const auto& root : scene.roots_) {
-        std::vector<GameObject*> stack{root.get()};
-        while (!stack.empty()) {
-            GameObject* o = stack.back();
-            stack.pop_back();
-            o->live_ = true;
-            for (auto& c : o->children_) stack.push_back(c.get());
-        }
-        CollectActivation(*root, activation);
-    }
-    SortByExecutionOrder(activation);
-    for (Component* c : activation) {
-        if (!c->gameObject().activeInHierarchy() || c->IsDestroying()) continue;
-        if (!c->awoken_) {
-            c->awoken_ = true;
-            c->Awake();
-        }
-        if (c->enabled_ && c->gameObject().activeInHierarchy() && !c->isOn_) EnableComponent(*c);
-    }
+    // One pass over the whole scene, so the declared start-up order holds across its roots.
+    std::vector<GameObject*> roots;
+    for (const auto& root : scene.roots_) roots.push_back(root.get());
+    ActivateTrees(roots);
     if (scene.container()) scene.container()->Initialize();
     for (const auto& root : scene.roots_) InitializeTree(*root);
 
@@ -249,18 +233,23 @@ void World::CollectDeactivation(GameObject& object, std::vector<Component*>& out
     for (auto& child : object.children_) CollectDeactivation(*child, out);
 }
 
-void World::Activate(GameObject& root) {
-    std::vector<GameObject*> stack{&root};
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        o->live_ = true;
-        for (auto& c : o->children_) stack.push_back(c.get());
-    }
+void World::Activate(GameObject& root) { ActivateTrees({&root}); }
+
+void World::ActivateTrees(const std::vector<GameObject*>& roots) {
     std::vector<Component*> activation;
-    CollectActivation(root, activation);
+    for (GameObject* root : roots) {
+        std::vector<GameObject*> stack{root};
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            o->live_ = true;
+            for (auto& c : o->children_) stack.push_back(c.get());
+        }
+        CollectActivation(*root, activation);
+    }
     SortByExecutionOrder(activation);
     for (Component* c : activation) {
+        // An earlier Awake may have deactivated or destroyed what comes later.
         if (!c->gameObject().activeInHierarchy() || c->IsDestroying()) continue;
         if (!c->awoken_) {
             c->awoken_ = true;

@@ -145,6 +145,7 @@ private:
     void TearDown(Component& component);
     void EnableComponent(Component& component);
     void DisableComponent(Component& component);
+    void ActivateTrees(const std::vector<GameObject*>& roots);
     void CollectActivation(GameObject& object, std::vector<Component*>& out);
     void CollectDeactivation(GameObject& object, std::vector<Component*>& out);
     void CompactBehaviours();
