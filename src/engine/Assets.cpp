@@ -291,6 +291,11 @@ public:
     }
 };
 
+// Removes a half-built tree so that a failed load leaves nothing behind (it never went live).
+void Discard(GameObject* root) {
+    if (root) root->world().DiscardDormant(*root);
+}
+
 bool ApplyTransform(GameObject& o, const Json& j, const std::string& where, BuildContext& ctx) {
     float v[3];
     if (auto it = j.find("position"); it != j.end()) {
@@ -409,9 +414,11 @@ GameObject* BuildObject(const Json& j, Scene& scene, Transform* parent, const st
     }
     GameObject* root = contextRoot ? *contextRoot : object;
     if (auto n = j.find("name"); n != j.end() && n->is_string()) object->SetName(n->get<std::string>());
-    if (!ApplyTransform(*object, j, where, ctx)) return nullptr;
-    if (!ApplyComponents(*object, j, where, ctx, root)) return nullptr;
-    if (!BuildChildren(*object, j, where, ctx, root, depth)) return nullptr;
+    if (!ApplyTransform(*object, j, where, ctx) || !ApplyComponents(*object, j, where, ctx, root) ||
+        !BuildChildren(*object, j, where, ctx, root, depth)) {
+        Discard(object);
+        return nullptr;
+    }
     return object;
 }
 
@@ -430,10 +437,6 @@ bool ResolveRefs(BuildContext& ctx, GameObject* sceneContextRoot) {
     return true;
 }
 
-// Removes a half-built tree so that a failed load leaves nothing behind (it never went live).
-void Discard(GameObject* root) {
-    if (root) root->world().Destroy(*root);
-}
 
 }  // namespace
 

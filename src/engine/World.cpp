@@ -235,6 +235,18 @@ void World::CollectDeactivation(GameObject& object, std::vector<Component*>& out
 
 void World::Activate(GameObject& root) { ActivateTrees({&root}); }
 
+void World::DiscardDormant(GameObject& root) {
+    if (root.IsLive()) {
+        Destroy(root);
+        return;
+    }
+    auto& list = root.parent_ ? root.parent_->children_ : root.scene_->roots_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &root; });
+    if (it == list.end()) return;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    list.erase(it);
+}
+
 void World::ActivateTrees(const std::vector<GameObject*>& roots) {
     std::vector<Component*> activation;
     for (GameObject* root : roots) {

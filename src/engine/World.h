@@ -92,6 +92,9 @@ public:
     // Deferred: the object or component goes at the end of the tick.
     void Destroy(GameObject& object);
     void Destroy(Component& component);
+    // Removes a tree that never went live (a half-built copy) at once: it has had no life-cycle
+    // calls, so nothing is owed an OnDestroy.
+    void DiscardDormant(GameObject& root);
     // Makes a freshly built tree live: Awake and OnEnable now, Start at the next start-up pass.
     void Activate(GameObject& root);
 

@@ -147,6 +147,16 @@ TEST_F(AssetsTest, LoadErrorsNameTheFileAndThePathAndLoadNothing) {
     }
 }
 
+TEST_F(AssetsTest, AFailedCopyLeavesNothingInTheScene) {
+    Write("prefabs/Broken.json", R"({"name": "Broken", "children": [{"name": "Fine"},
+        {"name": "Bad", "components": [{"type": "Sample", "target": "Nowhere"}]}]})");
+    Scene& scene = world.CreateScene("s");
+    LogCapture log;
+    EXPECT_EQ(Instantiate(world, assets.PrefabByName("Broken")), nullptr);
+    EXPECT_TRUE(scene.RootObjects().empty());
+    EXPECT_TRUE(log.Contains("no object at \"Nowhere\""));
+}
+
 TEST_F(AssetsTest, SceneNamesThatAreNotPlainNamesAreRefused) {
     for (const char* name : {"", "..", "../x", "a/b", "a\\b", "/etc/passwd"}) {
         EXPECT_FALSE(Assets::IsSafeName(name)) << name;
