@@ -35,10 +35,12 @@ public:
         for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
         if (haptic_) SDL_HapticClose(haptic_);
         app_.haptics().SetDevice({});
+        if (subsystems_) SDL_QuitSubSystem(subsystems_);
     }
 
     void OpenHaptics() {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC) != 0) return;
+        subsystems_ = SDL_INIT_GAMECONTROLLER | SDL_INIT_HAPTIC;
         for (int i = 0; i < SDL_NumHaptics() && !haptic_; ++i) {
             SDL_Haptic* h = SDL_HapticOpen(i);
             if (h && SDL_HapticRumbleInit(h) == 0)
@@ -180,6 +182,7 @@ private:
     std::map<SDL_FingerID, int> fingers_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     SDL_Haptic* haptic_ = nullptr;
+    Uint32 subsystems_ = 0;
 };
 
 // Desktops have no notches; BLOCKSTEAD_SAFE_AREA="left,top,right,bottom" (insets in pixels) fakes
