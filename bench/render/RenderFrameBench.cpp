@@ -112,7 +112,12 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["of_16.7ms"] = frames ? seconds / frames / (1.0 / 60.0) : 0;
     Render::Framebuffer::BindDefault();
 }
-BENCHMARK(BM_RenderFrame)->Args({0, 0})->Args({500, 20})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RenderFrame)
+    ->Args({0, 0})
+    ->Args({500, 20})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 }  // namespace
 

@@ -4,15 +4,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
+#include "app/PointerRouter.h"
 #include "engine/Log.h"
 #include "engine/graphics/Haptics.h"
 #include "engine/graphics/Joystick.h"
 #include "engine/graphics/Screen.h"
-#include "app/PointerRouter.h"
 #include "engine/ui/EventSystem.h"
 #include "render/Framebuffer.h"
 #include "render/ImageFile.h"
@@ -97,7 +97,8 @@ public:
                     router_.Up(kMouse, MousePoint(e.button.x, e.button.y));
                 break;
             case SDL_FINGERDOWN:
-                router_.Down(FingerId(e.tfinger.fingerId, true), FingerPoint(e.tfinger.x, e.tfinger.y), Size());
+                router_.Down(FingerId(e.tfinger.fingerId, true), FingerPoint(e.tfinger.x, e.tfinger.y),
+                             Size());
                 break;
             case SDL_FINGERMOTION: {
                 int id = FingerId(e.tfinger.fingerId, false);
@@ -191,7 +192,8 @@ void ApplySafeArea(Engine::Screen& screen) {
     const char* env = std::getenv("BLOCKSTEAD_SAFE_AREA");
     float l = 0, t = 0, r = 0, b = 0;
     if (!env || std::sscanf(env, "%f,%f,%f,%f", &l, &t, &r, &b) != 4) return;
-    screen.SetSafeArea({l, b, static_cast<float>(screen.width()) - l - r, static_cast<float>(screen.height()) - t - b});
+    screen.SetSafeArea(
+        {l, b, static_cast<float>(screen.width()) - l - r, static_cast<float>(screen.height()) - t - b});
 }
 
 // Portrait 720x1280 by default; shrunk (keeping its shape) when the display is smaller.

@@ -5,7 +5,9 @@
 
 namespace App {
 
-bool PointerRouter::OwnsStick(int pointer) const { return stick_->held() && stick_->pointerId() == StickId(pointer); }
+bool PointerRouter::OwnsStick(int pointer) const {
+    return stick_->held() && stick_->pointerId() == StickId(pointer);
+}
 
 void PointerRouter::Down(int pointer, Engine::Vector2 p, Engine::Vector2 screenSize) {
     if (!events_->Raycast(p) && stick_->PointerDown(StickId(pointer), p, screenSize)) return;

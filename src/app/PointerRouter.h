@@ -19,7 +19,8 @@ class PointerRouter {
 public:
     static constexpr int kMouse = -1;  // the event system's mouse id; fingers are 0, 1, ...
 
-    PointerRouter(Engine::EventSystem& events, Engine::ScreenJoystick& stick) : events_(&events), stick_(&stick) {}
+    PointerRouter(Engine::EventSystem& events, Engine::ScreenJoystick& stick)
+        : events_(&events), stick_(&stick) {}
 
     void Down(int pointer, Engine::Vector2 position, Engine::Vector2 screenSize);
     void Move(int pointer, Engine::Vector2 position);

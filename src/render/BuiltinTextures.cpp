@@ -12,12 +12,14 @@ namespace {
 using RGB = std::uint32_t;
 
 std::uint32_t Hash(int x, int y, std::uint32_t seed) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
-                      seed * 2246822519u;
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
+                      static_cast<std::uint32_t>(y) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return h ^ (h >> 16);
 }
-float Noise(int x, int y, std::uint32_t seed) { return static_cast<float>(Hash(x, y, seed) & 0xFFFF) / 65535.f; }
+float Noise(int x, int y, std::uint32_t seed) {
+    return static_cast<float>(Hash(x, y, seed) & 0xFFFF) / 65535.f;
+}
 
 RGB Shade(RGB c, float f) {
     auto ch = [&](int shift) {
@@ -99,7 +101,8 @@ PixelImage Cobble() {
     }
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            if (img.Get(x, y) != 0x6a6a70 && img.Get(x, y - 1) == 0x6a6a70) img.Set(x, y, Shade(img.Get(x, y), 1.12f));
+            if (img.Get(x, y) != 0x6a6a70 && img.Get(x, y - 1) == 0x6a6a70)
+                img.Set(x, y, Shade(img.Get(x, y), 1.12f));
     return img;
 }
 
@@ -110,8 +113,10 @@ PixelImage StoneBrick() {
         bool mortarRow = y % 8 == 7;
         for (int x = 0; x < 16; ++x) {
             int shift = (y / 8) % 2 ? 8 : 0;
-            if (mortarRow || (x + shift) % 16 == 15) img.Set(x, y, 0x74747a);
-            else if (y % 8 == 0) img.Set(x, y, Shade(img.Get(x, y), 1.1f));
+            if (mortarRow || (x + shift) % 16 == 15)
+                img.Set(x, y, 0x74747a);
+            else if (y % 8 == 0)
+                img.Set(x, y, Shade(img.Get(x, y), 1.1f));
         }
     }
     return img;
@@ -224,8 +229,10 @@ PixelImage Roof() {
         for (int x = 0; x < 16; ++x) {
             int shift = (y / 4) % 2 ? 2 : 0;
             RGB c = Shade(0xc0533c, 0.92f + 0.12f * Noise(x, y, 101));
-            if (y % 4 == 3) c = 0x8e3a2a;
-            else if ((x + shift) % 4 == 0) c = Shade(c, 0.88f);
+            if (y % 4 == 3)
+                c = 0x8e3a2a;
+            else if ((x + shift) % 4 == 0)
+                c = Shade(c, 0.88f);
             img.Set(x, y, c);
         }
     return img;
@@ -235,7 +242,8 @@ PixelImage Portal() {
     PixelImage img(16, 16);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
-            float a = std::atan2(y - 7.5f, x - 7.5f), r = std::sqrt((x - 7.5f) * (x - 7.5f) + (y - 7.5f) * (y - 7.5f));
+            float a = std::atan2(y - 7.5f, x - 7.5f),
+                  r = std::sqrt((x - 7.5f) * (x - 7.5f) + (y - 7.5f) * (y - 7.5f));
             float swirl = std::sin(a * 2 + r * 0.9f) * 0.5f + 0.5f;
             img.Set(x, y, Mix(0x6a2fd6, 0xd18cff, swirl * 0.8f + 0.2f * Noise(x, y, 111)));
         }
@@ -268,7 +276,9 @@ struct SkinColors {
 
 PixelImage Skin(const SkinColors& c) {
     PixelImage img(32, 32);
-    auto tone = [&](RGB base, int x, int y, std::uint32_t seed) { return Shade(base, 0.95f + 0.1f * Noise(x, y, seed)); };
+    auto tone = [&](RGB base, int x, int y, std::uint32_t seed) {
+        return Shade(base, 0.95f + 0.1f * Noise(x, y, seed));
+    };
     auto fill = [&](int x0, int y0, int w, int h, RGB base, std::uint32_t seed) {
         for (int y = y0; y < y0 + h; ++y)
             for (int x = x0; x < x0 + w; ++x) img.Set(x, y, tone(base, x, y, seed));
@@ -333,7 +343,8 @@ PixelImage ArmorPlate() {
     auto plate = [&](int x0, int y0, int w, int h, std::uint32_t seed) {
         for (int y = y0; y < y0 + h; ++y)
             for (int x = x0; x < x0 + w; ++x) {
-                float edge = (x == x0 || y == y0) ? 1.12f : ((x == x0 + w - 1 || y == y0 + h - 1) ? 0.82f : 1.f);
+                float edge =
+                    (x == x0 || y == y0) ? 1.12f : ((x == x0 + w - 1 || y == y0 + h - 1) ? 0.82f : 1.f);
                 img.Set(x, y, Shade(0xe4e4ea, (0.93f + 0.07f * Noise(x, y, seed)) * edge));
             }
     };
@@ -389,10 +400,22 @@ const std::map<std::string, Maker>& Makers() {
         {"OreCrystal", [] { return Ore(0x6ff0f0, 0x2aa6b8, 124); }},
         {"Iron", [] { return Metal(0xd9dce2, 131); }},
         {"Gold", [] { return Metal(0xf6cc3a, 132); }},
-        {"SkinPlayer", [] { return Skin({0xf0c09a, 0x5a3a22, 0x3050a0, 0x3f7fd6, 0x3a3f5a, 0x4a3a2c}); }},
-        {"SkinHelper", [] { return Skin({0xd9a07a, 0x2e2018, 0x3a2a1a, 0xe98a2e, 0x6a4a2e, 0x3a2a1e, false, true}); }},
-        {"SkinZombie", [] { return Skin({0x7fbf5a, 0x3a5a2a, 0x101010, 0x2fa7a8, 0x4a46a8, 0x3a3a44, true}); }},
-        {"SkinZombieDark", [] { return Skin({0x6aa04e, 0x2a3a20, 0x601010, 0x7a4a9a, 0x3a3a3a, 0x2a2a2e, true}); }},
+        {"SkinPlayer",
+         [] {
+             return Skin({0xf0c09a, 0x5a3a22, 0x3050a0, 0x3f7fd6, 0x3a3f5a, 0x4a3a2c});
+         }},
+        {"SkinHelper",
+         [] {
+             return Skin({0xd9a07a, 0x2e2018, 0x3a2a1a, 0xe98a2e, 0x6a4a2e, 0x3a2a1e, false, true});
+         }},
+        {"SkinZombie",
+         [] {
+             return Skin({0x7fbf5a, 0x3a5a2a, 0x101010, 0x2fa7a8, 0x4a46a8, 0x3a3a44, true});
+         }},
+        {"SkinZombieDark",
+         [] {
+             return Skin({0x6aa04e, 0x2a3a20, 0x601010, 0x7a4a9a, 0x3a3a3a, 0x2a2a2e, true});
+         }},
         {"ArmorPlate", ArmorPlate},
     };
     return makers;

@@ -62,7 +62,8 @@ bool Font::Load(const std::string& file, std::string& error) {
     glTexStorage2D(GL_TEXTURE_2D, 1, GL_R8, kTextureSize, kTextureSize);
     std::vector<unsigned char> zero(static_cast<std::size_t>(kTextureSize * kTextureSize), 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTextureSize, kTextureSize, GL_RED, GL_UNSIGNED_BYTE, zero.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kTextureSize, kTextureSize, GL_RED, GL_UNSIGNED_BYTE,
+                    zero.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -99,7 +100,8 @@ const Font::Glyph& Font::GlyphOf(std::uint32_t cp) {
     stbtt_GetGlyphHMetrics(info, index, &advance, &lsb);
     g.advance = static_cast<float>(advance) * scale_;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(info, scale_, index, kPadding, 128, EdgeScale(), &w, &h, &xoff, &yoff);
+    unsigned char* sdf =
+        stbtt_GetGlyphSDF(info, scale_, index, kPadding, 128, EdgeScale(), &w, &h, &xoff, &yoff);
     int x = 0, y = 0;
     if (sdf && Pack(w, h, x, y)) {
         glBindTexture(GL_TEXTURE_2D, texture_);
@@ -137,7 +139,8 @@ Engine::Vector2 Font::Layout(std::string_view text, float size, float maxWidth, 
     auto advance = [&](std::size_t i) {
         float a = GlyphOf(cps[i]).advance * k;
         if (i + 1 < cps.size() && cps[i + 1] != '\n')
-            a += static_cast<float>(stbtt_GetCodepointKernAdvance(info, static_cast<int>(cps[i]), static_cast<int>(cps[i + 1]))) *
+            a += static_cast<float>(stbtt_GetCodepointKernAdvance(info, static_cast<int>(cps[i]),
+                                                                  static_cast<int>(cps[i + 1]))) *
                  scale_ * k;
         return a;
     };
@@ -173,7 +176,8 @@ Engine::Vector2 Font::Layout(std::string_view text, float size, float maxWidth, 
         for (std::size_t i = lines[line].first; i < lines[line].second; ++i) {
             const Glyph& g = GlyphOf(cps[i]);
             if (g.present && cps[i] != ' ') {
-                out.push_back({penX + g.x0 * k, baseline - g.y1 * k, penX + g.x1 * k, baseline - g.y0 * k, g.u0, g.v1, g.u1, g.v0});
+                out.push_back({penX + g.x0 * k, baseline - g.y1 * k, penX + g.x1 * k, baseline - g.y0 * k,
+                               g.u0, g.v1, g.u1, g.v0});
                 if (glyphLine) glyphLine->push_back(static_cast<int>(line));
             }
             penX += advance(i);

@@ -5,7 +5,9 @@
 
 namespace Render {
 
-Framebuffer::~Framebuffer() { Release(); }
+Framebuffer::~Framebuffer() {
+    Release();
+}
 
 void Framebuffer::Release() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
@@ -37,9 +39,13 @@ bool Framebuffer::Create(int width, int height, std::string& error) {
     return true;
 }
 
-void Framebuffer::Bind() const { glBindFramebuffer(GL_FRAMEBUFFER, fbo_); }
+void Framebuffer::Bind() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+}
 
-void Framebuffer::BindDefault() { glBindFramebuffer(GL_FRAMEBUFFER, 0); }
+void Framebuffer::BindDefault() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
 PixelImage Framebuffer::ReadPixels(int width, int height) {
     PixelImage image(width, height);
@@ -49,7 +55,8 @@ PixelImage Framebuffer::ReadPixels(int width, int height) {
     // GL reads bottom-up; images are top-down.
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
-        std::memcpy(&image.rgba[static_cast<std::size_t>(y) * row], &raw[static_cast<std::size_t>(height - 1 - y) * row], row);
+        std::memcpy(&image.rgba[static_cast<std::size_t>(y) * row],
+                    &raw[static_cast<std::size_t>(height - 1 - y) * row], row);
     for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
     return image;
 }

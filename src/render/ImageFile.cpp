@@ -16,7 +16,8 @@ bool WritePng(const std::filesystem::path& file, const PixelImage& image, std::s
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
     }
-    if (!stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
+    if (!stbi_write_png(file.string().c_str(), image.width, image.height, 4, image.rgba.data(),
+                        image.width * 4)) {
         error = "could not write " + file.string();
         return false;
     }

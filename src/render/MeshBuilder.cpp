@@ -14,7 +14,8 @@ struct Builder {
     MeshData data;
 
     std::uint16_t Add(Vector3 p, Vector3 n, Vector2 uv, FaceKind face, float edge) {
-        data.vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, static_cast<float>(face), edge});
+        data.vertices.push_back(
+            {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, static_cast<float>(face), edge});
         return static_cast<std::uint16_t>(data.vertices.size() - 1);
     }
     // Emits a triangle so that it winds counter-clockwise around `n`.
@@ -60,12 +61,12 @@ MeshData MeshBuilder::Box() {
     Builder b;
     const float h = 0.5f;
     // Left to right as a viewer facing each face sees it (the world is left-handed).
-    b.Quad({h, h, h}, {-h, h, h}, {-h, -h, h}, {h, -h, h}, {0, 0, 1}, FaceKind::Front, 1);        // +Z
-    b.Quad({-h, h, -h}, {h, h, -h}, {h, -h, -h}, {-h, -h, -h}, {0, 0, -1}, FaceKind::Side, 1);    // -Z
-    b.Quad({h, h, -h}, {h, h, h}, {h, -h, h}, {h, -h, -h}, {1, 0, 0}, FaceKind::Side, 1);         // +X
-    b.Quad({-h, h, h}, {-h, h, -h}, {-h, -h, -h}, {-h, -h, h}, {-1, 0, 0}, FaceKind::Side, 1);    // -X
-    b.Quad({-h, h, h}, {h, h, h}, {h, h, -h}, {-h, h, -h}, {0, 1, 0}, FaceKind::Top, 1);          // +Y
-    b.Quad({-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0}, FaceKind::Top, 1);     // -Y
+    b.Quad({h, h, h}, {-h, h, h}, {-h, -h, h}, {h, -h, h}, {0, 0, 1}, FaceKind::Front, 1);      // +Z
+    b.Quad({-h, h, -h}, {h, h, -h}, {h, -h, -h}, {-h, -h, -h}, {0, 0, -1}, FaceKind::Side, 1);  // -Z
+    b.Quad({h, h, -h}, {h, h, h}, {h, -h, h}, {h, -h, -h}, {1, 0, 0}, FaceKind::Side, 1);       // +X
+    b.Quad({-h, h, h}, {-h, h, -h}, {-h, -h, -h}, {-h, -h, h}, {-1, 0, 0}, FaceKind::Side, 1);  // -X
+    b.Quad({-h, h, h}, {h, h, h}, {h, h, -h}, {-h, h, -h}, {0, 1, 0}, FaceKind::Top, 1);        // +Y
+    b.Quad({-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h}, {0, -1, 0}, FaceKind::Top, 1);   // -Y
     return b.data;
 }
 
@@ -123,8 +124,8 @@ MeshData MeshBuilder::Cone(int segments) {
 MeshData MeshBuilder::Sphere() {
     // An icosahedron split once: 80 flat faces read as a low-poly ball.
     const float t = (1 + std::sqrt(5.f)) / 2;
-    std::vector<Vector3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                              {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<Vector3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                              {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
     std::vector<std::array<int, 3>> faces = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
                                              {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
                                              {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
@@ -135,7 +136,8 @@ MeshData MeshBuilder::Sphere() {
         auto key = std::minmax(a, b);
         auto it = mid.find(key);
         if (it != mid.end()) return it->second;
-        v.push_back(((v[static_cast<std::size_t>(a)] + v[static_cast<std::size_t>(b)]) * 0.5f).normalized() * 0.5f);
+        v.push_back(((v[static_cast<std::size_t>(a)] + v[static_cast<std::size_t>(b)]) * 0.5f).normalized() *
+                    0.5f);
         int index = static_cast<int>(v.size() - 1);
         mid[key] = index;
         return index;
@@ -178,7 +180,9 @@ MeshData MeshBuilder::Pyramid() {
     const float h = 0.5f;
     Vector3 apex{0, h, 0};
     Vector3 c[4] = {{h, -h, h}, {-h, -h, h}, {-h, -h, -h}, {h, -h, -h}};
-    for (int i = 0; i < 4; ++i) b.Tri(apex, {0.5f, 0}, c[i], {0, 1}, c[(i + 1) % 4], {1, 1}, i == 0 ? FaceKind::Front : FaceKind::Side);
+    for (int i = 0; i < 4; ++i)
+        b.Tri(apex, {0.5f, 0}, c[i], {0, 1}, c[(i + 1) % 4], {1, 1},
+              i == 0 ? FaceKind::Front : FaceKind::Side);
     b.Quad(c[2], c[3], c[0], c[1], {0, -1, 0}, FaceKind::Top, 0);
     return b.data;
 }

@@ -14,9 +14,9 @@ enum class FaceKind : int { Side = 0, Top = 1, Front = 2 };
 struct MeshVertex {
     float position[3];
     float normal[3];
-    float uv[2];       // 0..1 across the face, v down from the face's top edge
-    float face;        // FaceKind
-    float edge;        // 1 where the face's border is outlined (blocks), 0 for round shapes
+    float uv[2];  // 0..1 across the face, v down from the face's top edge
+    float face;   // FaceKind
+    float edge;   // 1 where the face's border is outlined (blocks), 0 for round shapes
 };
 
 struct MeshData {

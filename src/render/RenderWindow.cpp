@@ -19,7 +19,9 @@ std::string GlError() {
     return text;
 }
 
-RenderWindow::~RenderWindow() { Close(); }
+RenderWindow::~RenderWindow() {
+    Close();
+}
 
 bool RenderWindow::UseOffscreenDriverIfHeadless() {
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
@@ -52,7 +54,8 @@ bool RenderWindow::Open(const Options& o, std::string& error) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                               o.height, flags);
     if (!window_) {
         error = std::string("SDL could not open a window: ") + SDL_GetError();
         Close();

@@ -39,7 +39,9 @@ bool Renderer::Init(std::string& error, const std::string& fontFile) {
     return ui_->Init(atlas_, fontFile.empty() ? DefaultFontFile() : fontFile, error);
 }
 
-void Renderer::SetSpriteSource(TextureAtlas::Source source) { atlas_.SetSpriteSource(std::move(source)); }
+void Renderer::SetSpriteSource(TextureAtlas::Source source) {
+    atlas_.SetSpriteSource(std::move(source));
+}
 
 void Renderer::RenderFrame(Engine::World& world, int width, int height) {
     world_ = &world;

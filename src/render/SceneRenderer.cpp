@@ -195,9 +195,13 @@ void SetSkinRect(float out[4], const AtlasRect& skin, const Engine::SkinRect& pa
     out[3] = part.height * k * skin.dv;
 }
 
-Vector3 ToVec(const Color& c) { return {c.r, c.g, c.b}; }
+Vector3 ToVec(const Color& c) {
+    return {c.r, c.g, c.b};
+}
 
-void Uniform3(GLint loc, Vector3 v) { glUniform3f(loc, v.x, v.y, v.z); }
+void Uniform3(GLint loc, Vector3 v) {
+    glUniform3f(loc, v.x, v.y, v.z);
+}
 
 }  // namespace
 
@@ -237,17 +241,22 @@ void SceneRenderer::BuildMesh(GpuMesh& mesh, int kind) {
                  data.vertices.data(), GL_STATIC_DRAW);
     const GLsizei stride = sizeof(MeshVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, face)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(MeshVertex, face)));
     glGenBuffers(1, &mesh.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)), data.indices.data(),
+                 GL_STATIC_DRAW);
     mesh.indexCount = static_cast<GLsizei>(data.indices.size());
 
     glGenBuffers(1, &mesh.instances);
@@ -256,7 +265,8 @@ void SceneRenderer::BuildMesh(GpuMesh& mesh, int kind) {
     for (int i = 0; i < 10; ++i) {
         GLuint loc = static_cast<GLuint>(4 + i);
         glEnableVertexAttribArray(loc);
-        glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(static_cast<std::size_t>(i) * 16));
+        glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, istride,
+                              reinterpret_cast<void*>(static_cast<std::size_t>(i) * 16));
         glVertexAttribDivisor(loc, 1);
     }
     glBindVertexArray(0);
@@ -266,9 +276,10 @@ bool SceneRenderer::Init(TextureAtlas& atlas, std::string& error) {
     atlas_ = &atlas;
     const std::string cutoutFs = std::string("#version 300 es\n#define CUTOUT 1\n") + kWorldFsBody;
     const std::string solidFs = std::string("#version 300 es\n") + kWorldFsBody;
-    if (!cutoutShader_.Build(kWorldVs, cutoutFs.c_str(), error) || !solidShader_.Build(kWorldVs, solidFs.c_str(), error) ||
-        !shadow_.Build(kShadowVs, kShadowFs, error) ||
-        !trail_.Build(kTrailVs, kTrailFs, error) || !sky_.Build(kSkyVs, kSkyFs, error))
+    if (!cutoutShader_.Build(kWorldVs, cutoutFs.c_str(), error) ||
+        !solidShader_.Build(kWorldVs, solidFs.c_str(), error) ||
+        !shadow_.Build(kShadowVs, kShadowFs, error) || !trail_.Build(kTrailVs, kTrailFs, error) ||
+        !sky_.Build(kSkyVs, kSkyFs, error))
         return false;
     for (int k = 0; k < MeshKindCount; ++k) BuildMesh(meshes_[static_cast<std::size_t>(k)], k);
 
@@ -316,14 +327,15 @@ bool SceneRenderer::InView(const Vector3& c, float radius) const {
     return true;
 }
 
-void SceneRenderer::AddInstance(int kind, const Matrix4x4& m, const Engine::Material& mat, bool outline, bool ground) {
+void SceneRenderer::AddInstance(int kind, const Matrix4x4& m, const Engine::Material& mat, bool outline,
+                                bool ground) {
     const AtlasRect& side = atlas_->Get(mat.texture);
     const AtlasRect& top = mat.topTexture.empty() ? side : atlas_->Get(mat.topTexture);
     const AtlasRect& front = mat.frontTexture.empty() ? side : atlas_->Get(mat.frontTexture);
-    auto& pass = mat.color.a < 0.99f                                  ? transparent_
+    auto& pass = mat.color.a < 0.99f                                 ? transparent_
                  : (side.hasAlpha || top.hasAlpha || front.hasAlpha) ? cutout_
-                 : ground                                             ? ground_
-                                                                      : solid_;
+                 : ground                                            ? ground_
+                                                                     : solid_;
     Instance& in = pass[static_cast<std::size_t>(kind)].emplace_back();
     std::memcpy(in.model, m.m.data(), sizeof(in.model));
     in.color[0] = mat.color.r;
@@ -345,7 +357,8 @@ void SceneRenderer::AddInstance(int kind, const Matrix4x4& m, const Engine::Mate
 float SceneRenderer::GroundHeightBelow(Vector3 p) const {
     float best = -1e9f;
     for (const auto& [lo, hi] : receivers_)
-        if (p.x >= lo.x && p.x <= hi.x && p.z >= lo.z && p.z <= hi.z && hi.y <= p.y + 0.05f) best = std::max(best, hi.y);
+        if (p.x >= lo.x && p.x <= hi.x && p.z >= lo.z && p.z <= hi.z && hi.y <= p.y + 0.05f)
+            best = std::max(best, hi.y);
     return best > -1e8f ? best : 0.f;
 }
 
@@ -358,7 +371,8 @@ void SceneRenderer::AddBlob(Vector3 bottom, float rx, float rz, float strength) 
     Vector3 l = lightDir_;
     float slide = l.y < -0.1f ? height * 0.35f / -l.y : 0;
     float grow = 1 + height * 0.08f;
-    blobs_.push_back({bottom.x + l.x * slide, ground + 0.015f, bottom.z + l.z * slide, strength * fade, rx * grow, rz * grow});
+    blobs_.push_back({bottom.x + l.x * slide, ground + 0.015f, bottom.z + l.z * slide, strength * fade,
+                      rx * grow, rz * grow});
 }
 
 void SceneRenderer::AddSkinnedParts(Engine::World& world, RenderStats& stats) {
@@ -434,7 +448,8 @@ void SceneRenderer::Gather(Engine::World& world, const Matrix4x4& vp, Vector3 ca
         Engine::Bounds b = Engine::BoundsOfUnitCube(m);
         Vector3 size = b.size;
         if (r->castShadows && !r->receiveShadows && std::max(size.x, size.z) < 12)
-            AddBlob({b.center.x, b.min().y, b.center.z}, size.x * 0.62f + 0.08f, size.z * 0.62f + 0.08f, shadowStrength_);
+            AddBlob({b.center.x, b.min().y, b.center.z}, size.x * 0.62f + 0.08f, size.z * 0.62f + 0.08f,
+                    shadowStrength_);
         if (!InView(b.center, size.magnitude() * 0.5f)) {
             ++stats.culled;
             continue;
@@ -481,8 +496,9 @@ void SceneRenderer::Gather(Engine::World& world, const Matrix4x4& vp, Vector3 ca
     // see-through things far to near, so they blend over what is behind them.
     for (auto* pass : {&solid_, &cutout_})
         for (auto& batch : *pass)
-            std::sort(batch.begin(), batch.end(),
-                      [&distance](const Instance& a, const Instance& b) { return distance(a) < distance(b); });
+            std::sort(batch.begin(), batch.end(), [&distance](const Instance& a, const Instance& b) {
+                return distance(a) < distance(b);
+            });
     for (auto& batch : transparent_)
         std::sort(batch.begin(), batch.end(),
                   [&distance](const Instance& a, const Instance& b) { return distance(a) > distance(b); });
@@ -529,7 +545,8 @@ void SceneRenderer::DrawShadows(RenderStats& stats) {
     if (blobs_.empty()) return;
     glBindVertexArray(quadVao_);
     glBindBuffer(GL_ARRAY_BUFFER, blobVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(blobs_.size() * sizeof(Blob)), blobs_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(blobs_.size() * sizeof(Blob)), blobs_.data(),
+                 GL_STREAM_DRAW);
     glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(blobs_.size()));
     ++stats.drawCalls;
     stats.shadows += static_cast<int>(blobs_.size());
@@ -544,7 +561,8 @@ void SceneRenderer::DrawTrails(Engine::World& world, Vector3 cameraPos, RenderSt
         if (trailVertices_.size() / 7 + pts.size() * 2 > 65000) break;
         auto base = static_cast<std::uint16_t>(trailVertices_.size() / 7);
         for (std::size_t i = 0; i < pts.size(); ++i) {
-            Vector3 prev = pts[i > 0 ? i - 1 : i].position, next = pts[i + 1 < pts.size() ? i + 1 : i].position;
+            Vector3 prev = pts[i > 0 ? i - 1 : i].position,
+                    next = pts[i + 1 < pts.size() ? i + 1 : i].position;
             Vector3 along = next - prev;
             Vector3 side = Vector3::Cross(along, cameraPos - pts[i].position).normalized();
             float life = Engine::Mathf::Clamp01(1 - pts[i].age / std::max(1e-3f, trail->time));
@@ -554,20 +572,22 @@ void SceneRenderer::DrawTrails(Engine::World& world, Vector3 cameraPos, RenderSt
                 trailVertices_.insert(trailVertices_.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
             if (i + 1 < pts.size()) {
                 auto a = static_cast<std::uint16_t>(base + i * 2);
-                trailIndices_.insert(trailIndices_.end(), {a, static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + 2),
-                                                          static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + 3),
-                                                          static_cast<std::uint16_t>(a + 2)});
+                trailIndices_.insert(trailIndices_.end(),
+                                     {a, static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + 2),
+                                      static_cast<std::uint16_t>(a + 1), static_cast<std::uint16_t>(a + 3),
+                                      static_cast<std::uint16_t>(a + 2)});
             }
         }
     }
     if (trailIndices_.empty()) return;
     glBindVertexArray(trailVao_);
     glBindBuffer(GL_ARRAY_BUFFER, trailVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(trailVertices_.size() * sizeof(float)), trailVertices_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(trailVertices_.size() * sizeof(float)),
+                 trailVertices_.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, trailIbo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(trailIndices_.size() * sizeof(std::uint16_t)),
-                 trailIndices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(trailIndices_.size() * sizeof(std::uint16_t)), trailIndices_.data(),
+                 GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(trailIndices_.size()), GL_UNSIGNED_SHORT, nullptr);
     ++stats.drawCalls;
 }

@@ -59,7 +59,8 @@ private:
 
     static int KindOf(const std::string& mesh);
     void BuildMesh(GpuMesh& mesh, int kind);
-    void Gather(Engine::World& world, const Engine::Matrix4x4& viewProj, Engine::Vector3 cameraPos, RenderStats& stats);
+    void Gather(Engine::World& world, const Engine::Matrix4x4& viewProj, Engine::Vector3 cameraPos,
+                RenderStats& stats);
     void AddInstance(int kind, const Engine::Matrix4x4& m, const Engine::Material& material, bool outline,
                      bool ground);
     void AddSkinnedParts(Engine::World& world, RenderStats& stats);

@@ -77,8 +77,10 @@ const AtlasRect& TextureAtlas::Get(const std::string& name) {
     auto it = rects_.find(name);
     if (it != rects_.end()) return it->second;
     PixelImage image;
-    if ((source_ && source_(name, image) && !image.empty()) || BuiltinTextures::Make(name, image)) return Add(name, image);
-    if (missing_.insert(name).second) Engine::Log::Warning("no texture or sprite named \"" + name + "\"; drawn plain");
+    if ((source_ && source_(name, image) && !image.empty()) || BuiltinTextures::Make(name, image))
+        return Add(name, image);
+    if (missing_.insert(name).second)
+        Engine::Log::Warning("no texture or sprite named \"" + name + "\"; drawn plain");
     return rects_[name] = white_;
 }
 

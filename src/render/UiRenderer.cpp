@@ -102,8 +102,8 @@ bool UiRenderer::Init(TextureAtlas& atlas, const std::string& fontFile, std::str
     return true;
 }
 
-void UiRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Engine::Color c,
-                      float mode, float s0, float s1, float s2, float s3) {
+void UiRenderer::Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                      Engine::Color c, float mode, float s0, float s1, float s2, float s3) {
     auto base = static_cast<std::uint32_t>(vertices_.size());
     vertices_.push_back({x0, y0, u0, v0, c.r, c.g, c.b, c.a, mode, s0, s1, s2, s3});
     vertices_.push_back({x1, y0, u1, v0, c.r, c.g, c.b, c.a, mode, s0, s1, s2, s3});
@@ -176,8 +176,8 @@ void UiRenderer::Flush(int width, int height, RenderStats& stats) {
     glUniform1i(shader_.Uniform("uFont"), 1);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)),
                  indices_.data(), GL_STREAM_DRAW);
@@ -214,8 +214,9 @@ void UiRenderer::DrawImage(const Engine::Image& image, const Engine::UIDrawItem&
     }
     // Atlas rows run from the top: the quad's top edge takes the smaller v.
     const float u0 = tex.u0, u1 = tex.u0 + tex.du, vTop = tex.v0, vBottom = tex.v0 + tex.dv;
-    const bool sliced = image.imageType() == Engine::ImageType::Sliced && sprite &&
-                        (sprite->border.left || sprite->border.right || sprite->border.top || sprite->border.bottom);
+    const bool sliced =
+        image.imageType() == Engine::ImageType::Sliced && sprite &&
+        (sprite->border.left || sprite->border.right || sprite->border.top || sprite->border.bottom);
     if (!sliced) {
         Quad(x0, y0, x1, y1, u0, vBottom, u1, vTop, item.color, 0);
         return;
@@ -254,18 +255,20 @@ void UiRenderer::DrawText(const Engine::Text& text, const Engine::UIDrawItem& it
     Engine::Vector2 block = font_.Layout(text.text(), size, r.width, glyphs_, &lineWidths_, &glyphLines_);
     using A = Engine::TextAnchor;
     const A a = text.alignment();
-    const int column = (a == A::UpperLeft || a == A::MiddleLeft || a == A::LowerLeft)       ? 0
+    const int column = (a == A::UpperLeft || a == A::MiddleLeft || a == A::LowerLeft)         ? 0
                        : (a == A::UpperCenter || a == A::MiddleCenter || a == A::LowerCenter) ? 1
-                                                                                               : 2;
-    const int row = (a == A::UpperLeft || a == A::UpperCenter || a == A::UpperRight)   ? 0
+                                                                                              : 2;
+    const int row = (a == A::UpperLeft || a == A::UpperCenter || a == A::UpperRight)      ? 0
                     : (a == A::MiddleLeft || a == A::MiddleCenter || a == A::MiddleRight) ? 1
-                                                                                           : 2;
+                                                                                          : 2;
     // Block top in screen pixels (y up).
     float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + block.y) * 0.5f : r.y + block.y;
     for (std::size_t i = 0; i < glyphs_.size(); ++i) {
         const auto& g = glyphs_[i];
         float lineWidth = lineWidths_[static_cast<std::size_t>(glyphLines_[i])];
-        float left = column == 0 ? r.x : column == 1 ? r.x + (r.width - lineWidth) * 0.5f : r.x + r.width - lineWidth;
+        float left = column == 0   ? r.x
+                     : column == 1 ? r.x + (r.width - lineWidth) * 0.5f
+                                   : r.x + r.width - lineWidth;
         Quad(left + g.x0, top + g.y0, left + g.x1, top + g.y1, g.u0, g.v0, g.u1, g.v1, item.color, 1);
     }
 }
@@ -275,8 +278,10 @@ void UiRenderer::Render(Engine::World& world, int width, int height, const Engin
     if (auto* ui = world.FindModule<Engine::UIModule>()) {
         for (const Engine::UIDrawItem& item : ui->BuildDrawList()) {
             if (item.color.a <= 0.001f || !item.graphic) continue;
-            if (const auto* image = dynamic_cast<const Engine::Image*>(item.graphic)) DrawImage(*image, item, world);
-            else if (const auto* text = dynamic_cast<const Engine::Text*>(item.graphic)) DrawText(*text, item);
+            if (const auto* image = dynamic_cast<const Engine::Image*>(item.graphic))
+                DrawImage(*image, item, world);
+            else if (const auto* text = dynamic_cast<const Engine::Text*>(item.graphic))
+                DrawText(*text, item);
         }
     }
     if (joystick) DrawJoystick(*joystick, world);

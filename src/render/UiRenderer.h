@@ -42,8 +42,8 @@ public:
     void Rect(float x, float y, float w, float h, Engine::Color color, float radius = 0, float border = 0);
     void Sprite(float x, float y, float w, float h, const std::string& sprite, Engine::Color color);
     // Text whose top-left (Align::Left) / top-centre / top-right corner is at (x, y).
-    void Text(std::string_view text, float x, float y, float size, Engine::Color color, Align align = Align::Left,
-              float outline = 0, float maxWidth = 0);
+    void Text(std::string_view text, float x, float y, float size, Engine::Color color,
+              Align align = Align::Left, float outline = 0, float maxWidth = 0);
     void Flush(int width, int height, RenderStats& stats);
 
     Font& font() { return font_; }
@@ -55,8 +55,8 @@ private:
         float mode;
         float s0, s1, s2, s3;
     };
-    void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Engine::Color c, float mode,
-              float s0 = 0, float s1 = 0, float s2 = 0, float s3 = 0);
+    void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Engine::Color c,
+              float mode, float s0 = 0, float s1 = 0, float s2 = 0, float s3 = 0);
     void DrawJoystick(const Engine::ScreenJoystick& joystick, Engine::World& world);
     void DrawImage(const Engine::Image& image, const Engine::UIDrawItem& item, Engine::World& world);
     void DrawText(const Engine::Text& text, const Engine::UIDrawItem& item);

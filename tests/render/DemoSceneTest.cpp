@@ -25,7 +25,8 @@ void ExpectDemoLooksRight(const Render::PixelImage& img) {
     auto shirt = [](Rgb c) { return c.b > 140 && c.b > c.r + 60 && c.g > c.r + 10 && c.g < c.b; };
     auto skin = [](Rgb c) { return c.r > 170 && c.g > 110 && c.b > 70 && c.r > c.b + 40 && c.g < c.r; };
     EXPECT_GT(Fraction(img, 280, 520, 160, 240, shirt), 0.01f) << "the character's shirt near the centre";
-    EXPECT_GT(Fraction(img, 280, 520, 160, 240, skin), 0.003f) << "the character's face and hands near the centre";
+    EXPECT_GT(Fraction(img, 280, 520, 160, 240, skin), 0.003f)
+        << "the character's face and hands near the centre";
     // The hint: white letters on a dark panel centred at the bottom.
     auto white = [](Rgb c) { return c.r > 225 && c.g > 225 && c.b > 225; };
     auto dark = [](Rgb c) { return c.r < 90 && c.g < 90 && c.b < 100; };
@@ -39,10 +40,10 @@ TEST(DemoScreenshot, TheAppRendersTheDemoOffscreenIntoAPng) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::filesystem::path png = dir / "demo.png";
-    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= '") + BLOCKSTEAD_APP +
-                                "' --scene demo --screenshot '" + png.string() + "' --frames 45 --data-dir '" +
-                                (dir / "data").string() + "' --assets '" + BLOCKSTEAD_TEST_ASSETS + "' > '" +
-                                (dir / "out.txt").string() + "' 2>&1";
+    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= '") +
+                                BLOCKSTEAD_APP + "' --scene demo --screenshot '" + png.string() +
+                                "' --frames 45 --data-dir '" + (dir / "data").string() + "' --assets '" +
+                                BLOCKSTEAD_TEST_ASSETS + "' > '" + (dir / "out.txt").string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "see " << (dir / "out.txt");
     Render::PixelImage img;
     std::string error;
@@ -78,7 +79,9 @@ TEST_F(DemoScene, DrawsInAFewBatchedCallsWithTheHintWhereTheUiModelPutsIt) {
     Engine::Rect r = hint->GetComponent<Engine::RectTransform>()->screenRect();
     const int top = static_cast<int>(1280 - (r.y + r.height));
     auto white = [](Rgb c) { return c.r > 225 && c.g > 225 && c.b > 225; };
-    EXPECT_GT(Fraction(img, static_cast<int>(r.x), top, static_cast<int>(r.width), static_cast<int>(r.height), white), 0.01f);
+    EXPECT_GT(Fraction(img, static_cast<int>(r.x), top, static_cast<int>(r.width), static_cast<int>(r.height),
+                       white),
+              0.01f);
 }
 
 }  // namespace

@@ -7,8 +7,12 @@ namespace {
 
 using Engine::Vector3;
 
-Vector3 P(const Render::MeshVertex& v) { return {v.position[0], v.position[1], v.position[2]}; }
-Vector3 N(const Render::MeshVertex& v) { return {v.normal[0], v.normal[1], v.normal[2]}; }
+Vector3 P(const Render::MeshVertex& v) {
+    return {v.position[0], v.position[1], v.position[2]};
+}
+Vector3 N(const Render::MeshVertex& v) {
+    return {v.normal[0], v.normal[1], v.normal[2]};
+}
 
 // Back-face culling draws only triangles that wind the agreed way round their normal, and
 // lighting needs normals that point out: a mesh breaking either shows holes or dark faces.

@@ -18,7 +18,9 @@ namespace {
 using Engine::Vector2;
 
 // A button-like image that counts the presses and clicks it gets.
-class Counter : public Engine::Component, public Engine::IPointerDownHandler, public Engine::IPointerClickHandler {
+class Counter : public Engine::Component,
+                public Engine::IPointerDownHandler,
+                public Engine::IPointerClickHandler {
 public:
     int downs = 0, clicks = 0;
     void OnPointerDown(const Engine::PointerEventData&) override { ++downs; }

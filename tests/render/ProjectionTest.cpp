@@ -13,7 +13,9 @@ namespace {
 
 class Projection : public GlTest {};
 
-bool IsRed(Rgb c) { return c.r > 150 && c.g < 80 && c.b < 80; }
+bool IsRed(Rgb c) {
+    return c.r > 150 && c.g < 80 && c.b < 80;
+}
 
 TEST_F(Projection, AWorldPointIsDrawnAtThePixelTheCameraProjectsItTo) {
     struct Case {

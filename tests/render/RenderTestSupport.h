@@ -64,7 +64,8 @@ inline Rgb At(const Render::PixelImage& img, int x, int y) {
 }
 
 // The fraction of pixels in a box (image coordinates, rows from the top) that pass `test`.
-inline float Fraction(const Render::PixelImage& img, int x0, int y0, int w, int h, const std::function<bool(Rgb)>& test) {
+inline float Fraction(const Render::PixelImage& img, int x0, int y0, int w, int h,
+                      const std::function<bool(Rgb)>& test) {
     int hits = 0, total = 0;
     for (int y = y0; y < y0 + h; ++y)
         for (int x = x0; x < x0 + w; ++x) {
@@ -75,7 +76,11 @@ inline float Fraction(const Render::PixelImage& img, int x0, int y0, int w, int 
     return total ? static_cast<float>(hits) / static_cast<float>(total) : 0.f;
 }
 
-inline bool IsSky(Rgb c) { return c.b > 170 && c.b > c.r + 25 && c.b >= c.g; }
-inline bool IsGrass(Rgb c) { return c.g > 110 && c.g > c.r + 25 && c.g > c.b + 25; }
+inline bool IsSky(Rgb c) {
+    return c.b > 170 && c.b > c.r + 25 && c.b >= c.g;
+}
+inline bool IsGrass(Rgb c) {
+    return c.g > 110 && c.g > c.r + 25 && c.g > c.b + 25;
+}
 
 }  // namespace RenderTest

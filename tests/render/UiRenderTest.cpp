@@ -35,7 +35,8 @@ protected:
         ASSERT_TRUE(renderer.Init(error)) << error;
     }
     // An element with its bottom-left corner at (x, y) screen pixels.
-    Engine::GameObject& Element(const char* name, float x, float y, float w, float h, Engine::Transform* parent = nullptr) {
+    Engine::GameObject& Element(const char* name, float x, float y, float w, float h,
+                                Engine::Transform* parent = nullptr) {
         Engine::GameObject& o = scene.CreateObject(name, parent ? parent : &canvas.transform());
         auto& rt = o.AddComponent<Engine::RectTransform>();
         rt.SetAnchorMin({0, 0});
@@ -84,7 +85,8 @@ TEST_F(UiRender, ASliderShowsItsValueAsTheShareOfTheBarItsFillCovers) {
 TEST_F(UiRender, SpritesComeFromTheSpriteFilesAndUnknownNamesWarnOnce) {
     auto& atlas = world.Module<Engine::SpriteAtlas>();
     std::string error;
-    ASSERT_TRUE(atlas.LoadText("palette\n. clear\nk #000000\nsprite dot\n|kk|\n|kk|\n", "test.sprite", error)) << error;
+    ASSERT_TRUE(atlas.LoadText("palette\n. clear\nk #000000\nsprite dot\n|kk|\n|kk|\n", "test.sprite", error))
+        << error;
     Element("Dot", 10, 10, 40, 40).AddComponent<Engine::Image>().SetSprite("dot");
     auto& missing = Element("Missing", 200, 10, 40, 40).AddComponent<Engine::Image>();
     missing.SetSprite("no such sprite");

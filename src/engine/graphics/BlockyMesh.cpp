@@ -5,7 +5,9 @@ namespace {
 
 constexpr float P = BlockyMeshes::kPixel;
 
-Vector3 Px(float x, float y, float z) { return {x * P, y * P, z * P}; }
+Vector3 Px(float x, float y, float z) {
+    return {x * P, y * P, z * P};
+}
 
 // Skin layout (32x32): head, body, arm and leg regions; armour textures use the same layout.
 constexpr SkinRect kHeadFront{0, 0, 8, 8}, kHeadSide{8, 0, 8, 8}, kHeadTop{16, 0, 8, 8};
@@ -36,7 +38,8 @@ std::vector<BlockyMesh> Build() {
                        Part(LegR, Px(0, -6, 0), Px(4, 12, 4), kLeg, kLegTop, kLeg),
                    }});
     // Armour sits a little outside the body so it never fights with it for the same pixels.
-    all.push_back({"ArmorHelmet", bones, {Part(Head, Px(0, 4.3f, 0), Px(9, 9, 9), kHeadSide, kHeadTop, kHeadFront)}});
+    all.push_back(
+        {"ArmorHelmet", bones, {Part(Head, Px(0, 4.3f, 0), Px(9, 9, 9), kHeadSide, kHeadTop, kHeadFront)}});
     all.push_back({"ArmorBody",
                    bones,
                    {

@@ -31,7 +31,9 @@ Camera* Camera::main(World& world) {
     return nullptr;
 }
 
-Vector2 Camera::pixelSize() const { return Screen::Of(world()).size(); }
+Vector2 Camera::pixelSize() const {
+    return Screen::Of(world()).size();
+}
 
 float Camera::aspect() const {
     Vector2 s = pixelSize();
@@ -49,7 +51,9 @@ Matrix4x4 Camera::ProjectionMatrix(float aspectRatio) const {
     return Matrix4x4::Perspective(fieldOfView, aspectRatio, nearClipPlane, farClipPlane);
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return WorldToScreenPoint(world, pixelSize()); }
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    return WorldToScreenPoint(world, pixelSize());
+}
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world, Vector2 screenSize) const {
     float aspectRatio = screenSize.y > 0 ? screenSize.x / screenSize.y : 1.f;

@@ -7,7 +7,9 @@
 
 namespace Engine {
 
-void GraphicsRegistry::EndOfTick() { UpdateVisuals(world_->deltaTime()); }
+void GraphicsRegistry::EndOfTick() {
+    UpdateVisuals(world_->deltaTime());
+}
 
 void GraphicsRegistry::UpdateVisuals(float dt) {
     // Poses first: trails hang on the bones, and the cameras follow the posed characters.

@@ -22,7 +22,9 @@ void Light::OnDisable() {
     registered_ = false;
 }
 
-Vector3 Light::direction() const { return transform().forward().normalized(); }
+Vector3 Light::direction() const {
+    return transform().forward().normalized();
+}
 
 Light* Light::main(World& world) {
     auto* registry = world.FindModule<GraphicsRegistry>();

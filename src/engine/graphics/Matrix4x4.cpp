@@ -152,7 +152,8 @@ Matrix4x4 Matrix4x4::Inverse() const {
 }
 
 Matrix4x4 LocalToWorldMatrix(const Transform& transform) {
-    Matrix4x4 local = Matrix4x4::TRS(transform.localPosition(), transform.localRotation(), transform.localScale());
+    Matrix4x4 local =
+        Matrix4x4::TRS(transform.localPosition(), transform.localRotation(), transform.localScale());
     if (Transform* parent = transform.parent()) return LocalToWorldMatrix(*parent) * local;
     return local;
 }

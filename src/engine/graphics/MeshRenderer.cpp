@@ -19,7 +19,8 @@ void MeshRenderer::VisitFields(FieldVisitor& v) {
 }
 
 void MeshRenderer::Awake() {
-    if (!IsKnownMesh(mesh)) Log::Warning("\"" + gameObject().Path() + "\": unknown mesh \"" + mesh + "\", drawn as a box");
+    if (!IsKnownMesh(mesh))
+        Log::Warning("\"" + gameObject().Path() + "\": unknown mesh \"" + mesh + "\", drawn as a box");
 }
 
 void MeshRenderer::OnEnable() {
@@ -36,7 +37,9 @@ Matrix4x4 MeshRenderer::MeshToWorld() const {
     return LocalToWorldMatrix(transform()) * Matrix4x4::TRS(center, Quaternion::identity(), size);
 }
 
-Bounds MeshRenderer::WorldBounds() const { return BoundsOfUnitCube(MeshToWorld()); }
+Bounds MeshRenderer::WorldBounds() const {
+    return BoundsOfUnitCube(MeshToWorld());
+}
 
 }  // namespace Engine
 

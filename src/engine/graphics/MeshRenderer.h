@@ -15,7 +15,8 @@ namespace Engine {
 class MeshRenderer : public Component {
 public:
     // The meshes every renderer knows.
-    static constexpr const char* kMeshNames[] = {"box", "cylinder", "cone", "sphere", "plane", "wedge", "pyramid"};
+    static constexpr const char* kMeshNames[] = {"box",   "cylinder", "cone",   "sphere",
+                                                 "plane", "wedge",    "pyramid"};
     static bool IsKnownMesh(const std::string& name);
 
     std::string mesh = "box";

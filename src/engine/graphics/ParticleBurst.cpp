@@ -91,7 +91,8 @@ void ParticleBurst::Simulate(float dt) {
             p.spin *= 0.5f;
         }
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                    [](const Particle& p) { return p.age >= p.lifetime; }),
                      particles_.end());
 }
 

@@ -26,14 +26,14 @@ public:
     float speedVariation = 0.5f;  // fraction of speed
     float lifetime = 0.7f;
     float size = 0.14f;
-    float gravity = 12;           // downward acceleration
-    float upward = 0.6f;          // how much the throw leans up (0 sphere, 1 hemisphere above)
+    float gravity = 12;   // downward acceleration
+    float upward = 0.6f;  // how much the throw leans up (0 sphere, 1 hemisphere above)
     Color color{0.55f, 0.5f, 0.45f, 1};
     Color endColor{0.55f, 0.5f, 0.45f, 0};
-    float floorHeight = 0;        // world height the chips land on
+    float floorHeight = 0;  // world height the chips land on
     bool playOnStart = false;
-    float loopInterval = 0;       // > 0: a burst every so many seconds (sparkles, smoke)
-    float startDelay = 0;         // before the first looping burst
+    float loopInterval = 0;  // > 0: a burst every so many seconds (sparkles, smoke)
+    float startDelay = 0;    // before the first looping burst
 
     void VisitFields(FieldVisitor& v) override;
     void Awake() override;

@@ -40,23 +40,34 @@ float ChopTwist(float t) {
 
 const char* RigRenderer::BoneName(Bone bone) {
     switch (bone) {
-        case Body: return HumanoidBones::kBody;
-        case Head: return HumanoidBones::kHead;
-        case ArmL: return HumanoidBones::kArmLeft;
-        case ArmR: return HumanoidBones::kArmRight;
-        case LegL: return HumanoidBones::kLegLeft;
-        case LegR: return HumanoidBones::kLegRight;
-        case Hand: return HumanoidBones::kHand;
-        default: return "";
+        case Body:
+            return HumanoidBones::kBody;
+        case Head:
+            return HumanoidBones::kHead;
+        case ArmL:
+            return HumanoidBones::kArmLeft;
+        case ArmR:
+            return HumanoidBones::kArmRight;
+        case LegL:
+            return HumanoidBones::kLegLeft;
+        case LegR:
+            return HumanoidBones::kLegRight;
+        case Hand:
+            return HumanoidBones::kHand;
+        default:
+            return "";
     }
 }
 
 void RigRenderer::VisitFields(FieldVisitor& v) {
     v("walkCyclesPerSecond", walkCyclesPerSecond)("legSwing", legSwing)("armSwing", armSwing);
-    v("runSpeed", runSpeed)("shadowRadius", shadowRadius)("speedParameter", speedParameter)("attackLayer", attackLayer);
+    v("runSpeed", runSpeed)("shadowRadius", shadowRadius)("speedParameter", speedParameter)("attackLayer",
+                                                                                            attackLayer);
 }
 
-void RigRenderer::Awake() { FindBones(); }
+void RigRenderer::Awake() {
+    FindBones();
+}
 
 void RigRenderer::FindBones() {
     std::vector<Transform*> all;
@@ -120,8 +131,10 @@ void RigRenderer::ReadAnimation(float dt) {
                 pose_.attackTime = swing.normalizedTime;
             }
         }
-        rightGoal_ = {animator->GetIKPosition(AvatarIKGoal::RightHand), animator->GetIKPositionWeight(AvatarIKGoal::RightHand)};
-        leftGoal_ = {animator->GetIKPosition(AvatarIKGoal::LeftHand), animator->GetIKPositionWeight(AvatarIKGoal::LeftHand)};
+        rightGoal_ = {animator->GetIKPosition(AvatarIKGoal::RightHand),
+                      animator->GetIKPositionWeight(AvatarIKGoal::RightHand)};
+        leftGoal_ = {animator->GetIKPosition(AvatarIKGoal::LeftHand),
+                     animator->GetIKPositionWeight(AvatarIKGoal::LeftHand)};
     }
     // Ease toward the wanted pace: "Speed" jumps between 0 and 1 and physics moves in steps.
     pose_.speed = Mathf::MoveTowards(pose_.speed, target, dt * 6);
@@ -168,7 +181,8 @@ void RigRenderer::ApplyPose(const RigPose& pose) {
 
     auto set = [&](Bone b, float pitch, float yaw, float roll) {
         auto i = static_cast<std::size_t>(b);
-        if (Transform* bone = bones_[i].Get()) bone->SetLocalRotation(restRotation_[i] * Quaternion::Euler(pitch, yaw, roll));
+        if (Transform* bone = bones_[i].Get())
+            bone->SetLocalRotation(restRotation_[i] * Quaternion::Euler(pitch, yaw, roll));
     };
     set(LegL, legs, 0, 0);
     set(LegR, -legs, 0, 0);
@@ -187,7 +201,8 @@ void RigRenderer::ApplyPose(const RigPose& pose) {
 RigRenderer& RigRenderer::BuildHumanoid(GameObject& root, const std::string& skinTexture) {
     Scene& scene = root.scene();
     auto make = [&](const char* name, Transform& parent) -> Transform& {
-        GameObject& o = root.IsLive() ? scene.CreateObject(name, &parent) : scene.CreateDormantObject(name, &parent);
+        GameObject& o =
+            root.IsLive() ? scene.CreateObject(name, &parent) : scene.CreateDormantObject(name, &parent);
         o.transform().SetLocalPosition(HumanoidBones::RestPosition(name));
         return o.transform();
     };

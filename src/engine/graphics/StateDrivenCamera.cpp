@@ -89,7 +89,8 @@ bool StateDrivenCamera::Enter(const std::string& stateName) {
 }
 
 const std::string& StateDrivenCamera::activeStateName() const {
-    if (active_ < 0 || active_ >= static_cast<int>(states.size())) return states.empty() ? kNone : states.front().name;
+    if (active_ < 0 || active_ >= static_cast<int>(states.size()))
+        return states.empty() ? kNone : states.front().name;
     return states[static_cast<std::size_t>(active_)].name;
 }
 

@@ -10,7 +10,8 @@
 namespace Engine {
 
 void TrailRenderer::VisitFields(FieldVisitor& v) {
-    v("time", time)("width", width)("minVertexDistance", minVertexDistance)("color", color)("endColor", endColor);
+    v("time", time)("width", width)("minVertexDistance", minVertexDistance)("color", color)("endColor",
+                                                                                            endColor);
     v("emitting", emitting);
 }
 

@@ -9,7 +9,8 @@
 namespace Engine {
 
 void VirtualCamera::VisitFields(FieldVisitor& v) {
-    v("follow", follow)("lookAt", lookAt)("followOffset", followOffset)("damping", damping)("fieldOfView", fieldOfView);
+    v("follow", follow)("lookAt", lookAt)("followOffset", followOffset)("damping", damping)("fieldOfView",
+                                                                                            fieldOfView);
 }
 
 void VirtualCamera::UpdateCamera(float dt, bool live) {
@@ -29,8 +30,12 @@ void VirtualCamera::UpdateCamera(float dt, bool live) {
     }
 }
 
-Vector3 VirtualCamera::position() const { return transform().position(); }
-Quaternion VirtualCamera::rotation() const { return transform().rotation(); }
+Vector3 VirtualCamera::position() const {
+    return transform().position();
+}
+Quaternion VirtualCamera::rotation() const {
+    return transform().rotation();
+}
 
 }  // namespace Engine
 

@@ -44,7 +44,8 @@ protected:
     void Build(bool withAnimator) {
         rigObject = &scene.CreateDormantObject("Rig");
         auto makeCam = [&](const char* name, Vector3 offset) {
-            VirtualCamera& v = scene.CreateDormantObject(name, &rigObject->transform()).AddComponent<VirtualCamera>();
+            VirtualCamera& v =
+                scene.CreateDormantObject(name, &rigObject->transform()).AddComponent<VirtualCamera>();
             v.followOffset = offset;
             v.damping = 0;
             return &v;

@@ -32,10 +32,10 @@ TEST_F(CameraTest, PointsProjectToPixelsFromTheBottomLeftWithDepthInFront) {
         Vector3 screen;
     };
     const Case cases[] = {
-        {{2, 3, 0}, {360, 640, 10}},                          // on the axis: the centre
-        {{2, 3 + 10 * t, 0}, {360, 1280, 10}},                // top edge of the view
-        {{2 + 10 * t * aspect, 3, 0}, {720, 640, 10}},        // right edge (+X is right)
-        {{2 - 5 * t * aspect, 3 - 5 * t, 0}, {180, 320, 10}}, // halfway to the bottom-left corner
+        {{2, 3, 0}, {360, 640, 10}},                           // on the axis: the centre
+        {{2, 3 + 10 * t, 0}, {360, 1280, 10}},                 // top edge of the view
+        {{2 + 10 * t * aspect, 3, 0}, {720, 640, 10}},         // right edge (+X is right)
+        {{2 - 5 * t * aspect, 3 - 5 * t, 0}, {180, 320, 10}},  // halfway to the bottom-left corner
         {{2, 3, 10}, {360, 640, 20}},
     };
     for (const auto& c : cases) {

@@ -35,7 +35,8 @@ protected:
     void Build(bool withAnimator) {
         if (withAnimator) {
             animator = &character.AddComponent<Animator>();
-            nlohmann::ordered_json fields = {{"controller", nlohmann::ordered_json::parse(kCharacterController)}};
+            nlohmann::ordered_json fields = {
+                {"controller", nlohmann::ordered_json::parse(kCharacterController)}};
             std::string error;
             ASSERT_TRUE(ReadFields(*animator, fields, "test", error)) << error;
         }
