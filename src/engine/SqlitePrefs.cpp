@@ -363,9 +363,8 @@ void SqlitePrefs::Commit() {
     Run(commit_.get(), "commit");
 }
 
-bool SqlitePrefs::HasKey(const std::string& key) {
+bool SqlitePrefs::SelectRow(const std::string& key) {
     sqlite3_stmt* s = select_.get();
-    ResetOnExit reset{s};
     BindKey(s, key);
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) return true;
@@ -374,16 +373,15 @@ bool SqlitePrefs::HasKey(const std::string& key) {
     return false;
 }
 
+bool SqlitePrefs::HasKey(const std::string& key) {
+    ResetOnExit reset{select_.get()};
+    return SelectRow(key);
+}
+
 int32_t SqlitePrefs::GetInt(const std::string& key, int32_t defaultValue) {
     sqlite3_stmt* s = select_.get();
     ResetOnExit reset{s};
-    BindKey(s, key);
-    const int rc = sqlite3_step(s);
-    if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE)
-            Log::Warning("Preferences read of " + key + " failed: " + ErrorText(db_.get(), rc));
-        return defaultValue;
-    }
+    if (!SelectRow(key)) return defaultValue;
     if (sqlite3_column_type(s, 0) != SQLITE_INTEGER) return defaultValue;
     const sqlite3_int64 value = sqlite3_column_int64(s, 0);
     // Only we write this file; a 64-bit value did not come from SetInt and is not truncated into one.
@@ -396,13 +394,7 @@ int32_t SqlitePrefs::GetInt(const std::string& key, int32_t defaultValue) {
 std::string SqlitePrefs::GetString(const std::string& key, const std::string& defaultValue) {
     sqlite3_stmt* s = select_.get();
     ResetOnExit reset{s};
-    BindKey(s, key);
-    const int rc = sqlite3_step(s);
-    if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE)
-            Log::Warning("Preferences read of " + key + " failed: " + ErrorText(db_.get(), rc));
-        return defaultValue;
-    }
+    if (!SelectRow(key)) return defaultValue;
     if (sqlite3_column_type(s, 0) != SQLITE_TEXT) return defaultValue;
     const unsigned char* text = sqlite3_column_text(s, 0);
     const int bytes = sqlite3_column_bytes(s, 0);

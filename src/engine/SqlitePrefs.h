@@ -63,6 +63,8 @@ public:
 
 private:
     void PrepareStatements();
+    // Steps the key lookup: true with the row ready to read; false when absent (a warning on error).
+    bool SelectRow(const std::string& key);
     // Binds the key as parameter 1 of the upsert and runs it; the value is already bound as parameter 2.
     void RunUpsert(const std::string& key);
     // Steps a statement that returns no rows, warns on failure and resets it.
