@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "characters/PlayerController.h"
 #include "data/Building.h"
 #include "data/ConfigSet.h"
 #include "data/IInventoryController.h"
@@ -50,6 +51,19 @@ void AddInventory(Json& out, GameApp& app, Game::Infrastructure::PlayerDataContr
     out["currentTool"] = std::move(current);
 }
 
+// Where the player stands, rounded to centimetres so a report reads and compares well; null with no player.
+Json PlayerPosition(GameApp& app) {
+    for (int i = 0; i < app.world().sceneCount(); ++i) {
+        auto* player =
+            app.world().GetSceneAt(i)->FindObjectOfType<Game::Scripts::Character::PlayerController>();
+        if (!player) continue;
+        const Engine::Vector3 p = player->transform().position();
+        auto cm = [](float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; };
+        return Json::array({cm(p.x), cm(p.y), cm(p.z)});
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 Json BuildReport(GameApp& app, const std::vector<Game::Analytics::AnalyticsEvent>& events, int frames) {
@@ -68,6 +82,7 @@ Json BuildReport(GameApp& app, const std::vector<Game::Analytics::AnalyticsEvent
     out["realLevel"] = data.RealLevelNumber();
     out["coins"] = data.Money();
     AddInventory(out, app, data);
+    out["playerPosition"] = PlayerPosition(app);
 
     Json buildings = Json::array();
     for (int b = 0; b < Game::Scripts::InteractiveObjects::kBuildingCount; ++b) {

@@ -10,8 +10,8 @@ namespace App {
 class GameApp;
 
 // What a headless run ended with, as JSON: the level and its counters, coins, inventory counts by
-// resource name, owned tools and the tool in hand, the buildings complete on this level, the analytics
-// events reported during the run, and the open scenes.
+// resource name, owned tools and the tool in hand, where the player stands, the buildings complete on
+// this level, the analytics events reported during the run, and the open scenes.
 nlohmann::ordered_json BuildReport(GameApp& app, const std::vector<Game::Analytics::AnalyticsEvent>& events,
                                    int frames);
 
