@@ -83,7 +83,11 @@ void PlayerController::Respawn() {
         mover->SetEnabled(false);
         mover->SetEnabled(true);
     }
-    if (CharacterController* c = character.Get()) c->SetupDefaultData();
+    if (CharacterController* c = character.Get()) {
+        // The killing hit's knock-back would otherwise carry the player off the start point.
+        c->impact = {};
+        c->SetupDefaultData();
+    }
 }
 
 void PlayerController::Redress() {

@@ -134,8 +134,7 @@ TEST_F(PlayerControllerTest, DeathRespawnsAtTheStartWithDefaultDataAndNoTools) {
     game.Frames(60);
     stick.SetKeyAxis({});
     game.Frames(1);
-    const Engine::Vector3 diedAt = Position();
-    ASSERT_GT(diedAt.z, start.z + 4.f);
+    ASSERT_GT(Position().z, start.z + 4.f);
 
     int destroyed = 0;
     auto sub = Character().OnCharacterDestroy().Subscribe([&] { ++destroyed; });
@@ -151,9 +150,9 @@ TEST_F(PlayerControllerTest, DeathRespawnsAtTheStartWithDefaultDataAndNoTools) {
     game.Frames(5);
     EXPECT_EQ(ModelsInHand(), 0);
     EXPECT_TRUE(root->GetComponent<Engine::CharacterMover>()->enabled());
-    // The mover walks on from the start point (the killing hit's knock-back nudges it about a metre).
-    EXPECT_NEAR(Position().z, start.z, 1.5f);
-    EXPECT_GT(diedAt.z - Position().z, 3.f);
+    // The mover stays where it was put, and the killing hit's knock-back does not carry it off.
+    EXPECT_NEAR(Position().x, start.x, 1e-3f);
+    EXPECT_NEAR(Position().z, start.z, 1e-3f);
     sub.Dispose();
 }
 
