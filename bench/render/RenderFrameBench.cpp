@@ -1,6 +1,4 @@
-// Built only into blockstead_render_bench (it needs a GL context); elsewhere this file is empty.
-#ifdef BLOCKSTEAD_RENDER_BENCH
-
+// Its own program, blockstead_render_bench: it needs a GL context.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -122,5 +120,3 @@ BENCHMARK(BM_RenderFrame)
 }  // namespace
 
 BENCHMARK_MAIN();
-
-#endif
