@@ -66,11 +66,7 @@ void BuildLevel(Engine::World& world, int objects, int rigs) {
 void BM_RenderFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Render::RenderWindow window;
-    Render::RenderWindow::Options o;
-    o.width = 64;
-    o.height = 64;
-    o.hidden = true;
-    o.vsync = false;
+    const auto o = Render::RenderWindow::Options::ContextOnly();
     std::string error;
     Render::Renderer renderer;
     Render::Framebuffer target;

@@ -8,13 +8,8 @@
 namespace Engine {
 namespace {
 
-struct Entry {
-    std::string name;
-    ComponentRegistry::Maker maker;
-};
-
 struct Tables {
-    std::map<std::string, Entry, std::less<>> byName;
+    std::map<std::string, ComponentRegistry::Maker, std::less<>> byName;
     std::map<std::type_index, std::string> names;
 };
 
@@ -28,7 +23,7 @@ Tables& Get() {
 bool ComponentRegistry::Register(std::string name, std::type_index type, Maker maker) {
     auto& t = Get();
     t.names[type] = name;
-    t.byName[name] = Entry{name, std::move(maker)};
+    t.byName[name] = std::move(maker);
     return true;
 }
 
@@ -36,7 +31,7 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {
     auto& t = Get();
     auto it = t.byName.find(name);
     if (it == t.byName.end()) return nullptr;
-    return it->second.maker();
+    return it->second();
 }
 
 bool ComponentRegistry::Has(std::string_view name) {
@@ -53,7 +48,7 @@ std::string_view ComponentRegistry::NameOf(std::type_index type) {
 
 std::vector<std::string> ComponentRegistry::Names() {
     std::vector<std::string> out;
-    for (const auto& [name, entry] : Get().byName) out.push_back(name);
+    for (const auto& [name, maker] : Get().byName) out.push_back(name);
     return out;
 }
 

@@ -428,13 +428,13 @@ void World::TearDown(GameObject& object) {
 
 void World::TearDown(Component& c) {
     c.destroyQueued_ = true;
-    StopRoutinesOf(c, true, true);
     DisableComponent(c);
     if (c.awoken_) {
         c.awoken_ = false;
         c.OnDestroy();
     }
     c.disposables_.Dispose();
+    // After the last hooks, so nothing they scheduled outlives the component.
     StopRoutinesOf(c, true, true);
     tweens_.KillAll(&c, false);
     if (c.startQueued_) {

@@ -18,6 +18,16 @@ public:
         bool resizable = true;
         bool hidden = false;
         bool vsync = true;
+
+        // A small hidden window whose only job is to own a GL context (tests, benchmarks).
+        static Options ContextOnly() {
+            Options o;
+            o.width = 64;
+            o.height = 64;
+            o.hidden = true;
+            o.vsync = false;
+            return o;
+        }
     };
 
     RenderWindow() = default;

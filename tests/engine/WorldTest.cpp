@@ -134,20 +134,22 @@ TEST_F(WorldTest, FixedStepsAccumulateAndReportTheStepLength) {
 
 class Waiter : public Component {
 public:
-    std::vector<std::string> log;
+    std::vector<std::string> own;
+    // Where the routine writes; outside the component, so a dead owner's routine would show.
+    std::vector<std::string>* sink = &own;
     Routine Run() {
-        log.push_back("begin");
+        sink->push_back("begin");
         co_await WaitForSeconds{1.f};
-        log.push_back("after 1s at " + std::to_string(world().frameCount()));
+        sink->push_back("after 1s at " + std::to_string(world().frameCount()));
         co_await NextFrame{};
-        log.push_back("next frame " + std::to_string(world().frameCount()));
+        sink->push_back("next frame " + std::to_string(world().frameCount()));
     }
     Routine StopsItself() {
-        log.push_back("self");
+        sink->push_back("self");
         co_await NextFrame{};
         StopAllRoutines();
         co_await NextFrame{};
-        log.push_back("never");
+        sink->push_back("never");
     }
 };
 
@@ -155,12 +157,12 @@ TEST_F(WorldTest, RoutineWaitsOnTheWorldClockAndRunsToItsFirstWaitAtOnce) {
     GameObject& o = scene.CreateObject("w");
     auto& w = o.AddComponent<Waiter>();
     w.StartRoutine(w.Run());
-    EXPECT_EQ(w.log, (std::vector<std::string>{"begin"}));
+    EXPECT_EQ(w.own, (std::vector<std::string>{"begin"}));
     for (int i = 0; i < 60; ++i) world.Tick(1.f / 60.f);
     // 60 frames of 1/60 s make exactly one second in integer microseconds (within rounding).
-    ASSERT_EQ(w.log.size(), 2u);
+    ASSERT_EQ(w.own.size(), 2u);
     world.Tick(1.f / 60.f);
-    ASSERT_EQ(w.log.size(), 3u);
+    ASSERT_EQ(w.own.size(), 3u);
 }
 
 TEST_F(WorldTest, RoutinesEndWithTheirOwnerAndWhenStoppedFromInside) {
@@ -168,15 +170,17 @@ TEST_F(WorldTest, RoutinesEndWithTheirOwnerAndWhenStoppedFromInside) {
     auto& w = o.AddComponent<Waiter>();
     w.StartRoutine(w.StopsItself());
     for (int i = 0; i < 5; ++i) world.Tick(0.1f);
-    EXPECT_EQ(w.log, (std::vector<std::string>{"self"}));
+    EXPECT_EQ(w.own, (std::vector<std::string>{"self"}));
 
+    std::vector<std::string> afterDeath;
     GameObject& o2 = scene.CreateObject("w2");
     auto& w2 = o2.AddComponent<Waiter>();
+    w2.sink = &afterDeath;
     w2.StartRoutine(w2.Run());
     world.Destroy(o2);
     world.Tick(2.f);
     world.Tick(2.f);
-    SUCCEED();  // no resume of a dead owner's frame (checked by the sanitizer build)
+    EXPECT_EQ(afterDeath, (std::vector<std::string>{"begin"}));
 }
 
 TEST_F(WorldTest, RoutineStopsWhenItsObjectIsDeactivated) {
@@ -187,7 +191,7 @@ TEST_F(WorldTest, RoutineStopsWhenItsObjectIsDeactivated) {
     o.SetActive(true);
     world.Tick(2.f);
     world.Tick(2.f);
-    EXPECT_EQ(w.log, (std::vector<std::string>{"begin"}));
+    EXPECT_EQ(w.own, (std::vector<std::string>{"begin"}));
 }
 
 TEST_F(WorldTest, InvokeAndInvokeRepeatingFollowTheClockAndCancel) {

@@ -21,11 +21,7 @@ protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         window_ = std::make_unique<Render::RenderWindow>();
-        Render::RenderWindow::Options o;
-        o.width = 64;
-        o.height = 64;
-        o.hidden = true;
-        o.vsync = false;
+        const auto o = Render::RenderWindow::Options::ContextOnly();
         std::string error;
         if (!window_->Open(o, error)) {
             error_ = error;
