@@ -7,14 +7,14 @@
 #include <string>
 
 #include "AllocationCounter.h"
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/GraphicsRegistry.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/RigRenderer.h"
-#include "engine/graphics/Screen.h"
+#include "engine/input/Screen.h"
 #include "render/Framebuffer.h"
 #include "render/Gl.h"
 #include "render/RenderWindow.h"

@@ -9,10 +9,10 @@
 #include <map>
 
 #include "app/PointerRouter.h"
-#include "engine/Log.h"
-#include "engine/graphics/Haptics.h"
-#include "engine/graphics/Joystick.h"
-#include "engine/graphics/Screen.h"
+#include "engine/core/Log.h"
+#include "engine/input/Haptics.h"
+#include "engine/input/Joystick.h"
+#include "engine/input/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "render/Framebuffer.h"
 #include "render/ImageFile.h"

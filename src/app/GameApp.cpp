@@ -5,16 +5,16 @@
 #include "data/ConfigLoader.h"
 #include "data/ConfigSet.h"
 #include "data/ConfigsInstaller.h"
-#include "engine/Assets.h"
-#include "engine/Container.h"
-#include "engine/DataDir.h"
-#include "engine/Log.h"
-#include "engine/SqlitePrefs.h"
-#include "engine/graphics/Haptics.h"
-#include "engine/graphics/Joystick.h"
+#include "engine/assets/Assets.h"
+#include "engine/di/Container.h"
+#include "engine/prefs/DataDir.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/SqlitePrefs.h"
+#include "engine/input/Haptics.h"
+#include "engine/input/Joystick.h"
 #include "level/SceneController.h"
-#include "level/analytics/AnalyticsClient.h"
-#include "level/analytics/SqliteAnalyticsQueue.h"
+#include "engine/analytics/AnalyticsClient.h"
+#include "engine/analytics/SqliteAnalyticsQueue.h"
 
 namespace App {
 namespace {
@@ -28,12 +28,12 @@ public:
     ~PrefsModule() override { prefs_->Commit(); }
     void EndOfTick() override { prefs_->Commit(); }
     Engine::SqlitePrefs& prefs() { return *prefs_; }
-    Game::Analytics::AnalyticsClient& analytics() { return analytics_; }
+    Engine::Analytics::AnalyticsClient& analytics() { return analytics_; }
 
 private:
     std::unique_ptr<Engine::SqlitePrefs> prefs_;
-    Game::Analytics::SqliteAnalyticsQueue queue_;
-    Game::Analytics::AnalyticsClient analytics_;
+    Engine::Analytics::SqliteAnalyticsQueue queue_;
+    Engine::Analytics::AnalyticsClient analytics_;
 };
 
 // Level scene names come from configuration: refuse the start rather than a load later.
@@ -104,7 +104,7 @@ bool GameApp::Start(const AppOptions& options, std::string& error) {
     Engine::Container& project = world_->ProjectContainer();
     project.BindInstance<Engine::Prefs>(*prefs_);
     project.BindInstance<Engine::SqlitePrefs>(*prefs_);
-    project.BindInstance<Game::Analytics::IAnalyticsClient>(*analytics_);
+    project.BindInstance<Engine::Analytics::IAnalyticsClient>(*analytics_);
 
     // One stick for the whole game: the window feeds it fingers and keys, the headless runner its script.
     joystick_ = std::make_unique<Engine::ScreenJoystick>();

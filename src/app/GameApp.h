@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/AppOptions.h"
-#include "engine/World.h"
+#include "engine/core/World.h"
 
 namespace Engine {
 class SqlitePrefs;
@@ -14,7 +14,7 @@ class RecordingHaptics;
 namespace Game::Configs {
 class ConfigSet;
 }
-namespace Game::Analytics {
+namespace Engine::Analytics {
 class AnalyticsClient;
 }
 
@@ -47,7 +47,7 @@ public:
     Engine::ScreenJoystick& joystick() { return *joystick_; }
     // Counts the pulses the game asks for; the window attaches a rumbling device when there is one.
     Engine::RecordingHaptics& haptics() { return *haptics_; }
-    Game::Analytics::AnalyticsClient& analytics() { return *analytics_; }
+    Engine::Analytics::AnalyticsClient& analytics() { return *analytics_; }
 
 private:
     AppOptions options_;
@@ -57,7 +57,7 @@ private:
     std::unique_ptr<Engine::RecordingHaptics> haptics_;
     std::unique_ptr<Engine::World> world_;
     Engine::SqlitePrefs* prefs_ = nullptr;
-    Game::Analytics::AnalyticsClient* analytics_ = nullptr;
+    Engine::Analytics::AnalyticsClient* analytics_ = nullptr;
     std::string startScene_;
     std::string loadError_;
     Engine::Subscription loadFailed_;

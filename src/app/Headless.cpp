@@ -9,9 +9,9 @@
 #include "app/HeadlessInput.h"
 #include "app/HeadlessReport.h"
 #include "app/HeadlessScript.h"
-#include "engine/Json.h"
-#include "engine/graphics/Screen.h"
-#include "level/analytics/AnalyticsClient.h"
+#include "engine/assets/Json.h"
+#include "engine/input/Screen.h"
+#include "engine/analytics/AnalyticsClient.h"
 
 namespace App {
 namespace {
@@ -72,11 +72,11 @@ int RunHeadless(GameApp& app) {
         frames = player->TotalFrames();
     }
 
-    std::vector<Game::Analytics::AnalyticsEvent> events;
+    std::vector<Engine::Analytics::AnalyticsEvent> events;
     Engine::CompositeDisposable subscriptions;
     app.analytics()
         .OnReported()
-        .Subscribe([&events](const Game::Analytics::AnalyticsEvent& e) { events.push_back(e); })
+        .Subscribe([&events](const Engine::Analytics::AnalyticsEvent& e) { events.push_back(e); })
         .AddTo(subscriptions);
 
     // The UI lays out for the screen the command line names, so scripted taps land where a finger would.

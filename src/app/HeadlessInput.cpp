@@ -1,7 +1,7 @@
 #include "app/HeadlessInput.h"
 
 #include "app/GameApp.h"
-#include "engine/graphics/Joystick.h"
+#include "engine/input/Joystick.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIModule.h"

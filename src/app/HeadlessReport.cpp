@@ -5,12 +5,12 @@
 
 #include "app/GameApp.h"
 #include "characters/PlayerController.h"
-#include "data/Building.h"
+#include "game/Building.h"
 #include "data/ConfigSet.h"
 #include "data/IInventoryController.h"
 #include "data/PlayerDataController.h"
-#include "engine/Container.h"
-#include "engine/SqlitePrefs.h"
+#include "engine/di/Container.h"
+#include "engine/prefs/SqlitePrefs.h"
 
 namespace App {
 namespace {
@@ -66,7 +66,7 @@ Json PlayerPosition(GameApp& app) {
 
 }  // namespace
 
-Json BuildReport(GameApp& app, const std::vector<Game::Analytics::AnalyticsEvent>& events, int frames) {
+Json BuildReport(GameApp& app, const std::vector<Engine::Analytics::AnalyticsEvent>& events, int frames) {
     using Game::Scripts::InteractiveObjects::Building;
     Game::Infrastructure::PlayerDataController data(app.prefs(), app.configs().inventory());
     const int level = data.Level();
@@ -93,7 +93,7 @@ Json BuildReport(GameApp& app, const std::vector<Game::Analytics::AnalyticsEvent
 
     Json list = Json::array();
     for (const auto& e : events)
-        list.push_back(Json{{"name", e.name}, {"params", Game::Analytics::ParamsToJson(e.params)}});
+        list.push_back(Json{{"name", e.name}, {"params", Engine::Analytics::ParamsToJson(e.params)}});
     out["events"] = std::move(list);
     return out;
 }

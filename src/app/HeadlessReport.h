@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "level/analytics/AnalyticsEvent.h"
+#include "engine/analytics/AnalyticsEvent.h"
 
 namespace App {
 
@@ -12,7 +12,7 @@ class GameApp;
 // What a headless run ended with, as JSON: the level and its counters, coins, inventory counts by
 // resource name, owned tools and the tool in hand, where the player stands, the buildings complete on
 // this level, the analytics events reported during the run, and the open scenes.
-nlohmann::ordered_json BuildReport(GameApp& app, const std::vector<Game::Analytics::AnalyticsEvent>& events,
+nlohmann::ordered_json BuildReport(GameApp& app, const std::vector<Engine::Analytics::AnalyticsEvent>& events,
                                    int frames);
 
 }  // namespace App

@@ -1,6 +1,6 @@
 #include "app/PointerRouter.h"
 
-#include "engine/graphics/Joystick.h"
+#include "engine/input/Joystick.h"
 #include "engine/ui/EventSystem.h"
 
 namespace App {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 
 namespace Engine {
 class EventSystem;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 namespace Game::Scripts::Character {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "characters/CharacterData.h"
-#include "characters/IDamageable.h"
+#include "game/CharacterData.h"
+#include "game/IDamageable.h"
 #include "characters/MovingCharacter.h"
-#include "engine/Container.h"
-#include "engine/Subject.h"
+#include "engine/di/Container.h"
+#include "engine/events/Subject.h"
 
 namespace Game::Scripts::Character {
 

@@ -3,8 +3,8 @@
 #include "characters/DamageDetector.h"
 #include "characters/ToolController.h"
 #include "characters/WeaponPathController.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Container.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/di/Container.h"
 
 void CharacterInstaller::InstallBindings(Engine::Container& container) {
     container.BindFromChildren<Game::Scripts::Craft::ToolController>(gameObject());

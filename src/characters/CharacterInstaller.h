@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Installer.h"
+#include "engine/di/Installer.h"
 
 // A character's own container, for its hand and swing: the tool controller, the damage detectors and
 // the weapon trails found on the character or below it.

@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "characters/CharacterController.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Container.h"
-#include "engine/Fields.h"
-#include "engine/GameObject.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/di/Container.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
 #include "engine/animation/AnimationEvents.h"
 #include "engine/physics/Collider.h"
 

@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "characters/IDamageable.h"
-#include "data/Enums.h"
-#include "engine/Component.h"
-#include "engine/Disposable.h"
-#include "engine/Layers.h"
-#include "engine/Ref.h"
-#include "engine/Subject.h"
+#include "game/IDamageable.h"
+#include "game/Enums.h"
+#include "engine/core/Component.h"
+#include "engine/events/Disposable.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Ref.h"
+#include "engine/events/Subject.h"
 
 namespace Game::Scripts::Character {
 class CharacterController;

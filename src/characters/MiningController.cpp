@@ -3,13 +3,13 @@
 #include "characters/CharacterAnimationController.h"
 #include "characters/CharacterController.h"
 #include "characters/DamageDetector.h"
-#include "characters/States/MiningStates/IdleMiningState.h"
-#include "characters/States/MiningStates/MiningState.h"
+#include "characters/states/mining/IdleMiningState.h"
+#include "characters/states/mining/MiningState.h"
 #include "characters/ToolController.h"
 #include "characters/WeaponPathController.h"
 #include "conditions/Condition.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Container.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/di/Container.h"
 
 namespace Game::Scripts::Character {
 

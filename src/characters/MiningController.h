@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "data/Enums.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
+#include "game/Enums.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "fsm/FSM.h"
 #include "fsm/IFsmContainer.h"
 

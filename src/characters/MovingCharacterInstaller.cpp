@@ -2,8 +2,8 @@
 
 #include "characters/CharacterAnimationController.h"
 #include "characters/CharacterController.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Container.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/di/Container.h"
 #include "engine/physics/CharacterMover.h"
 
 namespace Game::Scripts::Installers {

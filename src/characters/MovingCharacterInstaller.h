@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Installer.h"
+#include "engine/di/Installer.h"
 
 namespace Game::Scripts::Installers {
 

@@ -5,14 +5,14 @@
 #include "characters/MiningController.h"
 #include "characters/ToolController.h"
 #include "data/IInventoryController.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Container.h"
-#include "engine/Fields.h"
-#include "engine/GameObject.h"
-#include "engine/graphics/Haptics.h"
-#include "engine/graphics/Joystick.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/di/Container.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Haptics.h"
+#include "engine/input/Joystick.h"
 #include "engine/physics/CharacterMover.h"
-#include "level/LevelEvents.h"
+#include "game/LevelEvents.h"
 
 namespace Game::Scripts::Character {
 

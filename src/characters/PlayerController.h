@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "engine/core/Ref.h"
 
 class DamageDetector;
 

@@ -4,13 +4,13 @@
 
 #include "characters/DamageDetector.h"
 #include "characters/ToolView.h"
-#include "engine/Assets.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Container.h"
-#include "engine/Fields.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/di/Container.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace Game::Scripts::Craft {
 

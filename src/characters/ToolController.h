@@ -1,10 +1,10 @@
 #pragma once
 
-#include "data/Enums.h"
+#include "game/Enums.h"
 #include "data/Tool.h"
-#include "engine/Component.h"
-#include "engine/Layers.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Ref.h"
 
 class DamageDetector;
 

@@ -1,9 +1,9 @@
 #include "characters/ToolView.h"
 
 #include "characters/DamageDetector.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Fields.h"
-#include "engine/GameObject.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
 
 namespace Game::Scripts::InteractiveObjects {
 

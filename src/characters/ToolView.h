@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "characters/IDamageable.h"
-#include "data/Enums.h"
-#include "engine/Component.h"
-#include "engine/Layers.h"
-#include "engine/Ref.h"
+#include "game/IDamageable.h"
+#include "game/Enums.h"
+#include "engine/core/Component.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Ref.h"
 
 class DamageDetector;
 

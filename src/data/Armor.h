@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "data/Enums.h"
+#include "game/Enums.h"
 #include "data/ToolTuple.h"
 #include "engine/graphics/Material.h"
 

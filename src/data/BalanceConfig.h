@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "data/Building.h"
+#include "game/Building.h"
 #include "data/CraftResource.h"
-#include "data/Enums.h"
+#include "game/Enums.h"
 #include "data/ToolTuple.h"
-#include "engine/Fields.h"
+#include "engine/core/Fields.h"
 
 namespace Game::Configs {
 

@@ -5,9 +5,9 @@
 #include <map>
 #include <typeindex>
 
-#include "engine/Assets.h"
-#include "engine/Json.h"
-#include "engine/Log.h"
+#include "engine/assets/Assets.h"
+#include "engine/assets/Json.h"
+#include "engine/core/Log.h"
 
 namespace Game::Configs {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "data/ConfigSet.h"
-#include "engine/Fields.h"
+#include "engine/core/Fields.h"
 
 namespace Engine {
 class Assets;

@@ -4,7 +4,7 @@
 #include <string>
 #include <typeindex>
 
-#include "engine/Fields.h"
+#include "engine/core/Fields.h"
 
 namespace Game::Configs {
 namespace {

@@ -4,7 +4,7 @@
 #include "data/ConfigSet.h"
 #include "data/InventoryConfig.h"
 #include "data/SceneConfig.h"
-#include "engine/Container.h"
+#include "engine/di/Container.h"
 
 namespace Game::Infrastructure::Installers {
 

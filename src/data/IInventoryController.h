@@ -6,7 +6,7 @@
 #include "data/CraftResource.h"
 #include "data/ItemCounts.h"
 #include "data/Tool.h"
-#include "engine/Subject.h"
+#include "engine/events/Subject.h"
 
 namespace Game::Scripts {
 

@@ -8,7 +8,7 @@
 #include "data/CraftResource.h"
 #include "data/InventoryData.h"
 #include "data/Tool.h"
-#include "engine/Subject.h"
+#include "engine/events/Subject.h"
 
 namespace Game::Infrastructure {
 

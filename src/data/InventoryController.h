@@ -2,8 +2,8 @@
 
 #include "data/IInventoryController.h"
 #include "data/IPlayerDataController.h"
-#include "engine/Container.h"
-#include "engine/Subject.h"
+#include "engine/di/Container.h"
+#include "engine/events/Subject.h"
 
 namespace Game::Scripts {
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Json.h"
+#include "engine/assets/Json.h"
 
 namespace Game::Infrastructure {
 

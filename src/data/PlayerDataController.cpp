@@ -4,8 +4,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "engine/Json.h"
-#include "engine/Log.h"
+#include "engine/assets/Json.h"
+#include "engine/core/Log.h"
 
 namespace Game::Infrastructure {
 namespace {

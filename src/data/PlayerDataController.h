@@ -4,10 +4,10 @@
 
 #include "data/IPlayerDataController.h"
 #include "data/InventoryConfig.h"
-#include "engine/Container.h"
-#include "engine/MemoryPrefs.h"
-#include "engine/Prefs.h"
-#include "engine/Subject.h"
+#include "engine/di/Container.h"
+#include "engine/prefs/MemoryPrefs.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/events/Subject.h"
 
 namespace Game::Infrastructure {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "data/Enums.h"
+#include "game/Enums.h"
 #include "data/ToolTuple.h"
-#include "engine/Fields.h"
-#include "engine/Math.h"
+#include "engine/core/Fields.h"
+#include "engine/math/Math.h"
 
 namespace Game::Scripts::Craft {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/CraftResource.h"
-#include "engine/Fields.h"
+#include "engine/core/Fields.h"
 
 namespace Game::Scripts::Craft {
 

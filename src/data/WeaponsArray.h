@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "data/Tool.h"
-#include "engine/Fields.h"
+#include "engine/core/Fields.h"
 
 namespace Game::Scripts::Character {
 

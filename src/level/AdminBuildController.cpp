@@ -3,11 +3,11 @@
 #include "data/IInventoryController.h"
 #include "data/IPlayerDataController.h"
 #include "data/InventoryConfig.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Container.h"
-#include "engine/Log.h"
-#include "engine/World.h"
-#include "level/LevelEvents.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/di/Container.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/LevelEvents.h"
 
 namespace Game::Scripts::Infrastructure {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/CraftResource.h"
-#include "engine/Component.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 
 namespace Harrowmede::Infrastructure {
 class LevelEvents;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/Container.h"
+#include "engine/di/Container.h"
 #include "level/IAnalyticks.h"
-#include "level/analytics/AnalyticsEvent.h"
+#include "engine/analytics/AnalyticsEvent.h"
 
-namespace Game::Analytics {
+namespace Engine::Analytics {
 class IAnalyticsClient;
 }
 namespace Game::Infrastructure {
@@ -21,11 +21,11 @@ public:
     void LevelStart() override;
 
     // The event LevelStart reports for these numbers.
-    static Analytics::AnalyticsEvent LevelStartEvent(int realLevel, int level);
+    static Engine::Analytics::AnalyticsEvent LevelStartEvent(int realLevel, int level);
 
 private:
     Infrastructure::IPlayerDataController* _dataController = nullptr;
-    Analytics::IAnalyticsClient* client_ = nullptr;
+    Engine::Analytics::IAnalyticsClient* client_ = nullptr;
 };
 
 }  // namespace Game::Scripts

@@ -1,7 +1,7 @@
 #include "level/ChunkController.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Container.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/di/Container.h"
 
 namespace Game::Scripts::Chunk {
 

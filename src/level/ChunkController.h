@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Component.h"
-#include "level/LevelEvents.h"
+#include "engine/core/Component.h"
+#include "game/LevelEvents.h"
 
 namespace Game::Scripts::Chunk {
 

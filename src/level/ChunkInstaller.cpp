@@ -1,6 +1,6 @@
 #include "level/ChunkInstaller.h"
 
-#include "engine/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "level/ChunkController.h"
 
 void ChunkInstaller::InstallBindings(Engine::Container& container) {

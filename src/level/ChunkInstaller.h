@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Installer.h"
+#include "engine/di/Installer.h"
 
 // Gives a chunk object its own container offering the chunk's controller.
 class ChunkInstaller : public Engine::ObjectInstaller {

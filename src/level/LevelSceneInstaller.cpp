@@ -1,7 +1,7 @@
 #include "level/LevelSceneInstaller.h"
 
 #include "characters/PlayerController.h"
-#include "engine/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "world/ResourcePropsElement.h"
 
 void LevelSceneInstaller::InstallBindings(Engine::Container& container) {

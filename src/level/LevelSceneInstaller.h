@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Fields.h"
-#include "engine/Installer.h"
+#include "engine/core/Fields.h"
+#include "engine/di/Installer.h"
 
 // Wires one level scene: its player, markers, camera, spawners and factories, and its props. A new
 // level scene gets new ones; the main scene's services stay the same.

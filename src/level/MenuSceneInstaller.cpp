@@ -4,10 +4,10 @@
 
 #include "data/InventoryController.h"
 #include "data/PlayerDataController.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/World.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/World.h"
 #include "level/AnalyticksController.h"
-#include "level/LevelEvents.h"
+#include "game/LevelEvents.h"
 #include "level/SceneController.h"
 
 namespace Harrowmede::Infrastructure::Installers {

@@ -1,9 +1,9 @@
 #include "level/SceneController.h"
 
 #include "data/IPlayerDataController.h"
-#include "engine/Assets.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace Game::Infrastructure {
 

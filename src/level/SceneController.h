@@ -4,11 +4,11 @@
 #include <string_view>
 
 #include "data/SceneConfig.h"
-#include "engine/Container.h"
-#include "engine/Subject.h"
+#include "engine/di/Container.h"
+#include "engine/events/Subject.h"
 #include "level/IAnalyticks.h"
 #include "level/ISceneController.h"
-#include "level/LevelEvents.h"
+#include "game/LevelEvents.h"
 
 namespace Engine {
 class World;

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 #include "render/Gl.h"
 
 namespace Render {

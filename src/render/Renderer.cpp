@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "render/SceneRenderer.h"
 #include "render/UiRenderer.h"

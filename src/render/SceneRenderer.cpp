@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/graphics/BlockyMesh.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/GraphicsRegistry.h"

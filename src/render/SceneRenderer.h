@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphics/Matrix4x4.h"
+#include "engine/math/Matrix4x4.h"
 #include "render/Gl.h"
 #include "render/RenderStats.h"
 #include "render/Shader.h"

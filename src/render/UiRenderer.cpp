@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Log.h"
-#include "engine/World.h"
-#include "engine/graphics/Joystick.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Joystick.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"

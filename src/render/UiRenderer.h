@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 #include "render/Font.h"
 #include "render/Gl.h"
 #include "render/RenderStats.h"

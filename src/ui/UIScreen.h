@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Subject.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/events/Subject.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace Game::UI {

@@ -1,7 +1,7 @@
 #include "world/CraftPropInstaller.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Container.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/di/Container.h"
 #include "world/ResourcePropsElement.h"
 
 namespace Game::Scripts::Installers {

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
 #include "world/ResourcePropsElement.h"
 
 namespace Game::Scripts::InteractiveObjects {

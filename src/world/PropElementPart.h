@@ -1,9 +1,9 @@
 #pragma once
 
-#include "characters/IDamageable.h"
-#include "engine/Component.h"
-#include "engine/Ref.h"
-#include "engine/Subject.h"
+#include "game/IDamageable.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/events/Subject.h"
 
 namespace Game::Scripts::InteractiveObjects {
 

@@ -2,15 +2,15 @@
 
 #include <vector>
 
-#include "characters/IDamageable.h"
+#include "game/IDamageable.h"
 #include "data/CraftResource.h"
-#include "data/Enums.h"
-#include "engine/Component.h"
-#include "engine/Disposable.h"
-#include "engine/Fields.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/Subject.h"
+#include "game/Enums.h"
+#include "engine/core/Component.h"
+#include "engine/events/Disposable.h"
+#include "engine/core/Fields.h"
+#include "engine/math/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/events/Subject.h"
 
 namespace Engine {
 class MeshRenderer;

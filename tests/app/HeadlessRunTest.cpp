@@ -11,11 +11,11 @@
 #include "app/AppMain.h"
 #include "app/GameApp.h"
 #include "app/HeadlessInput.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Container.h"
-#include "engine/DataDir.h"
-#include "engine/SqlitePrefs.h"
-#include "engine/graphics/Joystick.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/di/Container.h"
+#include "engine/prefs/DataDir.h"
+#include "engine/prefs/SqlitePrefs.h"
+#include "engine/input/Joystick.h"
 #include "engine/ui/PointerEventData.h"
 
 namespace fs = std::filesystem;

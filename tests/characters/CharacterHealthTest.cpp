@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "characters/CharacterController.h"
-#include "engine/World.h"
+#include "engine/core/World.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "characters/CharacterAnimationController.h"
 #include "characters/CharacterController.h"
-#include "characters/States/MovementStates/IdleState.h"
-#include "characters/States/MovementStates/RunState.h"
-#include "engine/World.h"
+#include "characters/states/movement/IdleState.h"
+#include "characters/states/movement/RunState.h"
+#include "engine/core/World.h"
 #include "engine/animation/Animator.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/PhysicsWorld.h"

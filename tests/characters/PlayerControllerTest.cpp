@@ -10,14 +10,14 @@
 #include "app/AppMain.h"
 #include "characters/CharacterController.h"
 #include "characters/DamageDetector.h"
-#include "characters/GameTestWorld.h"
+#include "support/GameTestWorld.h"
 #include "characters/PlayerController.h"
 #include "characters/ToolController.h"
-#include "engine/Container.h"
-#include "engine/graphics/Haptics.h"
-#include "engine/graphics/Joystick.h"
+#include "engine/di/Container.h"
+#include "engine/input/Haptics.h"
+#include "engine/input/Joystick.h"
 #include "engine/physics/CharacterMover.h"
-#include "level/LevelEvents.h"
+#include "game/LevelEvents.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "data/ConfigsInstaller.h"
 #include "data/InventoryController.h"
 #include "data/PlayerDataController.h"
-#include "engine/Assets.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Log.h"
-#include "engine/MemoryPrefs.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/MemoryPrefs.h"
 
 namespace {
 

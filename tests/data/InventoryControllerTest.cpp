@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "DataTestCatalogue.h"
+#include "support/DataTestCatalogue.h"
 #include "data/InventoryController.h"
 #include "data/PlayerDataController.h"
-#include "engine/Log.h"
-#include "engine/MemoryPrefs.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/MemoryPrefs.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <set>
 
 #include "data/ConfigLoader.h"
-#include "engine/Assets.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/ui/SpriteAtlas.h"
 
 namespace {

@@ -2,12 +2,12 @@
 
 #include <limits>
 
-#include "DataTestCatalogue.h"
+#include "support/DataTestCatalogue.h"
 #include "data/ConfigsInstaller.h"
 #include "data/PlayerDataController.h"
-#include "engine/Log.h"
-#include "engine/MemoryPrefs.h"
-#include "engine/World.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/MemoryPrefs.h"
+#include "engine/core/World.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/SqlitePrefs.h"
+#include "engine/prefs/SqlitePrefs.h"
 
 namespace {
 

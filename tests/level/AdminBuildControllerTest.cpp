@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "data/Building.h"
-#include "engine/ComponentRegistry.h"
+#include "game/Building.h"
+#include "engine/core/ComponentRegistry.h"
 #include "level/AdminBuildController.h"
-#include "level/LevelTestWorld.h"
+#include "support/LevelTestWorld.h"
 
 namespace {
 

@@ -3,17 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Log.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
 #include "level/AnalyticksController.h"
 #include "level/ChunkController.h"
-#include "level/LevelTestWorld.h"
+#include "support/LevelTestWorld.h"
 #include "level/SceneController.h"
-#include "level/analytics/AnalyticsEvent.h"
+#include "engine/analytics/AnalyticsEvent.h"
 
 namespace {
 
-using Game::Analytics::AnalyticsEvent;
+using Engine::Analytics::AnalyticsEvent;
 
 // Sits in the main scene and writes down the level flow as it happens, seen from its collaborators'
 // side: it subscribes while being wired, before any start-up hook runs.
@@ -24,7 +24,7 @@ public:
     void Inject(Engine::Container& c) override {
         auto* events = c.Resolve<Harrowmede::Infrastructure::LevelEvents>();
         auto* prefs = c.Resolve<Engine::Prefs>();
-        auto* client = c.Resolve<Game::Analytics::IAnalyticsClient>();
+        auto* client = c.Resolve<Engine::Analytics::IAnalyticsClient>();
         events->OnLevelLoaded()
             .Subscribe([prefs] {
                 journal->push_back("loaded, RealLevel " + std::to_string(prefs->GetInt("RealLevel")));
@@ -218,7 +218,7 @@ TEST_F(LevelFlowTest, ChunkAnnouncesItselfOnceWhenItFirstBecomesActive) {
 TEST(AnalyticksControllerTest, LevelStartCarriesTheEightParametersInOrder) {
     const AnalyticsEvent e = Game::Scripts::AnalyticksController::LevelStartEvent(9, 5);
     EXPECT_EQ(e.name, "level_start");
-    EXPECT_EQ(Game::Analytics::Describe(e),
+    EXPECT_EQ(Engine::Analytics::Describe(e),
               "level_start {\"level_number\":9,\"level_name\":\"Level 2\",\"level_count\":5,"
               "\"level_diff\":\"common\",\"level_loop\":2,\"level_random\":false,\"level_type\":\"common\","
               "\"game_mode\":\"classic\"}");

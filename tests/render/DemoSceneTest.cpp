@@ -5,8 +5,8 @@
 #include <string>
 
 #include "RenderTestSupport.h"
-#include "engine/Assets.h"
-#include "engine/graphics/Screen.h"
+#include "engine/assets/Assets.h"
+#include "engine/input/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "render/ImageFile.h"

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "app/PointerRouter.h"
-#include "engine/GameObject.h"
-#include "engine/World.h"
-#include "engine/graphics/Joystick.h"
-#include "engine/graphics/Screen.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Joystick.h"
+#include "engine/input/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"

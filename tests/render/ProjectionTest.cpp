@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "engine/graphics/Camera.h"
 #include "engine/graphics/Light.h"
 #include "engine/graphics/MeshRenderer.h"
-#include "engine/graphics/Screen.h"
+#include "engine/input/Screen.h"
 
 using namespace RenderTest;
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/graphics/Joystick.h"
-#include "engine/graphics/Screen.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/input/Joystick.h"
+#include "engine/input/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"

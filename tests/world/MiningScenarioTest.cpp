@@ -6,7 +6,7 @@
 
 #include "characters/CharacterController.h"
 #include "characters/DamageDetector.h"
-#include "characters/GameTestWorld.h"
+#include "support/GameTestWorld.h"
 #include "characters/ToolController.h"
 #include "world/ResourceElement.h"
 #include "world/ResourcePropsElement.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "characters/CharacterController.h"
-#include "characters/GameTestWorld.h"
+#include "support/GameTestWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "world/ResourceElement.h"

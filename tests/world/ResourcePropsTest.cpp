@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "characters/CharacterController.h"
-#include "characters/GameTestWorld.h"
+#include "support/GameTestWorld.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/ParticleBurst.h"
 #include "world/PropElementPart.h"

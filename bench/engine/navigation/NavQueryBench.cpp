@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/navigation/NavMeshWorld.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"

@@ -5,13 +5,13 @@
 #include <map>
 #include <memory>
 
-#include "engine/Assets.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/Fields.h"
-#include "engine/GameObject.h"
-#include "engine/Json.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/assets/Json.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/animation/AnimationEvents.h"
 
 namespace Engine {

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Disposable.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/Subject.h"
+#include "engine/core/Component.h"
+#include "engine/events/Disposable.h"
+#include "engine/math/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/events/Subject.h"
 #include "engine/animation/AnimatorController.h"
 
 namespace Engine {

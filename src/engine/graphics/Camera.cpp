@@ -1,10 +1,10 @@
 #include "engine/graphics/Camera.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Fields.h"
-#include "engine/GameObject.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
 #include "engine/graphics/GraphicsRegistry.h"
-#include "engine/graphics/Screen.h"
+#include "engine/input/Screen.h"
 
 namespace Engine {
 

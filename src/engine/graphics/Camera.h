@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/graphics/Matrix4x4.h"
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "engine/math/Matrix4x4.h"
 
 namespace Engine {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/Fields.h"
-#include "engine/Math.h"
+#include "engine/core/Fields.h"
+#include "engine/math/Math.h"
 
 namespace Engine {
 

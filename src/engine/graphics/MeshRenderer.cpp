@@ -1,8 +1,8 @@
 #include "engine/graphics/MeshRenderer.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/graphics/GraphicsRegistry.h"
 
 namespace Engine {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/graphics/Bounds.h"
+#include "engine/core/Component.h"
+#include "engine/math/Bounds.h"
 #include "engine/graphics/Material.h"
-#include "engine/graphics/Matrix4x4.h"
+#include "engine/math/Matrix4x4.h"
 
 namespace Engine {
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Fields.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/animation/Animator.h"
 #include "engine/graphics/BlockyMesh.h"
 #include "engine/graphics/GraphicsRegistry.h"

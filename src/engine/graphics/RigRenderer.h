@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "engine/core/Ref.h"
 
 namespace Engine {
 

@@ -1,9 +1,9 @@
 #include "engine/graphics/SkinnedMeshStandIn.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Fields.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/graphics/GraphicsRegistry.h"
 #include "engine/graphics/RigRenderer.h"
 

@@ -1,8 +1,8 @@
 #include "engine/navigation/NavMeshSurface.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Fields.h"
-#include "engine/World.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/World.h"
 #include "engine/navigation/NavMeshWorld.h"
 
 namespace Engine {

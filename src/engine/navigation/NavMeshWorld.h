@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Layers.h"
-#include "engine/Math.h"
-#include "engine/World.h"
+#include "engine/core/Layers.h"
+#include "engine/math/Math.h"
+#include "engine/core/World.h"
 
 class dtNavMesh;
 class dtNavMeshQuery;

@@ -1,8 +1,8 @@
 #include "engine/physics/BoxCollider.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Fields.h"
-#include "engine/Transform.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Transform.h"
 
 namespace Engine {
 

@@ -1,8 +1,8 @@
 #include "engine/physics/Collider.h"
 
-#include "engine/Fields.h"
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Bounds.h"
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "engine/math/Bounds.h"
 #include "engine/physics/CollisionShapes.h"
 
 namespace Engine {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Math.h"
-#include "engine/Bounds.h"
+#include "engine/math/Math.h"
+#include "engine/math/Bounds.h"
 
 namespace Engine::Collision {
 

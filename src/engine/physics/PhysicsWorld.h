@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Layers.h"
-#include "engine/Math.h"
-#include "engine/World.h"
+#include "engine/core/Layers.h"
+#include "engine/math/Math.h"
+#include "engine/core/World.h"
 #include "engine/physics/CollisionShapes.h"
 #include "engine/physics/SpatialGrid.h"
 

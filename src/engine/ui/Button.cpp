@@ -1,8 +1,8 @@
 #include "engine/ui/Button.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Fields.h"
-#include "engine/GameObject.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/World.h"
+#include "engine/math/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/World.h"
 #include "engine/ui/PointerEventData.h"
 
 namespace Engine {

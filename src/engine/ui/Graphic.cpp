@@ -1,7 +1,7 @@
 #include "engine/ui/Graphic.h"
 
-#include "engine/Fields.h"
-#include "engine/GameObject.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {

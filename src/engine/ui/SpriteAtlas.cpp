@@ -8,8 +8,8 @@
 #include <optional>
 #include <sstream>
 
-#include "engine/Assets.h"
-#include "engine/Log.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
 
 namespace Engine {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Math.h"
-#include "engine/World.h"
+#include "engine/math/Math.h"
+#include "engine/core/World.h"
 
 namespace Engine {
 

@@ -1,7 +1,7 @@
 #include "engine/ui/Text.h"
 
-#include "engine/ComponentRegistry.h"
-#include "engine/Fields.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
 
 namespace Engine {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Math.h"
-#include "engine/World.h"
+#include "engine/math/Math.h"
+#include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {

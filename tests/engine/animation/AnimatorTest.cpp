@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Assets.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/World.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/animation/AnimationEvents.h"
 #include "engine/animation/Animator.h"
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/graphics/Camera.h"
-#include "engine/graphics/Screen.h"
+#include "engine/input/Screen.h"
 
 using namespace Engine;
 

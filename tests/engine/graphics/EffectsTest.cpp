@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/graphics/GraphicsRegistry.h"
 #include "engine/graphics/ParticleBurst.h"
 #include "engine/graphics/TrailRenderer.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/Assets.h"
-#include "engine/ComponentRegistry.h"
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CollisionShapes.h"

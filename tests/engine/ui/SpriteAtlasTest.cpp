@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Assets.h"
-#include "engine/Log.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/UITestSupport.h"
 

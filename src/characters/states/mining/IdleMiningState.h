@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "fsm/State.h"
+
+namespace Game::Scripts::Character {
+class CharacterAnimationController;
+}
+
+namespace Game::Scripts::Character::States::MiningStates {
+
+// Nothing in reach: the swing layer stays off.
+class IdleMiningState : public Quillfen::Fsm::State {
+public:
+    explicit IdleMiningState(Engine::Ref<CharacterAnimationController> animationController);
+
+protected:
+    void OnEnable() override {}
+    bool OnUpdate() override;
+    void OnDisable() override {}
+
+private:
+    Engine::Ref<CharacterAnimationController> _animationController;
+};
+
+}  // namespace Game::Scripts::Character::States::MiningStates

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "engine/di/Container.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace Engine {
+
+// An authored object template, parsed once and built as often as it is instantiated.
+class PrefabAsset {
+public:
+    PrefabAsset(std::string name, std::string file, nlohmann::ordered_json root)
+        : name_(std::move(name)), file_(std::move(file)), root_(std::move(root)) {}
+    const std::string& name() const { return name_; }
+    const std::string& file() const { return file_; }
+    const nlohmann::ordered_json& json() const { return root_; }
+
+private:
+    std::string name_;
+    std::string file_;
+    nlohmann::ordered_json root_;
+};
+
+// The game's read-only data folder: scenes and prefabs as JSON. Names from data are names,
+// never paths: anything that could leave the folder is refused.
+class Assets final : public WorldModule {
+public:
+    explicit Assets(World& world) : world_(&world) {}
+
+    void SetRoot(std::filesystem::path root) { root_ = std::move(root); }
+    const std::filesystem::path& Root() const { return root_; }
+
+    // Plain names only: not empty, no separators, no "..", printable, not too long.
+    static bool IsSafeName(std::string_view name);
+
+    bool SceneExists(std::string_view name) const;
+    // Builds the scene file `scenes/<scene.name()>.json` into the (dormant) scene.
+    bool BuildScene(Scene& scene, std::string& error);
+    // Points the world's scene loading at this folder.
+    void UseAsSceneSource();
+
+    // A prefab by asset name (`prefabs/<name>.json`), cached; nullptr with a message on failure.
+    std::shared_ptr<const PrefabAsset> Prefab(std::string_view name, std::string& error);
+    PrefabRef PrefabByName(std::string_view name);
+
+    // Builds a dormant copy of a template in `scene` (under `parent` if given). References
+    // inside the template point into the copy. Returns nullptr with a message on failure.
+    GameObject* BuildDormant(const PrefabAsset& prefab, Scene& scene, Transform* parent, std::string& error);
+
+    // Reads a text file below the root (relative path of safe names).
+    bool ReadText(const std::filesystem::path& relative, std::string& out, std::string& error) const;
+
+private:
+    World* world_;
+    std::filesystem::path root_;
+    std::map<std::string, std::shared_ptr<const PrefabAsset>, std::less<>> prefabs_;
+};
+
+// Makes a live, injected copy of a template: built dormant, given its collaborators from the
+// scene's (or an enclosing object's) container, then activated. Nullptr with a warning on failure.
+GameObject* Instantiate(World& world, const PrefabRef& prefab, Transform* parent = nullptr);
+GameObject* Instantiate(World& world, const PrefabRef& prefab, Vector3 position, Quaternion rotation,
+                        Transform* parent = nullptr);
+
+// Binds a factory that makes copies of `prefab` in `scene` (under the parent given to Create)
+// and wires them from `container`: the "factory from a template" binding.
+template <class T>
+Factory<T>& BindTemplateFactory(Container& container, Scene& scene, PrefabRef prefab) {
+    Scene* target = &scene;
+    return container.BindFactory<T>([target, prefab](Transform* parent) -> GameObject* {
+        if (!prefab) {
+            Log::Warning("factory has no template");
+            return nullptr;
+        }
+        std::string error;
+        Scene& into = parent ? parent->gameObject().scene() : *target;
+        GameObject* root = into.world().Module<Assets>().BuildDormant(*prefab.asset, into, parent, error);
+        if (!root) Log::Warning("template \"" + prefab.name + "\" failed to build: " + error);
+        return root;
+    });
+}
+
+// Applies a JSON object of field values to a component (used by loaders and tools).
+bool ReadFields(Component& component, const nlohmann::ordered_json& fields, const std::string& where,
+                std::string& error);
+// The component's authored fields as JSON (used by debug views and copies).
+nlohmann::ordered_json WriteFields(Component& component);
+
+}  // namespace Engine

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/events/Disposable.h"
+#include "engine/core/Ref.h"
+
+namespace Engine {
+
+class World;
+class Scene;
+class GameObject;
+class Transform;
+class Collider;
+class Container;
+class FieldVisitor;
+class Routine;
+
+// Identifies a running routine or a delayed call so it can be stopped; 0 is "none".
+using RoutineId = std::uint64_t;
+
+// Base of every behaviour attached to a game object. The world calls the life-cycle hooks:
+// Awake when the object first becomes active, OnEnable/OnDisable as it turns on and off,
+// Start before its first Update, Update every frame, FixedUpdate every physics step,
+// OnDestroy when it is removed at the end of a tick.
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    World& world() const;
+    Scene& scene() const;
+    const std::string& name() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    bool isActiveAndEnabled() const { return isOn_; }
+    bool IsStarted() const { return started_; }
+    // True from the moment Destroy was called on the component or its object.
+    bool IsDestroying() const;
+
+    // Life cycle.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void FixedUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Physics callbacks, once per physics step.
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider&) {}
+
+    // Collaborators from the dependency container, delivered before Awake.
+    virtual void Inject(Container&) {}
+    // Authored fields, declared once for loading, copying and debug views.
+    virtual void VisitFields(FieldVisitor&) {}
+    // Start-up order between component types: lower starts first; ties keep tree order.
+    virtual int ExecutionOrder() const { return 0; }
+    // The name this type is registered under in authored data.
+    std::string_view TypeName() const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    // Subscriptions tied to this component's lifetime (see Subscription::AddTo).
+    CompositeDisposable& Disposables() { return disposables_; }
+
+    // Routines and delayed calls run on the world clock and end with this component.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+    RoutineId Invoke(float delaySeconds, std::function<void()> call);
+    RoutineId InvokeRepeating(float delaySeconds, float repeatSeconds, std::function<void()> call);
+    void CancelInvoke(RoutineId id);
+    void CancelInvoke();
+    bool IsInvoking() const;
+
+private:
+    friend class GameObject;
+    friend class World;
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool isOn_ = false;  // OnEnable delivered and OnDisable not yet
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroyQueued_ = false;
+    std::int32_t behaviourIndex_ = -1;
+    CompositeDisposable disposables_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,62 @@
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+
+namespace Engine {
+
+GameObject::GameObject(World& world, Scene& scene, std::string name)
+    : world_(&world), scene_(&scene), name_(std::move(name)) {
+    auto transform = std::make_unique<Transform>();
+    transform->gameObject_ = this;
+    transform_ = transform.get();
+    components_.push_back(std::move(transform));
+}
+
+GameObject::~GameObject() {
+    // Children first, then components in reverse order of addition.
+    children_.clear();
+    while (!components_.empty()) components_.pop_back();
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf_ == value) return;
+    activeSelf_ = value;
+    bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
+    bool was = activeInHierarchy_;
+    RefreshActiveInHierarchy(parentActive);
+    if (was != activeInHierarchy_ && live_) world_->NotifyActiveChanged(*this, activeInHierarchy_);
+}
+
+void GameObject::RefreshActiveInHierarchy(bool parentActive) {
+    activeInHierarchy_ = parentActive && activeSelf_;
+    for (auto& child : children_) child->RefreshActiveInHierarchy(activeInHierarchy_);
+}
+
+std::string GameObject::Path() const {
+    if (!parent_) return name_;
+    return parent_->Path() + "/" + name_;
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+    Transform* t = transform_->Find(path);
+    return t ? &t->gameObject() : nullptr;
+}
+
+bool GameObject::IsDestroying() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (o->destroyQueued_) return true;
+    return false;
+}
+
+Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
+    Component& ref = *component;
+    ref.gameObject_ = this;
+    components_.push_back(std::move(component));
+    if (live_ && activeInHierarchy_) world_->Activate(*this);
+    return ref;
+}
+
+}  // namespace Engine

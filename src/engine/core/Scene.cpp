@@ -1,0 +1,52 @@
+#include "engine/core/Scene.h"
+
+#include "engine/di/Container.h"
+#include "engine/core/World.h"
+
+namespace Engine {
+
+Scene::Scene(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+
+Scene::~Scene() {
+    roots_.clear();
+    container_.reset();
+}
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+    GameObject& ref = CreateDormantObject(std::move(name), parent);
+    bool live = parent ? parent->gameObject().IsLive() : !building_;
+    if (live) world_->Activate(ref);
+    return ref;
+}
+
+GameObject& Scene::CreateDormantObject(std::string name, Transform* parent) {
+    auto object = std::make_unique<GameObject>(*world_, *this, std::move(name));
+    GameObject& ref = *object;
+    if (parent) {
+        GameObject& parentObject = parent->gameObject();
+        ref.scene_ = &parentObject.scene();
+        ref.parent_ = &parentObject;
+        ref.RefreshActiveInHierarchy(parentObject.activeInHierarchy());
+        parentObject.children_.push_back(std::move(object));
+    } else {
+        roots_.push_back(std::move(object));
+    }
+    return ref;
+}
+
+GameObject* Scene::Find(std::string_view path) const {
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    auto slash = path.find('/');
+    std::string_view first = path.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    for (const auto& root : roots_)
+        if (root->name() == first) {
+            if (rest.empty()) return root.get();
+            if (GameObject* found = root->Find(rest)) return found;
+        }
+    return nullptr;
+}
+
+void Scene::SetContainer(std::unique_ptr<Container> container) { container_ = std::move(container); }
+
+}  // namespace Engine

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+namespace Engine {
+
+class Container;
+
+// A set of root objects loaded and unloaded together. The world owns its scenes.
+class Scene {
+public:
+    Scene(World& world, std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    World& world() const { return *world_; }
+    bool isLoaded() const { return loaded_; }
+    const std::vector<std::unique_ptr<GameObject>>& RootObjects() const { return roots_; }
+
+    // A new object at the root or under a parent. It is live (gets its life-cycle calls)
+    // unless the scene is still being built from authored data.
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // An object that gets no life-cycle calls until World::Activate is called on its root:
+    // loaders and factories build whole trees this way, then make them live at once.
+    GameObject& CreateDormantObject(std::string name, Transform* parent = nullptr);
+    // An object by its path from the roots ("Level/Trees/Tree 1").
+    GameObject* Find(std::string_view path) const;
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& root : roots_)
+            if (auto* t = root->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& root : roots_) root->CollectInChildren(out, includeInactive);
+        return out;
+    }
+
+    // The dependency container of this scene, once its installers have run.
+    Container* container() const { return container_.get(); }
+    void SetContainer(std::unique_ptr<Container> container);
+
+private:
+    friend class World;
+    friend class GameObject;
+    friend class Transform;
+
+    World* world_;
+    std::string name_;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::unique_ptr<Container> container_;
+    bool loaded_ = false;
+    bool building_ = false;
+    bool unloading_ = false;
+};
+
+}  // namespace Engine

@@ -1,0 +1,168 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+
+namespace Engine {
+
+Transform* Transform::parent() const {
+    GameObject* p = gameObject().parent();
+    return p ? &p->transform() : nullptr;
+}
+
+Vector3 Transform::position() const {
+    Transform* p = parent();
+    return p ? p->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(Vector3 world) {
+    Transform* p = parent();
+    localPosition_ = p ? p->InverseTransformPoint(world) : world;
+}
+
+Quaternion Transform::rotation() const {
+    Transform* p = parent();
+    return p ? p->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(Quaternion world) {
+    Transform* p = parent();
+    localRotation_ = (p ? p->rotation().Inverse() * world : world).normalized();
+}
+
+Vector3 Transform::lossyScale() const {
+    Transform* p = parent();
+    return p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    Vector3 p = localRotation_ * Vector3::Scale(localScale_, local) + localPosition_;
+    Transform* parentTransform = parent();
+    return parentTransform ? parentTransform->TransformPoint(p) : p;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    Transform* parentTransform = parent();
+    Vector3 inParent = parentTransform ? parentTransform->InverseTransformPoint(world) : world;
+    Vector3 v = localRotation_.Inverse() * (inParent - localPosition_);
+    auto safe = [](float num, float s) { return std::fabs(s) > 1e-8f ? num / s : 0.f; };
+    return {safe(v.x, localScale_.x), safe(v.y, localScale_.y), safe(v.z, localScale_.z)};
+}
+
+void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {
+    Vector3 dir = worldTarget - position();
+    if (dir.sqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(dir, worldUp));
+}
+
+int Transform::childCount() const { return static_cast<int>(gameObject().children().size()); }
+
+Transform& Transform::GetChild(int index) const {
+    const auto& children = gameObject().children();
+    if (index < 0 || index >= static_cast<int>(children.size())) throw std::out_of_range("Transform::GetChild");
+    return children[static_cast<std::size_t>(index)]->transform();
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        const Transform* next = nullptr;
+        if (part == "..") {
+            next = current->parent();
+        } else {
+            for (const auto& child : current->gameObject().children())
+                if (child->name() == part) {
+                    next = &child->transform();
+                    break;
+                }
+        }
+        if (!next) return nullptr;
+        current = next;
+    }
+    return const_cast<Transform*>(current);
+}
+
+Transform& Transform::root() const {
+    const Transform* t = this;
+    while (Transform* p = t->parent()) t = p;
+    return const_cast<Transform&>(*t);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent())
+        if (t == &ancestor) return true;
+    return false;
+}
+
+int Transform::GetSiblingIndex() const {
+    GameObject& self = gameObject();
+    const auto& list = self.parent() ? self.parent()->children() : self.scene().RootObjects();
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == &self) return static_cast<int>(i);
+    return -1;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    GameObject& self = gameObject();
+    auto& list = self.parent() ? self.parent()->children_ : self.scene().roots_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &self; });
+    if (it == list.end()) return;
+    auto owned = std::move(*it);
+    list.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, std::move(owned));
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    GameObject& self = gameObject();
+    GameObject* oldParentObject = self.parent();
+    GameObject* newParentObject = newParent ? &newParent->gameObject() : nullptr;
+    if (oldParentObject == newParentObject) return;
+    if (newParent && newParent->IsChildOf(*this)) throw std::invalid_argument("parent");
+
+    Vector3 worldPos = position();
+    Quaternion worldRot = rotation();
+    Vector3 worldScale = lossyScale();
+
+    auto& from = oldParentObject ? oldParentObject->children_ : self.scene().roots_;
+    auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &self; });
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    from.erase(it);
+
+    Scene& targetScene = newParentObject ? newParentObject->scene() : self.scene();
+    auto& to = newParentObject ? newParentObject->children_ : targetScene.roots_;
+    to.push_back(std::move(owned));
+    self.parent_ = newParentObject;
+    if (self.scene_ != &targetScene) {
+        std::vector<GameObject*> stack{&self};
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            o->scene_ = &targetScene;
+            for (auto& c : o->children_) stack.push_back(c.get());
+        }
+    }
+
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        Vector3 parentScale = newParent ? newParent->lossyScale() : Vector3::one();
+        auto safe = [](float num, float s) { return std::fabs(s) > 1e-8f ? num / s : num; };
+        localScale_ = {safe(worldScale.x, parentScale.x), safe(worldScale.y, parentScale.y),
+                       safe(worldScale.z, parentScale.z)};
+    }
+
+    bool was = self.activeInHierarchy_;
+    self.RefreshActiveInHierarchy(newParentObject ? newParentObject->activeInHierarchy_ : true);
+    if (self.live_ && was != self.activeInHierarchy_) self.world().NotifyActiveChanged(self, self.activeInHierarchy_);
+}
+
+}  // namespace Engine

@@ -1,0 +1,577 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/di/Container.h"
+#include "engine/core/Log.h"
+
+namespace Engine {
+
+// A routine or a delayed call waiting on the world clock.
+struct World::Scheduled {
+    RoutineId id = 0;
+    Component* owner = nullptr;
+    std::shared_ptr<LifeToken> ownerLife;
+    Routine::Handle routine{};
+    std::function<void()> call;
+    std::int64_t dueMicros = 0;
+    std::int64_t repeatMicros = -1;
+    bool running = false;
+    bool stopped = false;
+
+    bool OwnerAlive() const { return ownerLife && ownerLife->target; }
+};
+
+namespace {
+
+constexpr int kMaxFixedStepsPerTick = 10;
+
+void SortByExecutionOrder(std::vector<Component*>& list) {
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Component* a, const Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
+}
+
+}  // namespace
+
+std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
+    wake = Wake::AtTime;
+    wakeMicros = world->timeMicros() + static_cast<std::int64_t>(std::llround(w.seconds * 1e6));
+    return {};
+}
+
+std::suspend_always Routine::promise_type::await_transform(WaitFrames w) {
+    wake = Wake::AtFrame;
+    wakeFrame = world->frameCount() + std::max(1, w.frames);
+    return {};
+}
+
+World::World(std::uint32_t seed) : random_(seed), projectContainer_(std::make_unique<Container>()) {}
+
+World::~World() {
+    // Tear every scene down properly so OnDestroy handlers and subscriptions see a whole world.
+    while (!scenes_.empty()) DestroyScene(*scenes_.back());
+    for (auto& s : scheduled_)
+        if (s->routine) s->routine.destroy();
+    scheduled_.clear();
+    modules_.clear();
+}
+
+void World::Tick(float frameSeconds) {
+    TickMicros(static_cast<std::int64_t>(std::llround(static_cast<double>(frameSeconds) * 1e6)));
+}
+
+void World::TickMicros(std::int64_t frameMicros) {
+    frameMicros = std::max<std::int64_t>(0, frameMicros);
+    frameMicros_ = frameMicros;
+    timeMicros_ += frameMicros;
+    ++frameCount_;
+
+    ProcessSceneOperations();
+    RunStartups();
+    RunUpdates(&Component::Update);
+    RunScheduled();
+    tweens_.Update(deltaTime());
+    RunUpdates(&Component::LateUpdate);
+
+    accumulatorMicros_ += frameMicros;
+    int steps = 0;
+    while (accumulatorMicros_ >= kFixedStepMicros) {
+        accumulatorMicros_ -= kFixedStepMicros;
+        if (++steps > kMaxFixedStepsPerTick) {
+            // A very long frame (a debugger stop, a slow load): drop the backlog instead of spiralling.
+            accumulatorMicros_ = 0;
+            break;
+        }
+        inFixedStep_ = true;
+        RunUpdates(&Component::FixedUpdate);
+        for (WorldModule* m : moduleOrder_) m->FixedStep();
+        inFixedStep_ = false;
+    }
+
+    DestroyPending();
+    for (WorldModule* m : moduleOrder_) m->EndOfTick();
+}
+
+// ---- scenes ----
+
+Scene& World::CreateScene(std::string name) {
+    scenes_.push_back(std::make_unique<Scene>(*this, std::move(name)));
+    Scene& scene = *scenes_.back();
+    scene.loaded_ = true;
+    if (!activeScene_) activeScene_ = &scene;
+    return scene;
+}
+
+std::shared_ptr<SceneLoad> World::LoadSceneAsync(std::string name) {
+    auto load = std::make_shared<SceneLoad>();
+    load->name = std::move(name);
+    pendingLoads_.push_back(load);
+    return load;
+}
+
+void World::UnloadSceneAsync(Scene& scene) {
+    if (scene.unloading_) return;
+    scene.unloading_ = true;
+    pendingUnloads_.push_back(&scene);
+}
+
+Scene* World::GetSceneAt(int index) const {
+    if (index < 0 || index >= sceneCount()) return nullptr;
+    return scenes_[static_cast<std::size_t>(index)].get();
+}
+
+Scene* World::GetSceneByName(std::string_view name) const {
+    for (const auto& s : scenes_)
+        if (s->name() == name && !s->unloading_) return s.get();
+    return nullptr;
+}
+
+void World::ProcessSceneOperations() {
+    if (!pendingUnloads_.empty()) {
+        auto unloads = std::move(pendingUnloads_);
+        pendingUnloads_.clear();
+        for (Scene* s : unloads) DestroyScene(*s);
+    }
+    if (!pendingLoads_.empty()) {
+        auto loads = std::move(pendingLoads_);
+        pendingLoads_.clear();
+        for (const auto& load : loads) LoadPendingScene(load);
+    }
+}
+
+void World::LoadPendingScene(const std::shared_ptr<SceneLoad>& load) {
+    scenes_.push_back(std::make_unique<Scene>(*this, load->name));
+    Scene& scene = *scenes_.back();
+    scene.building_ = true;
+    std::string error;
+    bool ok = false;
+    if (!sceneSource_) {
+        error = "no scene source is set, cannot load scene \"" + load->name + "\"";
+    } else {
+        ok = sceneSource_(scene, error);
+    }
+    if (!ok) {
+        Log::Warning("Scene \"" + load->name + "\" failed to load: " + error);
+        // Nothing of a half-built scene survives: it never went live.
+        scenes_.pop_back();
+        load->failed = true;
+        load->isDone = true;
+        load->error = error;
+        onSceneLoadFailed_.OnNext(error);
+        return;
+    }
+    scene.building_ = false;
+
+    // The first open scene is the persistent one; later scenes see its bindings.
+    Container* parent = projectContainer_.get();
+    for (const auto& s : scenes_)
+        if (s.get() != &scene && s->container() && !s->unloading_) {
+            parent = s->container();
+            break;
+        }
+    InstallSceneContext(scene, *parent);
+
+    // One pass over the whole scene, so the declared start-up order holds across its roots.
+    std::vector<GameObject*> roots;
+    for (const auto& root : scene.roots_) roots.push_back(root.get());
+    ActivateTrees(roots);
+    if (scene.container()) scene.container()->Initialize();
+    for (const auto& root : scene.roots_) InitializeTree(*root);
+
+    scene.loaded_ = true;
+    load->scene = &scene;
+    load->isDone = true;
+    if (!activeScene_) activeScene_ = &scene;
+    onSceneLoaded_.OnNext(&scene);
+}
+
+void World::DestroyScene(Scene& scene) {
+    scene.unloading_ = true;
+    while (!scene.roots_.empty()) {
+        std::unique_ptr<GameObject> root = std::move(scene.roots_.back());
+        scene.roots_.pop_back();
+        TearDown(*root);
+        root.reset();
+    }
+    scene.container_.reset();
+    auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& p) { return p.get() == &scene; });
+    std::unique_ptr<Scene> owned = std::move(*it);
+    scenes_.erase(it);
+    if (activeScene_ == &scene) activeScene_ = scenes_.empty() ? nullptr : scenes_.front().get();
+}
+
+// ---- objects and life cycle ----
+
+GameObject& World::CreateObject(std::string name, Transform* parent) {
+    Scene* scene = parent ? &parent->gameObject().scene() : activeScene_;
+    if (!scene) scene = &CreateScene("Untitled");
+    return scene->CreateObject(std::move(name), parent);
+}
+
+void World::Destroy(GameObject& object) {
+    if (object.destroyQueued_) return;
+    object.destroyQueued_ = true;
+    pendingDestroys_.emplace_back(&object);
+}
+
+void World::Destroy(Component& component) {
+    if (component.destroyQueued_ || dynamic_cast<Transform*>(&component)) return;
+    component.destroyQueued_ = true;
+    pendingDestroys_.emplace_back(&component);
+}
+
+void World::CollectActivation(GameObject& object, std::vector<Component*>& out) {
+    if (!object.activeInHierarchy_ || object.destroyQueued_) return;
+    for (auto& c : object.components_)
+        if (!c->destroyQueued_) out.push_back(c.get());
+    for (auto& child : object.children_) CollectActivation(*child, out);
+}
+
+void World::CollectDeactivation(GameObject& object, std::vector<Component*>& out) {
+    for (auto& c : object.components_)
+        if (c->isOn_) out.push_back(c.get());
+    for (auto& child : object.children_) CollectDeactivation(*child, out);
+}
+
+void World::Activate(GameObject& root) { ActivateTrees({&root}); }
+
+void World::DiscardDormant(GameObject& root) {
+    if (root.IsLive()) {
+        Destroy(root);
+        return;
+    }
+    auto& list = root.parent_ ? root.parent_->children_ : root.scene_->roots_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &root; });
+    if (it == list.end()) return;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    list.erase(it);
+}
+
+void World::ActivateTrees(const std::vector<GameObject*>& roots) {
+    std::vector<Component*> activation;
+    for (GameObject* root : roots) {
+        std::vector<GameObject*> stack{root};
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            o->live_ = true;
+            for (auto& c : o->children_) stack.push_back(c.get());
+        }
+        CollectActivation(*root, activation);
+    }
+    SortByExecutionOrder(activation);
+    for (Component* c : activation) {
+        // An earlier Awake may have deactivated or destroyed what comes later.
+        if (!c->gameObject().activeInHierarchy() || c->IsDestroying()) continue;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->Awake();
+        }
+        if (c->enabled_ && c->gameObject().activeInHierarchy() && !c->isOn_) EnableComponent(*c);
+    }
+}
+
+void World::EnableComponent(Component& c) {
+    c.isOn_ = true;
+    c.behaviourIndex_ = static_cast<std::int32_t>(behaviours_.size());
+    behaviours_.push_back(&c);
+    if (!c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
+        pendingStarts_.push_back(&c);
+    }
+    c.OnEnable();
+}
+
+void World::DisableComponent(Component& c) {
+    if (!c.isOn_) return;
+    c.isOn_ = false;
+    if (c.behaviourIndex_ >= 0) {
+        behaviours_[static_cast<std::size_t>(c.behaviourIndex_)] = nullptr;
+        c.behaviourIndex_ = -1;
+        behavioursDirty_ = true;
+    }
+    c.OnDisable();
+}
+
+void World::NotifyActiveChanged(GameObject& object, bool nowActive) {
+    if (nowActive) {
+        Activate(object);
+        return;
+    }
+    std::vector<Component*> going;
+    CollectDeactivation(object, going);
+    for (Component* c : going) {
+        StopRoutinesOf(*c, true, false);
+        DisableComponent(*c);
+    }
+}
+
+void World::NotifyEnabledChanged(Component& c) {
+    bool shouldBeOn = c.enabled_ && c.gameObject().activeInHierarchy() && !c.IsDestroying();
+    if (shouldBeOn && !c.isOn_) {
+        if (!c.awoken_) {
+            c.awoken_ = true;
+            c.Awake();
+        }
+        if (c.enabled_ && !c.isOn_) EnableComponent(c);
+    } else if (!shouldBeOn && c.isOn_) {
+        DisableComponent(c);
+    }
+}
+
+void World::RunStartups() {
+    if (pendingStarts_.empty()) return;
+    std::vector<Component*> batch;
+    batch.swap(pendingStarts_);
+    SortByExecutionOrder(batch);
+    for (Component* c : batch) c->startQueued_ = false;
+    // A component torn down during this pass is nulled out of `batch` by TearDown.
+    startBatch_ = &batch;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        Component* c = batch[i];
+        if (!c || !c->isOn_ || c->started_) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    startBatch_ = nullptr;
+    if (pendingStarts_.empty()) {
+        batch.clear();
+        pendingStarts_.swap(batch);  // keep the capacity: a steady tick allocates nothing
+    }
+}
+
+void World::RunUpdates(void (Component::*hook)()) {
+    ++iterating_;
+    const std::size_t count = behaviours_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = behaviours_[i];
+        if (c && c->started_) (c->*hook)();
+    }
+    --iterating_;
+    if (iterating_ == 0 && behavioursDirty_) CompactBehaviours();
+}
+
+void World::CompactBehaviours() {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Component* c = behaviours_[i];
+        if (!c) continue;
+        c->behaviourIndex_ = static_cast<std::int32_t>(out);
+        behaviours_[out++] = c;
+    }
+    behaviours_.resize(out);
+    behavioursDirty_ = false;
+}
+
+std::size_t World::BehaviourCount() const {
+    return static_cast<std::size_t>(std::count_if(behaviours_.begin(), behaviours_.end(), [](auto* c) { return c; }));
+}
+
+void World::AddModule(std::type_index key, std::unique_ptr<WorldModule> module) {
+    WorldModule* raw = module.get();
+    auto [it, inserted] = modules_.emplace(key, std::move(module));
+    if (inserted) moduleOrder_.push_back(raw);
+}
+
+// ---- destruction ----
+
+void World::DestroyPending() {
+    while (!pendingDestroys_.empty()) {
+        std::vector<Ref<Object>> batch;
+        batch.swap(pendingDestroys_);
+        for (auto& ref : batch) {
+            Object* target = ref.Get();
+            if (!target) continue;
+            if (auto* object = dynamic_cast<GameObject*>(target)) {
+                TearDown(*object);
+                auto& list = object->parent_ ? object->parent_->children_ : object->scene_->roots_;
+                auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == object; });
+                if (it != list.end()) {
+                    std::unique_ptr<GameObject> owned = std::move(*it);
+                    list.erase(it);
+                }
+            } else if (auto* component = dynamic_cast<Component*>(target)) {
+                TearDown(*component);
+                auto& list = component->gameObject_->components_;
+                auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == component; });
+                if (it != list.end()) {
+                    std::unique_ptr<Component> owned = std::move(*it);
+                    list.erase(it);
+                }
+            }
+        }
+        if (batch.capacity() > pendingDestroys_.capacity() && pendingDestroys_.empty()) {
+            batch.clear();
+            pendingDestroys_.swap(batch);
+        }
+    }
+    if (iterating_ == 0 && behavioursDirty_) CompactBehaviours();
+}
+
+void World::TearDown(GameObject& object) {
+    object.destroyQueued_ = true;
+    std::vector<GameObject*> subtree;
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->destroyQueued_ = true;
+        subtree.push_back(o);
+        for (auto& c : o->children_) stack.push_back(c.get());
+    }
+    for (GameObject* o : subtree)
+        for (WorldModule* m : moduleOrder_) m->OnObjectDestroying(*o);
+    for (GameObject* o : subtree)
+        for (auto& c : o->components_) TearDown(*c);
+    for (GameObject* o : subtree) tweens_.KillAll(o, false);
+}
+
+void World::TearDown(Component& c) {
+    c.destroyQueued_ = true;
+    DisableComponent(c);
+    if (c.awoken_) {
+        c.awoken_ = false;
+        c.OnDestroy();
+    }
+    c.disposables_.Dispose();
+    // After the last hooks, so nothing they scheduled outlives the component.
+    StopRoutinesOf(c, true, true);
+    tweens_.KillAll(&c, false);
+    if (c.startQueued_) {
+        c.startQueued_ = false;
+        pendingStarts_.erase(std::remove(pendingStarts_.begin(), pendingStarts_.end(), &c), pendingStarts_.end());
+    }
+    if (startBatch_) std::replace(startBatch_->begin(), startBatch_->end(), &c, static_cast<Component*>(nullptr));
+}
+
+// ---- routines and delayed calls ----
+
+RoutineId World::StartRoutine(Component& owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return 0;
+    if (!owner.gameObject().activeInHierarchy() || owner.IsDestroying()) {
+        Log::Warning("Routine not started: \"" + owner.gameObject().name() + "\" is inactive");
+        h.destroy();
+        return 0;
+    }
+    h.promise().world = this;
+    RoutineId id = nextRoutineId_++;
+    auto s = std::make_unique<Scheduled>();
+    s->id = id;
+    s->owner = &owner;
+    s->ownerLife = owner.Life();
+    s->routine = h;
+    s->running = true;
+    Scheduled& entry = *s;
+    scheduled_.push_back(std::move(s));
+    // Runs at once up to its first wait, as a routine started from game code expects.
+    h.resume();
+    entry.running = false;
+    if (h.done() || entry.stopped) {
+        entry.stopped = true;
+        h.destroy();
+        entry.routine = {};
+    }
+    return id;
+}
+
+RoutineId World::ScheduleCall(Component& owner, std::int64_t delayMicros, std::int64_t repeatMicros,
+                              std::function<void()> call) {
+    RoutineId id = nextRoutineId_++;
+    auto s = std::make_unique<Scheduled>();
+    s->id = id;
+    s->owner = &owner;
+    s->ownerLife = owner.Life();
+    s->call = std::move(call);
+    s->dueMicros = timeMicros_ + std::max<std::int64_t>(0, delayMicros);
+    s->repeatMicros = repeatMicros;
+    scheduled_.push_back(std::move(s));
+    return id;
+}
+
+void World::StopRoutine(RoutineId id) {
+    for (auto& s : scheduled_)
+        if (s->id == id) {
+            s->stopped = true;
+            if (!s->running && s->routine) {
+                s->routine.destroy();
+                s->routine = {};
+            }
+        }
+}
+
+void World::StopRoutinesOf(const Component& owner, bool routines, bool calls) {
+    for (auto& entry : scheduled_) {
+        Scheduled& s = *entry;
+        if (s.owner != &owner || s.stopped) continue;
+        bool isRoutine = static_cast<bool>(s.routine);
+        if ((isRoutine && !routines) || (!isRoutine && !calls)) continue;
+        s.stopped = true;
+        // A routine stopping itself keeps its frame until it suspends again.
+        if (isRoutine && !s.running) {
+            s.routine.destroy();
+            s.routine = {};
+        }
+    }
+}
+
+bool World::HasCalls(const Component& owner) const {
+    for (const auto& s : scheduled_)
+        if (s->owner == &owner && !s->stopped && !s->routine && s->call) return true;
+    return false;
+}
+
+void World::RunScheduled() {
+    const std::size_t count = scheduled_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Scheduled& s = *scheduled_[i];
+        if (s.stopped) continue;
+        if (!s.OwnerAlive() || s.owner->IsDestroying()) {
+            s.stopped = true;
+            continue;
+        }
+        if (s.routine) {
+            auto& p = s.routine.promise();
+            bool due = false;
+            switch (p.wake) {
+                case Routine::promise_type::Wake::Now: due = true; break;
+                case Routine::promise_type::Wake::AtTime: due = timeMicros_ >= p.wakeMicros; break;
+                case Routine::promise_type::Wake::AtFrame: due = frameCount_ >= p.wakeFrame; break;
+                case Routine::promise_type::Wake::Until: due = p.until && (p.until() != p.untilNegated); break;
+            }
+            if (due) ResumeRoutine(s);
+        } else if (timeMicros_ >= s.dueMicros) {
+            if (s.repeatMicros > 0) {
+                s.dueMicros += s.repeatMicros;
+                if (s.dueMicros <= timeMicros_) s.dueMicros = timeMicros_ + s.repeatMicros;
+            } else {
+                s.stopped = true;
+            }
+            s.running = true;
+            s.call();
+            s.running = false;
+        }
+    }
+    // Drop finished entries, keeping order.
+    auto end = std::remove_if(scheduled_.begin(), scheduled_.end(), [](const std::unique_ptr<Scheduled>& s) {
+        if (!s->stopped || s->running) return false;
+        if (s->routine) s->routine.destroy();
+        return true;
+    });
+    scheduled_.erase(end, scheduled_.end());
+}
+
+void World::ResumeRoutine(Scheduled& s) {
+    Routine::Handle h = s.routine;
+    s.running = true;
+    h.promise().wake = Routine::promise_type::Wake::Now;
+    h.resume();
+    s.running = false;
+    if (h.done() || s.stopped) {
+        s.stopped = true;
+        h.destroy();
+        s.routine = {};
+    }
+}
+
+}  // namespace Engine

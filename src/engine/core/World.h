@@ -1,0 +1,190 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/math/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/events/Subject.h"
+#include "engine/core/Tween.h"
+
+namespace Engine {
+
+class Container;
+
+// A subsystem the world steps (physics, navigation, the prefs store...). The engine core knows
+// nothing of them beyond these hooks.
+class WorldModule {
+public:
+    virtual ~WorldModule() = default;
+    // Once per fixed physics step, after every component's FixedUpdate.
+    virtual void FixedStep() {}
+    // Once per tick, after the destroyed objects are gone.
+    virtual void EndOfTick() {}
+    // An object is about to be torn down (its components still exist).
+    virtual void OnObjectDestroying(GameObject&) {}
+};
+
+// Builds the content of a named scene into `scene` (its objects are not live yet). Returns false
+// with a message on failure; the world then discards the half-built scene.
+using SceneSource = std::function<bool(Scene& scene, std::string& error)>;
+
+// A pending additive scene load.
+struct SceneLoad {
+    std::string name;
+    bool isDone = false;
+    bool failed = false;
+    std::string error;
+    Scene* scene = nullptr;
+};
+
+// The only loop: owns the scenes, the clock, routines, tweens and the modules.
+class World {
+public:
+    static constexpr std::int64_t kFixedStepMicros = 20000;
+
+    explicit World(std::uint32_t seed = 0);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // One frame: scene operations, start-ups, Update, routines and delayed calls, tweens,
+    // LateUpdate, fixed physics steps, end-of-tick destruction.
+    void Tick(float frameSeconds);
+    void TickMicros(std::int64_t frameMicros);
+
+    // Clock. deltaTime reads the step length while a physics step runs.
+    float deltaTime() const { return static_cast<float>(inFixedStep_ ? kFixedStepMicros : frameMicros_) * 1e-6f; }
+    float fixedDeltaTime() const { return kFixedStepMicros * 1e-6f; }
+    float time() const { return static_cast<float>(static_cast<double>(timeMicros_) * 1e-6); }
+    std::int64_t timeMicros() const { return timeMicros_; }
+    std::int64_t frameCount() const { return frameCount_; }
+    bool inFixedStep() const { return inFixedStep_; }
+    int targetFrameRate() const { return targetFrameRate_; }
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+    // Scenes.
+    Scene& CreateScene(std::string name);
+    void SetSceneSource(std::function<bool(Scene&, std::string&)> source) { sceneSource_ = std::move(source); }
+    // Additive load; takes effect at the start of the next tick.
+    std::shared_ptr<SceneLoad> LoadSceneAsync(std::string name);
+    // Unload; the scene's objects go at the start of the next tick.
+    void UnloadSceneAsync(Scene& scene);
+    int sceneCount() const { return static_cast<int>(scenes_.size()); }
+    Scene* GetSceneAt(int index) const;
+    Scene* GetSceneByName(std::string_view name) const;
+    Scene* activeScene() const { return activeScene_; }
+    void SetActiveScene(Scene& scene) { activeScene_ = &scene; }
+    Observable<Scene*>& OnSceneLoaded() { return onSceneLoaded_; }
+    Observable<std::string>& OnSceneLoadFailed() { return onSceneLoadFailed_; }
+    // Root of the container chain: configuration bindings seen by every scene.
+    Container& ProjectContainer() { return *projectContainer_; }
+
+    // Objects.
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // Deferred: the object or component goes at the end of the tick.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    // Removes a tree that never went live (a half-built copy) at once: it has had no life-cycle
+    // calls, so nothing is owed an OnDestroy.
+    void DiscardDormant(GameObject& root);
+    // Makes a freshly built tree live: Awake and OnEnable now, Start at the next start-up pass.
+    void Activate(GameObject& root);
+
+    // Services.
+    Engine::Random& random() { return random_; }
+    TweenManager& Tweens() { return tweens_; }
+
+    template <class T>
+    T& Module() {
+        auto it = modules_.find(std::type_index(typeid(T)));
+        if (it != modules_.end()) return static_cast<T&>(*it->second);
+        auto module = std::make_unique<T>(*this);
+        T& ref = *module;
+        modules_.emplace(std::type_index(typeid(T)), std::move(module));
+        moduleOrder_.push_back(&ref);
+        return ref;
+    }
+    template <class T>
+    T* FindModule() const {
+        auto it = modules_.find(std::type_index(typeid(T)));
+        return it == modules_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+    // Installs a module made elsewhere (a prefs committer holding a store, for example).
+    void AddModule(std::type_index key, std::unique_ptr<WorldModule> module);
+
+    // Hooks used by GameObject and Component.
+    void NotifyActiveChanged(GameObject& object, bool nowActive);
+    void NotifyEnabledChanged(Component& component);
+    RoutineId StartRoutine(Component& owner, Routine routine);
+    RoutineId ScheduleCall(Component& owner, std::int64_t delayMicros, std::int64_t repeatMicros,
+                           std::function<void()> call);
+    void StopRoutine(RoutineId id);
+    void StopRoutinesOf(const Component& owner, bool routines, bool calls);
+    bool HasCalls(const Component& owner) const;
+
+    // Number of components currently receiving Update (for tests and benchmarks).
+    std::size_t BehaviourCount() const;
+
+private:
+    struct Scheduled;
+
+    void ProcessSceneOperations();
+    void LoadPendingScene(const std::shared_ptr<SceneLoad>& load);
+    void RunStartups();
+    void RunUpdates(void (Component::*hook)());
+    void RunScheduled();
+    void ResumeRoutine(Scheduled& entry);
+    void RunFixedSteps();
+    void DestroyPending();
+    void TearDown(GameObject& object);
+    void TearDown(Component& component);
+    void EnableComponent(Component& component);
+    void DisableComponent(Component& component);
+    void ActivateTrees(const std::vector<GameObject*>& roots);
+    void CollectActivation(GameObject& object, std::vector<Component*>& out);
+    void CollectDeactivation(GameObject& object, std::vector<Component*>& out);
+    void CompactBehaviours();
+    void DestroyScene(Scene& scene);
+
+    std::int64_t timeMicros_ = 0;
+    std::int64_t frameMicros_ = 0;
+    std::int64_t accumulatorMicros_ = 0;
+    std::int64_t frameCount_ = 0;
+    bool inFixedStep_ = false;
+    int targetFrameRate_ = -1;
+
+    Engine::Random random_;
+    TweenManager tweens_;
+    std::unique_ptr<Container> projectContainer_;
+
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* activeScene_ = nullptr;
+    std::function<bool(Scene&, std::string&)> sceneSource_;
+    std::vector<std::shared_ptr<SceneLoad>> pendingLoads_;
+    std::vector<Scene*> pendingUnloads_;
+    Subject<Scene*> onSceneLoaded_;
+    Subject<std::string> onSceneLoadFailed_;
+
+    std::vector<Component*> behaviours_;
+    int iterating_ = 0;
+    bool behavioursDirty_ = false;
+    std::vector<Component*> pendingStarts_;
+    std::vector<Component*>* startBatch_ = nullptr;
+    std::vector<Ref<Object>> pendingDestroys_;
+
+    std::vector<std::unique_ptr<Scheduled>> scheduled_;  // boxed: entries stay put while a call runs
+    RoutineId nextRoutineId_ = 1;
+
+    std::unordered_map<std::type_index, std::unique_ptr<WorldModule>> modules_;
+    std::vector<WorldModule*> moduleOrder_;
+};
+
+}  // namespace Engine

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <variant>
+
+#include "engine/prefs/Prefs.h"
+
+namespace Engine {
+
+// Prefs that live as long as the object: for tests and headless runs that must leave nothing behind.
+class MemoryPrefs final : public Prefs {
+public:
+    bool HasKey(const std::string& key) override;
+    int32_t GetInt(const std::string& key, int32_t defaultValue = 0) override;
+    void SetInt(const std::string& key, int32_t value) override;
+    std::string GetString(const std::string& key, const std::string& defaultValue = "") override;
+    void SetString(const std::string& key, const std::string& value) override;
+    void DeleteKey(const std::string& key) override;
+    void DeleteAll() override;
+    void Commit() override;
+
+    // How many times Commit() was called, so tests can see that the tick end reaches the store.
+    int CommitCount() const { return commits_; }
+
+private:
+    std::map<std::string, std::variant<int32_t, std::string>, std::less<>> values_;
+    int commits_ = 0;
+};
+
+}  // namespace Engine

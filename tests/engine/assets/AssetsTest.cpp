@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Log.h"
+
+using namespace Engine;
+
+namespace {
+
+struct Stone {
+    std::string name;
+};
+
+const Stone kGranite{"Granite"};
+
+// A component with one field of each authored kind.
+class Sample : public Component {
+public:
+    int count = 1;
+    float speed = 2.f;
+    std::string label;
+    Vector3 offset;
+    Ref<Transform> target;
+    Ref<Sample> buddy;
+    const Stone* stone = nullptr;
+    PrefabRef spawn;
+    std::vector<int> steps;
+
+    void VisitFields(FieldVisitor& v) override {
+        v("count", count)("speed", speed)("label", label)("offset", offset)("target", target)("buddy", buddy);
+        v("stone", stone)("spawn", spawn)("steps", steps);
+    }
+};
+
+}  // namespace
+
+BLOCKSTEAD_COMPONENT(Sample)
+
+namespace {
+
+class AssetsTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("blockstead-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    World world;
+    Assets& assets = world.Module<Assets>();
+
+    void SetUp() override {
+        std::filesystem::create_directories(dir / "scenes");
+        std::filesystem::create_directories(dir / "prefabs");
+        assets.SetRoot(dir);
+        assets.UseAsSceneSource();
+        RecordRegistry::Register<Stone>(
+            "stone", [](std::string_view n) { return n == "Granite" ? &kGranite : nullptr; },
+            [](const Stone& s) { return s.name; });
+    }
+    void TearDown() override {
+        RecordRegistry::Unregister(typeid(Stone));
+        std::filesystem::remove_all(dir);
+    }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+};
+
+TEST_F(AssetsTest, SceneWithTemplatesResolvesNamesPathsAndRecords) {
+    Write("prefabs/Totem.json", R"({"name": "Totem", "components": [{"type": "Sample", "buddy": "Top", "label": "base"}],
+        "children": [{"name": "Top", "components": [{"type": "Sample", "target": "."}]}]})");
+    Write("scenes/level.json", R"({"objects": [
+        {"name": "Marker", "position": [1, 2, 3]},
+        {"prefab": "Totem", "name": "Totem A", "components": [{"type": "Sample", "count": 7, "target": "Marker",
+            "stone": "Granite", "spawn": "Totem", "steps": [3, 1, 2]}]},
+        {"prefab": "Totem", "name": "Totem B", "active": false}
+    ]})");
+    world.LoadSceneAsync("level");
+    world.Tick(0.02f);
+    Scene* scene = world.GetSceneByName("level");
+    ASSERT_NE(scene, nullptr);
+    GameObject* a = scene->Find("Totem A");
+    ASSERT_NE(a, nullptr);
+    auto* sa = a->GetComponent<Sample>();
+    EXPECT_EQ(sa->count, 7);
+    EXPECT_EQ(sa->label, "base");
+    EXPECT_EQ(sa->target.Get(), &scene->Find("Marker")->transform());
+    EXPECT_EQ(sa->stone, &kGranite);
+    EXPECT_EQ(sa->spawn.name, "Totem");
+    EXPECT_EQ(sa->steps, (std::vector<int>{3, 1, 2}));
+    // Each copy's internal references point into that copy.
+    GameObject* b = scene->Find("Totem B");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(sa->buddy->gameObject().parent(), a);
+    EXPECT_EQ(b->GetComponent<Sample>()->buddy->gameObject().parent(), b);
+    EXPECT_EQ(b->Find("Top")->GetComponent<Sample>()->target.Get(), &b->transform());
+    EXPECT_FALSE(b->activeSelf());
+
+    GameObject* copy = Instantiate(world, sa->spawn, Vector3{5, 0, 0}, Quaternion::identity());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetComponent<Sample>()->buddy->gameObject().parent(), copy);
+    EXPECT_NEAR(copy->transform().position().x, 5, 1e-5);
+}
+
+TEST_F(AssetsTest, TemplateFactoryMakesLiveCopiesInItsScene) {
+    Write("prefabs/Totem.json", R"({"name": "Totem", "components": [{"type": "Sample", "buddy": "Top"}],
+        "children": [{"name": "Top", "components": [{"type": "Sample"}]}]})");
+    Scene& level = world.CreateScene("level");
+    Scene& other = world.CreateScene("other");
+    world.SetActiveScene(other);
+    Container container;
+    auto& factory = BindTemplateFactory<Sample>(container, level, assets.PrefabByName("Totem"));
+    Sample* made = factory.Create();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(&made->scene(), &level);
+    EXPECT_EQ(made->buddy->gameObject().parent(), &made->gameObject());
+    EXPECT_TRUE(made->isActiveAndEnabled());
+    world.Tick(0.02f);
+    EXPECT_TRUE(made->IsStarted());
+}
+
+TEST_F(AssetsTest, LoadErrorsNameTheFileAndThePathAndLoadNothing) {
+    struct Case {
+        const char* scene;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"objects": [{"name": "X", "components": [{"type": "Sample", "spede": 1}]}]})",
+         "scenes/broken.json:$.objects[0].components[0](Sample).spede: unknown field"},
+        {R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})", "unknown component type \"Nope\""},
+        {R"({"objects": [{"components": [{"type": "Sample", "target": "Missing/Thing"}]}]})",
+         "no object at \"Missing/Thing\""},
+        {R"({"objects": [{"components": [{"type": "Sample", "stone": "Marble"}]}]})", "unknown stone \"Marble\""},
+        {R"({"objects": [{"components": [{"type": "Sample", "count": 2.5}]}]})", "expected a 32-bit integer"},
+        {R"({"objects": [{"prefab": "../../etc/passwd"}]})", "refused template name"},
+        {R"({"objects": [ {"name": )", "malformed JSON"},
+    };
+    for (const auto& c : cases) {
+        Write("scenes/broken.json", c.scene);
+        LogCapture log;
+        auto load = world.LoadSceneAsync("broken");
+        world.Tick(0.02f);
+        EXPECT_TRUE(load->failed) << c.scene;
+        EXPECT_NE(load->error.find(c.expected), std::string::npos) << load->error;
+        EXPECT_EQ(world.sceneCount(), 0) << c.scene;
+        EXPECT_TRUE(log.Contains("failed to load"));
+    }
+}
+
+TEST_F(AssetsTest, AFailedCopyLeavesNothingInTheScene) {
+    Write("prefabs/Broken.json", R"({"name": "Broken", "children": [{"name": "Fine"},
+        {"name": "Bad", "components": [{"type": "Sample", "target": "Nowhere"}]}]})");
+    Scene& scene = world.CreateScene("s");
+    LogCapture log;
+    EXPECT_EQ(Instantiate(world, assets.PrefabByName("Broken")), nullptr);
+    EXPECT_TRUE(scene.RootObjects().empty());
+    EXPECT_TRUE(log.Contains("no object at \"Nowhere\""));
+}
+
+TEST_F(AssetsTest, SceneNamesThatAreNotPlainNamesAreRefused) {
+    for (const char* name : {"", "..", "../x", "a/b", "a\\b", "/etc/passwd"}) {
+        EXPECT_FALSE(Assets::IsSafeName(name)) << name;
+        auto load = world.LoadSceneAsync(name);
+        world.Tick(0.02f);
+        EXPECT_TRUE(load->failed) << name;
+    }
+    EXPECT_TRUE(Assets::IsSafeName("Level 1"));
+}
+
+}  // namespace

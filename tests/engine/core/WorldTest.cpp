@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/World.h"
+
+using namespace Engine;
+
+namespace {
+
+// Records its life-cycle calls into a shared journal.
+class Probe : public Component {
+public:
+    std::vector<std::string>* journal = nullptr;
+    std::string tag = "probe";
+    int order = 0;
+    int updates = 0;
+    int fixedUpdates = 0;
+    float fixedDelta = 0;
+    std::function<void(Probe&)> onUpdate;
+
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override {
+        ++updates;
+        if (onUpdate) onUpdate(*this);
+    }
+    void FixedUpdate() override {
+        ++fixedUpdates;
+        fixedDelta = world().deltaTime();
+    }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    int ExecutionOrder() const override { return order; }
+
+private:
+    void Note(const char* what) {
+        if (journal) journal->push_back(tag + "." + what);
+    }
+};
+
+class WorldTest : public ::testing::Test {
+protected:
+    std::vector<std::string> journal;  // outlives the world, whose teardown still reports
+    World world{1};
+    Scene& scene = world.CreateScene("Test");
+
+    Probe& MakeProbe(const std::string& tag, Transform* parent = nullptr, int order = 0) {
+        GameObject& o = scene.CreateDormantObject(tag, parent);
+        Probe& p = o.AddComponent<Probe>();
+        p.journal = &journal;
+        p.tag = tag;
+        p.order = order;
+        return p;
+    }
+};
+
+TEST_F(WorldTest, LifeCycleRunsAwakeEnableThenStartBeforeFirstUpdate) {
+    Probe& p = MakeProbe("a");
+    world.Activate(p.gameObject());
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    EXPECT_FALSE(p.IsStarted());
+    world.Tick(0.016f);
+    EXPECT_EQ(journal.back(), "a.Start");
+    EXPECT_EQ(p.updates, 1);
+}
+
+TEST_F(WorldTest, StartUpOrderFollowsDeclaredExecutionOrderThenTreeOrder) {
+    Probe& late = MakeProbe("late", nullptr, 100);
+    Probe& first = MakeProbe("first", nullptr, -100);
+    Probe& mid = MakeProbe("mid", nullptr, 0);
+    Probe& mid2 = MakeProbe("mid2", nullptr, 0);
+    for (Probe* p : {&late, &first, &mid, &mid2}) world.Activate(p->gameObject());
+    journal.clear();
+    world.Tick(0.016f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"first.Start", "mid.Start", "mid2.Start", "late.Start"}));
+}
+
+TEST_F(WorldTest, InactiveObjectGetsNoCallsUntilActivatedAndDisablesWithItsParent) {
+    Probe& parent = MakeProbe("parent");
+    Probe& child = MakeProbe("child", &parent.transform());
+    child.gameObject().SetActive(false);
+    world.Activate(parent.gameObject());
+    world.Tick(0.016f);
+    EXPECT_EQ(child.updates, 0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "child.Awake"), 0);
+
+    child.gameObject().SetActive(true);
+    EXPECT_EQ(journal.back(), "child.OnEnable");
+    world.Tick(0.016f);
+    EXPECT_EQ(child.updates, 1);
+
+    parent.gameObject().SetActive(false);
+    EXPECT_FALSE(child.gameObject().activeInHierarchy());
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "child.OnDisable"), journal.end());
+    world.Tick(0.016f);
+    EXPECT_EQ(child.updates, 1);
+}
+
+TEST_F(WorldTest, DestroyDuringUpdateTakesEffectAtEndOfTick) {
+    Probe& victim = MakeProbe("victim");
+    Probe& killer = MakeProbe("killer");
+    Ref<Probe> ref(victim);
+    bool stillThereAfterDestroy = false;
+    killer.onUpdate = [&](Probe& self) {
+        if (ref) {
+            self.world().Destroy(ref->gameObject());
+            stillThereAfterDestroy = ref && ref->gameObject().IsDestroying();
+        }
+    };
+    world.Activate(killer.gameObject());
+    world.Activate(victim.gameObject());
+    world.Tick(0.016f);
+    EXPECT_TRUE(stillThereAfterDestroy);
+    EXPECT_FALSE(ref);
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "victim.OnDestroy"), journal.end());
+    EXPECT_EQ(scene.RootObjects().size(), 1u);
+}
+
+TEST_F(WorldTest, FixedStepsAccumulateAndReportTheStepLength) {
+    Probe& p = MakeProbe("p");
+    world.Activate(p.gameObject());
+    world.Tick(0.05f);  // two steps, 0.01 s carried over
+    EXPECT_EQ(p.fixedUpdates, 2);
+    EXPECT_FLOAT_EQ(p.fixedDelta, 0.02f);
+    world.Tick(0.01f);
+    EXPECT_EQ(p.fixedUpdates, 3);
+    EXPECT_FLOAT_EQ(world.deltaTime(), 0.01f);
+}
+
+class Waiter : public Component {
+public:
+    std::vector<std::string> own;
+    // Where the routine writes; outside the component, so a dead owner's routine would show.
+    std::vector<std::string>* sink = &own;
+    Routine Run() {
+        sink->push_back("begin");
+        co_await WaitForSeconds{1.f};
+        sink->push_back("after 1s at " + std::to_string(world().frameCount()));
+        co_await NextFrame{};
+        sink->push_back("next frame " + std::to_string(world().frameCount()));
+    }
+    Routine StopsItself() {
+        sink->push_back("self");
+        co_await NextFrame{};
+        StopAllRoutines();
+        co_await NextFrame{};
+        sink->push_back("never");
+    }
+};
+
+TEST_F(WorldTest, RoutineWaitsOnTheWorldClockAndRunsToItsFirstWaitAtOnce) {
+    GameObject& o = scene.CreateObject("w");
+    auto& w = o.AddComponent<Waiter>();
+    w.StartRoutine(w.Run());
+    EXPECT_EQ(w.own, (std::vector<std::string>{"begin"}));
+    for (int i = 0; i < 60; ++i) world.Tick(1.f / 60.f);
+    // 60 frames of 1/60 s make exactly one second in integer microseconds (within rounding).
+    ASSERT_EQ(w.own.size(), 2u);
+    world.Tick(1.f / 60.f);
+    ASSERT_EQ(w.own.size(), 3u);
+}
+
+TEST_F(WorldTest, RoutinesEndWithTheirOwnerAndWhenStoppedFromInside) {
+    GameObject& o = scene.CreateObject("w");
+    auto& w = o.AddComponent<Waiter>();
+    w.StartRoutine(w.StopsItself());
+    for (int i = 0; i < 5; ++i) world.Tick(0.1f);
+    EXPECT_EQ(w.own, (std::vector<std::string>{"self"}));
+
+    std::vector<std::string> afterDeath;
+    GameObject& o2 = scene.CreateObject("w2");
+    auto& w2 = o2.AddComponent<Waiter>();
+    w2.sink = &afterDeath;
+    w2.StartRoutine(w2.Run());
+    world.Destroy(o2);
+    world.Tick(2.f);
+    world.Tick(2.f);
+    EXPECT_EQ(afterDeath, (std::vector<std::string>{"begin"}));
+}
+
+TEST_F(WorldTest, RoutineStopsWhenItsObjectIsDeactivated) {
+    GameObject& o = scene.CreateObject("w");
+    auto& w = o.AddComponent<Waiter>();
+    w.StartRoutine(w.Run());
+    o.SetActive(false);
+    o.SetActive(true);
+    world.Tick(2.f);
+    world.Tick(2.f);
+    EXPECT_EQ(w.own, (std::vector<std::string>{"begin"}));
+}
+
+TEST_F(WorldTest, InvokeAndInvokeRepeatingFollowTheClockAndCancel) {
+    GameObject& o = scene.CreateObject("i");
+    auto& c = o.AddComponent<Probe>();
+    int once = 0, repeated = 0;
+    c.Invoke(0.5f, [&] { ++once; });
+    RoutineId rep = c.InvokeRepeating(0.2f, 0.2f, [&] { ++repeated; });
+    EXPECT_TRUE(c.IsInvoking());
+    for (int i = 0; i < 10; ++i) world.Tick(0.1f);  // t = 1.0
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(repeated, 5);
+    c.CancelInvoke(rep);
+    world.Tick(1.f);
+    EXPECT_EQ(repeated, 5);
+    EXPECT_FALSE(c.IsInvoking());
+}
+
+TEST_F(WorldTest, SceneLoadTakesEffectOnALaterTickAndFailuresLeaveNothing) {
+    int loaded = 0;
+    auto sub = world.OnSceneLoaded().Subscribe([&](Scene* const&) { ++loaded; });
+    world.SetSceneSource([](Scene& s, std::string& error) {
+        if (s.name() == "bad") {
+            s.CreateDormantObject("half");
+            error = "broken";
+            return false;
+        }
+        s.CreateDormantObject("root").AddComponent<Probe>();
+        return true;
+    });
+    auto load = world.LoadSceneAsync("good");
+    EXPECT_FALSE(load->isDone);
+    EXPECT_EQ(world.sceneCount(), 1);
+    world.Tick(0.016f);
+    EXPECT_TRUE(load->isDone);
+    EXPECT_EQ(loaded, 1);
+    ASSERT_NE(world.GetSceneByName("good"), nullptr);
+    auto* probe = world.GetSceneByName("good")->FindObjectOfType<Probe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_TRUE(probe->IsStarted());
+
+    auto bad = world.LoadSceneAsync("bad");
+    world.Tick(0.016f);
+    EXPECT_TRUE(bad->failed);
+    EXPECT_EQ(world.GetSceneByName("bad"), nullptr);
+    EXPECT_EQ(loaded, 1);
+
+    Ref<Probe> ref(probe);
+    world.UnloadSceneAsync(*world.GetSceneByName("good"));
+    world.Tick(0.016f);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(world.sceneCount(), 1);
+    sub.Dispose();
+}
+
+TEST(TransformTest, WorldAndLocalSpacesAgreeThroughRotatedScaledParents) {
+    World world;
+    Scene& scene = world.CreateScene("T");
+    GameObject& parent = scene.CreateObject("parent");
+    parent.transform().SetPosition({10, 0, 0});
+    parent.transform().SetLocalEulerAngles({0, 90, 0});
+    parent.transform().SetLocalScale({2, 2, 2});
+    GameObject& child = scene.CreateObject("child", &parent.transform());
+    child.transform().SetLocalPosition({0, 0, 1});
+    Vector3 p = child.transform().position();
+    EXPECT_NEAR(p.x, 12, 1e-4);
+    EXPECT_NEAR(p.z, 0, 1e-4);
+
+    child.transform().SetPosition({0, 5, 0});
+    Vector3 back = child.transform().position();
+    EXPECT_NEAR(back.x, 0, 1e-4);
+    EXPECT_NEAR(back.y, 5, 1e-4);
+
+    // Re-parenting keeps the world pose when asked to.
+    child.transform().SetParent(nullptr, true);
+    EXPECT_NEAR(child.transform().position().y, 5, 1e-4);
+    EXPECT_NEAR(child.transform().localScale().x, 2, 1e-4);
+    EXPECT_EQ(scene.RootObjects().size(), 2u);
+
+    child.transform().SetPosition({0, 0, 0});
+    child.transform().LookAt(Vector3{5, 0, 0});
+    EXPECT_NEAR(child.transform().forward().x, 1, 1e-4);
+    EXPECT_NEAR(child.transform().eulerAngles().y, 90, 1e-3);
+}
+
+TEST(TransformTest, LookupsByPathAndComponentsIncludingInactive) {
+    World world;
+    Scene& scene = world.CreateScene("T");
+    GameObject& root = scene.CreateObject("Root");
+    GameObject& hand = scene.CreateObject("Hand", &root.transform());
+    GameObject& tool = scene.CreateObject("Tool", &hand.transform());
+    tool.AddComponent<Probe>();
+    tool.SetActive(false);
+    EXPECT_EQ(scene.Find("Root/Hand/Tool"), &tool);
+    EXPECT_EQ(root.Find("Hand/Tool"), &tool);
+    EXPECT_EQ(root.GetComponentInChildren<Probe>(), nullptr);
+    EXPECT_NE(root.GetComponentInChildren<Probe>(true), nullptr);
+    EXPECT_EQ(scene.FindObjectsOfType<Probe>(true).size(), 1u);
+    EXPECT_EQ(tool.GetComponentInParent<Transform>(), &tool.transform());
+}
+
+}  // namespace
