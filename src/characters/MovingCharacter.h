@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Ref.h"
-#include "engine/Subject.h"
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/events/Subject.h"
 #include "fsm/FSM.h"
 #include "fsm/IFsmContainer.h"
 
