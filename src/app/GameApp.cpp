@@ -4,17 +4,17 @@
 
 #include "data/ConfigLoader.h"
 #include "data/ConfigSet.h"
-#include "data/ConfigsInstaller.h"
-#include "engine/assets/Assets.h"
-#include "engine/di/Container.h"
-#include "engine/prefs/DataDir.h"
-#include "engine/core/Log.h"
-#include "engine/prefs/SqlitePrefs.h"
-#include "engine/input/Haptics.h"
-#include "engine/input/Joystick.h"
-#include "level/SceneController.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/analytics/SqliteAnalyticsQueue.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/di/Container.h"
+#include "engine/input/Haptics.h"
+#include "engine/input/Joystick.h"
+#include "engine/prefs/DataDir.h"
+#include "engine/prefs/SqlitePrefs.h"
+#include "level/ProjectInstaller.h"
+#include "level/SceneController.h"
 
 namespace App {
 namespace {
@@ -94,25 +94,21 @@ bool GameApp::Start(const AppOptions& options, std::string& error) {
     if (options.admin) configs_->mutableInventory().isAdminBuilding = *options.admin;
     if (options.unlimitedGold) configs_->mutableInventory().isUnlimitedGold = *options.unlimitedGold;
     if (!CheckLevelScenes(*world_, configs_->scenes(), error)) return false;
-    Game::Infrastructure::Installers::ConfigsInstaller::Install(world_->ProjectContainer(), *configs_);
 
     std::filesystem::path dataDir = options.dataDir.empty() ? Engine::DefaultDataDir() : options.dataDir;
     auto module = std::make_unique<PrefsModule>(Engine::SqlitePrefs::Open(Engine::PrefsFile(dataDir)));
     prefs_ = &module->prefs();
     analytics_ = &module->analytics();
     world_->AddModule(typeid(PrefsModule), std::move(module));
-    Engine::Container& project = world_->ProjectContainer();
-    project.BindInstance<Engine::Prefs>(*prefs_);
-    project.BindInstance<Engine::SqlitePrefs>(*prefs_);
-    project.BindInstance<Engine::Analytics::IAnalyticsClient>(*analytics_);
-
-    // One stick for the whole game: the window feeds it fingers and keys, the headless runner its script.
     joystick_ = std::make_unique<Engine::ScreenJoystick>();
-    project.BindInstance<Engine::Joystick>(*joystick_);
-    project.BindInstance<Engine::ScreenJoystick>(*joystick_);
     haptics_ = std::make_unique<Engine::RecordingHaptics>();
-    project.BindInstance<Engine::Haptics>(*haptics_);
-    project.BindInstance<Engine::RecordingHaptics>(*haptics_);
+    Game::Infrastructure::Installers::ProjectInstaller project;
+    project.configs = configs_.get();
+    project.prefs = prefs_;
+    project.analytics = analytics_;
+    project.joystick = joystick_.get();
+    project.haptics = haptics_.get();
+    project.InstallBindings(world_->ProjectContainer());
 
     loadFailed_ = world_->OnSceneLoadFailed().Subscribe([this](const std::string& message) {
         if (loadError_.empty()) loadError_ = message;

@@ -9,20 +9,23 @@
 #include <vector>
 
 #include "data/ConfigSet.h"
-#include "data/ConfigsInstaller.h"
 #include "data/IInventoryController.h"
 #include "data/IPlayerDataController.h"
-#include "engine/assets/Assets.h"
-#include "engine/di/Container.h"
-#include "engine/prefs/MemoryPrefs.h"
-#include "engine/core/World.h"
-#include "level/ISceneController.h"
-#include "game/LevelEvents.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/analytics/MemoryAnalyticsQueue.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/World.h"
+#include "engine/di/Container.h"
+#include "engine/input/Haptics.h"
+#include "engine/input/Joystick.h"
+#include "engine/prefs/MemoryPrefs.h"
+#include "game/LevelEvents.h"
+#include "level/ISceneController.h"
+#include "level/ProjectInstaller.h"
 
-// A game world over a scratch data folder: the given scenes, a small catalogue, prefs and analytics in
-// memory. The main scene holds the real main-scene installer.
+// A game world over a scratch data folder: the given scenes, a small catalogue, prefs, analytics and
+// the device services in memory, bound by the app's own project installer. The main scene holds the real
+// main-scene installer.
 class LevelTestWorld : public ::testing::Test {
 protected:
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
@@ -33,6 +36,8 @@ protected:
     Engine::MemoryPrefs prefs;
     Engine::Analytics::MemoryAnalyticsQueue queue;
     Engine::Analytics::AnalyticsClient client{queue};
+    Engine::ScreenJoystick joystick;
+    Engine::RecordingHaptics haptics;
     std::vector<Engine::Analytics::AnalyticsEvent> reported;
     Engine::Subscription reportedSub;
     Engine::World world{7};
@@ -65,10 +70,13 @@ protected:
         auto& assets = world.Module<Engine::Assets>();
         assets.SetRoot(dir);
         assets.UseAsSceneSource();
-        Engine::Container& project = world.ProjectContainer();
-        Game::Infrastructure::Installers::ConfigsInstaller::Install(project, configs);
-        project.BindInstance<Engine::Prefs>(prefs);
-        project.BindInstance<Engine::Analytics::IAnalyticsClient>(client);
+        Game::Infrastructure::Installers::ProjectInstaller project;
+        project.configs = &configs;
+        project.prefs = &prefs;
+        project.analytics = &client;
+        project.joystick = &joystick;
+        project.haptics = &haptics;
+        project.InstallBindings(world.ProjectContainer());
         world.LoadSceneAsync("main");
         Tick();
     }
