@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace Quillfen::Conditions {
 
@@ -37,14 +38,16 @@ inline std::int32_t HashWord(std::uint64_t value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value ^ (value >> 32)));
 }
 
-// Whole words of a trivially copyable value whose size is a multiple of a word.
+// Whole words of a trivially copyable value. Pointers to functions are 4 bytes on 32-bit targets
+// and 8 on 64-bit ones, so the word is 64 bits where the size allows it and 32 bits otherwise.
 template <class T>
 std::int32_t HashWords(const T& value) {
-    static_assert(sizeof(T) % sizeof(std::uint64_t) == 0);
-    std::uint64_t words[sizeof(T) / sizeof(std::uint64_t)];
+    using Word = std::conditional_t<sizeof(T) % sizeof(std::uint64_t) == 0, std::uint64_t, std::uint32_t>;
+    static_assert(sizeof(T) % sizeof(Word) == 0);
+    Word words[sizeof(T) / sizeof(Word)];
     std::memcpy(words, &value, sizeof(T));
     std::int32_t h = 0;
-    for (std::uint64_t w : words) h = CombineHash(h, HashWord(w));
+    for (Word w : words) h = CombineHash(h, HashWord(w));
     return h;
 }
 

@@ -61,7 +61,8 @@ StateHierarchical* StatesCollection::GetStateHierarchical(std::string_view name)
 bool StatesCollection::TryGetState(const std::type_info& type, State*& result, std::string_view name) const {
     result = nullptr;
     for (const auto& state : _list) {
-        if (typeid(*state) != type || state->Name != name) continue;
+        const State& candidate = *state;  // typeid of a plain reference: no call inside the operand
+        if (typeid(candidate) != type || state->Name != name) continue;
         if (result) {
             throw std::logic_error("more than one matching element: " + state->ToString() + " named \"" +
                                    std::string(name) + "\"");

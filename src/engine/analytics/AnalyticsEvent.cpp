@@ -15,7 +15,7 @@ nlohmann::ordered_json ParamsToJson(const AnalyticsParams& params) {
     for (const auto& [key, value] : params) {
         // A repeated key would collapse in JSON: keep the first, as lookups do.
         if (out.contains(key)) continue;
-        std::visit([&out, &key](const auto& v) { out[key] = v; }, value);
+        std::visit([&out, &name = key](const auto& v) { out[name] = v; }, value);
     }
     return out;
 }

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -64,6 +67,21 @@ bool ParseNumber(std::string_view s, T& out) {
     const char* end = s.data() + s.size();
     auto [ptr, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc{} && ptr == end;
+}
+
+// Not every standard library has float from_chars (the web build's has none); the game never sets a
+// locale, so strtof reads the same "1.5" everywhere. Forms from_chars refuses stay refused.
+bool ParseNumber(std::string_view s, float& out) {
+    if (s.empty() || s.front() == '+' || std::isspace(static_cast<unsigned char>(s.front())) ||
+        s.find_first_of("xX") != std::string_view::npos)
+        return false;
+    const std::string text(s);
+    char* end = nullptr;
+    errno = 0;
+    const float value = std::strtof(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || errno == ERANGE) return false;
+    out = value;
+    return true;
 }
 
 std::vector<std::string_view> Words(std::string_view s) {
