@@ -1,11 +1,19 @@
 #include "level/LevelSceneInstaller.h"
 
+#include "characters/CharacterController.h"
 #include "characters/PlayerController.h"
+#include "enemies/EnemySpawner.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/ComponentRegistry.h"
 #include "world/ResourcePropsElement.h"
 
 void LevelSceneInstaller::InstallBindings(Engine::Container& container) {
     container.BindAllFromScene<Game::Scripts::Character::PlayerController>(scene());
+    // The spawner is made with its factory, so the factory is bound first.
+    auto& enemyFactory = Engine::BindTemplateFactory<Game::Scripts::Character::CharacterController>(
+        container, scene(), enemyPrefab);
+    container.BindInterfacesTo<Game::Scripts::InteractiveObjects::EnemySpawner,
+                               Game::Scripts::InteractiveObjects::IEnemySpawner>(enemyFactory);
     // The markers, the camera controller, the spawners with their factories and the helpers' building
     // are bound here, in that order, as they arrive.
     container.BindAllFromScene<Game::Scripts::InteractiveObjects::ResourcePropsElement>(scene());

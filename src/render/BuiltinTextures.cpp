@@ -416,6 +416,10 @@ const std::map<std::string, Maker>& Makers() {
          [] {
              return Skin({0x6aa04e, 0x2a3a20, 0x601010, 0x7a4a9a, 0x3a3a3a, 0x2a2a2e, true});
          }},
+        {"SkinZombieHusk",
+         [] {
+             return Skin({0xc9b173, 0x6a5430, 0xe0d040, 0x9a7a4a, 0x5a4a32, 0x3a3020, true});
+         }},
         {"ArmorPlate", ArmorPlate},
     };
     return makers;

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <vector>
+
+#include "data/Tool.h"
+#include "enemies/EnemyCustomization.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/graphics/Material.h"
+#include "engine/math/Math.h"
+
+namespace Engine {
+class SkinnedMeshStandIn;
+}
+namespace Game::Scripts::Craft {
+class ToolController;
+}
+
+namespace Game::Scripts::Character {
+
+class CharacterController;
+class TargetDetector;
+
+// A zombie's mind: it wanders in smoothly turning random directions and, while the player is inside its
+// detector, walks straight at the player at half strength. Its swing comes from the shared mining
+// components; its look follows the skin index of its character data.
+class EnemyController : public Engine::Component {
+public:
+    Engine::Ref<CharacterController> character;
+    // The movement input sent every frame.
+    Engine::Vector2 currentDirection{};
+    // The current wandering goal.
+    Engine::Vector2 targetDirection{};
+    // Length of the current wandering leg and the time spent in it, seconds.
+    float dt = 0;
+    float timer = 0;
+    Engine::Ref<TargetDetector> playerDetector;
+    Engine::Ref<Craft::ToolController> toolController;
+    // Default weapon.
+    const Craft::Tool* tool = nullptr;
+    // The body renderer that receives the skin.
+    Engine::Ref<Engine::SkinnedMeshStandIn> mesh;
+    // Skins, indexed by the skin index of the character data.
+    std::vector<EnemyCustomization> customs;
+
+    // Puts on a skin template: its mesh, its bones found by name below this enemy, its material.
+    // `mat` is not used.
+    void UpdateMeshRenderer(Engine::SkinnedMeshStandIn* newMeshRenderer, const Engine::Material& mat);
+
+    void VisitFields(Engine::FieldVisitor& v) override;
+    void Inject(Engine::Container& container) override;
+    void Start() override;
+    void Update() override;
+
+private:
+    void SetSkin(int index);
+    void ChangeDirection();
+
+    // Reused for every skin change.
+    std::vector<Engine::Transform*> _collected;
+};
+
+}  // namespace Game::Scripts::Character

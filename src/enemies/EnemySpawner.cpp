@@ -1,0 +1,131 @@
+#include "enemies/EnemySpawner.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/di/Container.h"
+#include "engine/physics/Collider.h"
+#include "game/LevelEvents.h"
+
+// The gameplay screen draws the bars; until it exists enemies simply go without one.
+#if __has_include("ui/UIGamePlayScreen.h")
+#include "ui/UIGamePlayScreen.h"
+#define BLOCKSTEAD_HAS_GAMEPLAY_SCREEN 1
+#endif
+
+namespace Game::Scripts::InteractiveObjects {
+
+using Character::CharacterController;
+using Character::CharacterData;
+
+namespace {
+// Enemies appear within this many units of the zone object along x and z...
+constexpr float kSpread = 15.f;
+constexpr float kSpreadFactor = 0.8f;
+// ...and this far above it.
+constexpr float kLift = 1.f;
+constexpr float kSamePoint = 0.00001f;
+}  // namespace
+
+EnemySpawner::EnemySpawner(CharacterController::Factory& enemyFactory) : _enemyFactory(&enemyFactory) {}
+
+EnemySpawner::~EnemySpawner() {
+    disposable.Dispose();
+}
+
+void EnemySpawner::Inject(Engine::Container& container) {
+    _levelEvents = container.Resolve<Harrowmede::Infrastructure::LevelEvents>();
+#ifdef BLOCKSTEAD_HAS_GAMEPLAY_SCREEN
+    _gamePlayScreen = container.Resolve<Game::UI::UIGamePlayScreen>();
+#endif
+}
+
+void EnemySpawner::AddBar([[maybe_unused]] CharacterController& unit) {
+#ifdef BLOCKSTEAD_HAS_GAMEPLAY_SCREEN
+    if (!_gamePlayScreen) return;
+    auto* screen = _gamePlayScreen;
+    // Whichever way the screen takes its character.
+    if constexpr (requires { screen->AddBar(&unit, true); }) {
+        screen->AddBar(&unit, true);
+    } else if constexpr (requires { screen->AddBar(unit, true); }) {
+        screen->AddBar(unit, true);
+    } else {
+        screen->AddBar(Engine::Ref<CharacterController>(&unit), true);
+    }
+#endif
+}
+
+void EnemySpawner::Spawn(Engine::Collider* bounds, std::int32_t number, CharacterData data) {
+    if (number <= 0) return;
+    if (!bounds) {
+        Engine::Log::Warning("EnemySpawner: a zone without bounds asked for enemies; none spawned");
+        return;
+    }
+    Engine::Transform& zone = bounds->transform();
+    for (std::int32_t i = 0; i < number; ++i) {
+        CharacterController* unit = _enemyFactory->Create();
+        if (!unit) return;  // the factory has said why
+        Engine::Ref<CharacterController> ref(unit);
+
+        unit->OnCharacterCreation()
+            .Subscribe([this, ref] {
+                if (CharacterController* u = ref.Get()) AddBar(*u);
+            })
+            .AddTo(disposable);
+        unit->SetupCustomData(data);
+
+        Engine::Transform& t = unit->transform();
+        t.SetParent(zone.parent(), true);
+        SetGlobalScale(t, Engine::Vector3::one());
+
+        const Engine::Vector3 p = RandomPointInBox(*bounds);
+        const Engine::Vector3 toZone = zone.position() - t.position();
+        const float length = toZone.magnitude();
+        const Engine::Vector3 d = length > kSamePoint ? toZone / length : Engine::Vector3::zero();
+        t.SetPosition(p + d);
+
+        _enemyControllers.push_back(ref);
+
+        Engine::Ref<Engine::Collider> zoneRef(bounds);
+        unit->OnCharacterDeath()
+            .Subscribe([this, ref, zoneRef, data] {
+                // The replacement first, so deaths alone never empty the list.
+                Spawn(zoneRef.Get(), 1, data);
+                RemoveUnit(ref.Get());
+            })
+            .AddTo(disposable);
+
+        if (_levelEvents) _levelEvents->OnEnemiesActivate().OnNext();
+    }
+}
+
+void EnemySpawner::RemoveUnit(CharacterController* unit) {
+    _onEnemyDead.OnNext();
+    auto it =
+        std::find_if(_enemyControllers.begin(), _enemyControllers.end(),
+                     [unit](const Engine::Ref<CharacterController>& r) { return unit && r.Get() == unit; });
+    if (it == _enemyControllers.end()) return;
+    _enemyControllers.erase(it);
+    if (_enemyControllers.empty()) _onEnemiesDestroy.OnNext();
+}
+
+Engine::Vector3 EnemySpawner::RandomPointInBox(Engine::Collider& bounds) {
+    Engine::Random& random = bounds.world().random();
+    const Engine::Vector3 o = bounds.transform().position();
+    const Engine::Vector3 c = bounds.bounds().center;
+    const float x = o.x + kSpread * random.Range(-kSpreadFactor, kSpreadFactor);
+    const float y = o.y + c.y + kLift;
+    const float z = o.z + kSpread * random.Range(-kSpreadFactor, kSpreadFactor);
+    return {x, y, z};
+}
+
+void EnemySpawner::SetGlobalScale(Engine::Transform& transform, Engine::Vector3 globalScale) {
+    transform.SetLocalScale(Engine::Vector3::one());
+    const Engine::Vector3 s = transform.lossyScale();
+    transform.SetLocalScale({globalScale.x / s.x, globalScale.y / s.y, globalScale.z / s.z});
+}
+
+}  // namespace Game::Scripts::InteractiveObjects
