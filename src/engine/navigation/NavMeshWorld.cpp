@@ -1,8 +1,5 @@
 #include "engine/navigation/NavMeshWorld.h"
 
-#include <DetourNavMesh.h>
-#include <DetourNavMeshBuilder.h>
-#include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
 #include <algorithm>
@@ -18,9 +15,6 @@ namespace Engine {
 
 namespace {
 
-constexpr unsigned short kWalkableFlag = 1;  // flag 0 polygons are refused by every query
-constexpr int kMaxPathPolys = 512;
-constexpr int kMaxCorners = 256;
 constexpr int kMaxGridCells = 4096;
 
 // Recast's default context swallows its messages.
@@ -89,6 +83,46 @@ std::vector<Vector2> Footprint(const Collision::Shape& s) {
     return ConvexHull(std::move(points));
 }
 
+// Recast's polygons in world units: vertices, neighbours across edges, height triangles.
+std::unique_ptr<NavPolyMesh> ToPolyMesh(const rcPolyMesh& pmesh, const rcPolyMeshDetail& dmesh, float climb) {
+    std::vector<Vector3> vertices;
+    vertices.reserve(static_cast<std::size_t>(pmesh.nverts));
+    for (int i = 0; i < pmesh.nverts; ++i) {
+        const unsigned short* v = &pmesh.verts[i * 3];
+        vertices.push_back({pmesh.bmin[0] + v[0] * pmesh.cs, pmesh.bmin[1] + v[1] * pmesh.ch,
+                            pmesh.bmin[2] + v[2] * pmesh.cs});
+    }
+    std::vector<NavPolyMesh::Polygon> polygons(static_cast<std::size_t>(pmesh.npolys));
+    for (int i = 0; i < pmesh.npolys; ++i) {
+        const unsigned short* p = &pmesh.polys[i * pmesh.nvp * 2];
+        NavPolyMesh::Polygon& poly = polygons[static_cast<std::size_t>(i)];
+        for (int j = 0; j < pmesh.nvp && p[j] != RC_MESH_NULL_IDX; ++j) {
+            poly.verts.push_back(p[j]);
+            const unsigned short across = p[pmesh.nvp + j];
+            // The high bit marks the mesh's outer border, which has nothing beyond it.
+            poly.neighbours.push_back(across == RC_MESH_NULL_IDX || (across & 0x8000) ? -1 : across);
+        }
+        const unsigned int* m = &dmesh.meshes[i * 4];
+        for (unsigned int t = 0; t < m[3]; ++t) {
+            const unsigned char* tri = &dmesh.tris[(m[2] + t) * 4];
+            std::array<Vector3, 3> corners;
+            for (int k = 0; k < 3; ++k) {
+                // The detail mesh starts with the polygon's own corners; those keep the polygon's
+                // coordinates (the detail copies sit a cell higher).
+                Vector3& c = corners[static_cast<std::size_t>(k)];
+                if (tri[k] < poly.verts.size()) {
+                    c = vertices[static_cast<std::size_t>(poly.verts[tri[k]])];
+                } else {
+                    const float* dv = &dmesh.verts[(m[0] + tri[k]) * 3];
+                    c = {dv[0], dv[1], dv[2]};
+                }
+            }
+            poly.detail.push_back(corners);
+        }
+    }
+    return std::make_unique<NavPolyMesh>(std::move(vertices), std::move(polygons), climb);
+}
+
 }  // namespace
 
 float NavPath::Length() const {
@@ -97,18 +131,10 @@ float NavPath::Length() const {
     return total;
 }
 
-void NavMeshWorld::Deleter::operator()(dtNavMesh* mesh) const {
-    dtFreeNavMesh(mesh);
-}
-void NavMeshWorld::Deleter::operator()(dtNavMeshQuery* query) const {
-    dtFreeNavMeshQuery(query);
-}
-
 NavMeshWorld::NavMeshWorld(World& world) : world_(&world) {}
 NavMeshWorld::~NavMeshWorld() = default;
 
 void NavMeshWorld::Clear() {
-    query_.reset();
     mesh_.reset();
     polygonCount_ = obstacleCount_ = 0;
     ++version_;
@@ -217,45 +243,7 @@ bool NavMeshWorld::Build(const NavMeshBuildSettings& s) {
         !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
         return fail("could not build the detail mesh");
     if (pmesh->npolys == 0) return fail("nothing is walkable");
-    if (pmesh->nverts >= 0xffff) return fail("too many vertices; use a larger cell size");
-    for (int i = 0; i < pmesh->npolys; ++i)
-        pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
-
-    dtNavMeshCreateParams params{};
-    params.verts = pmesh->verts;
-    params.vertCount = pmesh->nverts;
-    params.polys = pmesh->polys;
-    params.polyAreas = pmesh->areas;
-    params.polyFlags = pmesh->flags;
-    params.polyCount = pmesh->npolys;
-    params.nvp = pmesh->nvp;
-    params.detailMeshes = dmesh->meshes;
-    params.detailVerts = dmesh->verts;
-    params.detailVertsCount = dmesh->nverts;
-    params.detailTris = dmesh->tris;
-    params.detailTriCount = dmesh->ntris;
-    params.walkableHeight = s.agentHeight;
-    params.walkableRadius = s.agentRadius;
-    params.walkableClimb = s.agentMaxClimb;
-    rcVcopy(params.bmin, pmesh->bmin);
-    rcVcopy(params.bmax, pmesh->bmax);
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
-    params.buildBvTree = true;
-    unsigned char* data = nullptr;
-    int dataSize = 0;
-    if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("could not pack the mesh");
-
-    std::unique_ptr<dtNavMesh, Deleter> mesh(dtAllocNavMesh());
-    if (!mesh || dtStatusFailed(mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        dtFree(data);  // not taken over
-        return fail("could not load the mesh");
-    }
-    std::unique_ptr<dtNavMeshQuery, Deleter> query(dtAllocNavMeshQuery());
-    if (!query || dtStatusFailed(query->init(mesh.get(), 4096))) return fail("could not prepare queries");
-
-    query_ = std::move(query);
-    mesh_ = std::move(mesh);
+    mesh_ = ToPolyMesh(*pmesh, *dmesh, s.agentMaxClimb);
     settings_ = s;
     built_ = true;
     polygonCount_ = pmesh->npolys;
@@ -265,15 +253,9 @@ bool NavMeshWorld::Build(const NavMeshBuildSettings& s) {
 }
 
 bool NavMeshWorld::SamplePosition(Vector3 point, float maxDistance, Vector3& onMesh) const {
-    if (!query_) return false;
-    dtQueryFilter filter;
-    const float center[3] = {point.x, point.y, point.z};
-    const float extents[3] = {maxDistance, maxDistance, maxDistance};
-    dtPolyRef ref = 0;
-    float nearest[3];
-    if (dtStatusFailed(query_->findNearestPoly(center, extents, &filter, &ref, nearest)) || ref == 0)
-        return false;
-    Vector3 hit{nearest[0], nearest[1], nearest[2]};
+    if (!mesh_) return false;
+    Vector3 hit;
+    if (mesh_->FindNearest(point, {maxDistance, maxDistance, maxDistance}, hit) < 0) return false;
     if (Vector3::Distance(hit, point) > maxDistance * 1.7321f) return false;
     onMesh = hit;
     return true;
@@ -282,53 +264,33 @@ bool NavMeshWorld::SamplePosition(Vector3 point, float maxDistance, Vector3& onM
 bool NavMeshWorld::CalculatePath(Vector3 from, Vector3 to, NavPath& path) const {
     path.status = NavPath::Status::Invalid;
     path.corners.clear();
-    if (!query_) return false;
-    dtQueryFilter filter;
-    const float startPoint[3] = {from.x, from.y, from.z};
-    const float nearExtents[3] = {settings_.agentRadius + 1.f, settings_.agentHeight,
-                                  settings_.agentRadius + 1.f};
-    dtPolyRef startRef = 0;
-    float start[3];
-    if (dtStatusFailed(query_->findNearestPoly(startPoint, nearExtents, &filter, &startRef, start)) ||
-        startRef == 0)
-        return false;
+    if (!mesh_) return false;
+    const Vector3 nearExtents{settings_.agentRadius + 1.f, settings_.agentHeight,
+                              settings_.agentRadius + 1.f};
+    Vector3 start;
+    const int startPoly = mesh_->FindNearest(from, nearExtents, start);
+    if (startPoly < 0) return false;
 
-    const float endPoint[3] = {to.x, to.y, to.z};
-    dtPolyRef endRef = 0;
-    float end[3];
+    Vector3 end;
     // Most destinations lie on the mesh: look close by first, far only when that finds nothing.
-    if (dtStatusFailed(query_->findNearestPoly(endPoint, nearExtents, &filter, &endRef, end)) ||
-        endRef == 0) {
+    int endPoly = mesh_->FindNearest(to, nearExtents, end);
+    if (endPoly < 0) {
         const float d = std::max(settings_.clampDistance, 0.1f);
-        const float farExtents[3] = {d, std::max(d, settings_.agentHeight), d};
-        if (dtStatusFailed(query_->findNearestPoly(endPoint, farExtents, &filter, &endRef, end)) ||
-            endRef == 0)
-            return false;
+        endPoly = mesh_->FindNearest(to, {d, std::max(d, settings_.agentHeight), d}, end);
+        if (endPoly < 0) return false;
     }
     // Heights differ a little between the mesh and the point asked for: judge along the ground.
-    bool clamped = Vector2::Distance({end[0], end[2]}, {to.x, to.z}) > 1e-2f;
+    bool clamped = Vector2::Distance({end.x, end.z}, {to.x, to.z}) > 1e-2f;
 
-    dtPolyRef polys[kMaxPathPolys];
-    int count = 0;
-    dtStatus status = query_->findPath(startRef, endRef, start, end, &filter, polys, &count, kMaxPathPolys);
-    if (dtStatusFailed(status) || count == 0) return false;
-    if (polys[count - 1] != endRef) {
+    const std::vector<int> corridor = mesh_->FindCorridor(startPoly, endPoly, start, end);
+    if (corridor.empty()) return false;
+    if (corridor.back() != endPoly) {
         // Cut off: walk to the nearest point of the last polygon reached.
-        float closest[3];
-        if (dtStatusFailed(query_->closestPointOnPoly(polys[count - 1], end, closest, nullptr))) return false;
-        rcVcopy(end, closest);
+        end = mesh_->ClosestPoint(corridor.back(), end);
         clamped = true;
     }
-
-    float corners[kMaxCorners * 3];
-    int cornerCount = 0;
-    if (dtStatusFailed(query_->findStraightPath(start, end, polys, count, corners, nullptr, nullptr,
-                                                &cornerCount, kMaxCorners)) ||
-        cornerCount == 0)
-        return false;
-    path.corners.reserve(static_cast<std::size_t>(cornerCount));
-    for (int i = 0; i < cornerCount; ++i)
-        path.corners.push_back({corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]});
+    path.corners = mesh_->StraightPath(start, end, corridor);
+    if (path.corners.empty()) return false;
     path.status = clamped ? NavPath::Status::Partial : NavPath::Status::Complete;
     return true;
 }

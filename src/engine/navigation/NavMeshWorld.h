@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "engine/core/Layers.h"
-#include "engine/math/Math.h"
 #include "engine/core/World.h"
-
-class dtNavMesh;
-class dtNavMeshQuery;
+#include "engine/math/Math.h"
+#include "engine/navigation/NavPolyMesh.h"
 
 namespace Engine {
 
@@ -39,7 +37,8 @@ struct NavPath {
     float Length() const;
 };
 
-// The level's navigation mesh (Recast/Detour), `world.Module<NavMeshWorld>()`. The level
+// The level's navigation mesh (built with Recast, queried by NavPolyMesh),
+// `world.Module<NavMeshWorld>()`. The level
 // flow calls Build once a level's scene has loaded; Rebuild takes the same settings again
 // after the static world changed. Agents re-plan when the mesh is rebuilt.
 class NavMeshWorld final : public WorldModule {
@@ -53,7 +52,7 @@ public:
     bool Rebuild();
     void Clear();
 
-    bool HasMesh() const { return query_ != nullptr; }
+    bool HasMesh() const { return mesh_ != nullptr; }
     const NavMeshBuildSettings& settings() const { return settings_; }
     // Grows with every successful build or clear.
     std::uint64_t version() const { return version_; }
@@ -67,16 +66,10 @@ public:
     bool CalculatePath(Vector3 from, Vector3 to, NavPath& path) const;
 
 private:
-    struct Deleter {
-        void operator()(dtNavMesh* mesh) const;
-        void operator()(dtNavMeshQuery* query) const;
-    };
-
     World* world_;
     NavMeshBuildSettings settings_{};
     bool built_ = false;
-    std::unique_ptr<dtNavMesh, Deleter> mesh_;
-    std::unique_ptr<dtNavMeshQuery, Deleter> query_;
+    std::unique_ptr<NavPolyMesh> mesh_;
     std::uint64_t version_ = 0;
     int polygonCount_ = 0;
     int obstacleCount_ = 0;
