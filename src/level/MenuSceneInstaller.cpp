@@ -6,9 +6,12 @@
 #include "data/PlayerDataController.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/World.h"
-#include "level/AnalyticksController.h"
 #include "game/LevelEvents.h"
+#include "level/AnalyticksController.h"
 #include "level/SceneController.h"
+#include "ui/ToolPanel.h"
+#include "ui/UIGamePlayScreen.h"
+#include "ui/UIHUD.h"
 
 namespace Harrowmede::Infrastructure::Installers {
 
@@ -23,8 +26,11 @@ void MenuSceneInstaller::InstallBindings(Engine::Container& container) {
     container.BindInterfacesTo<Game::Scripts::AnalyticksController, Game::Scripts::IAnalyticks>();
 }
 
-void MenuSceneInstaller::InstallUI(Engine::Container&) {
+void MenuSceneInstaller::InstallUI(Engine::Container& container) {
     // Screens are bound here, in their fixed order, as they arrive.
+    container.BindAllFromScene<Game::UI::UIGamePlayScreen>(scene());
+    container.BindFromScene<Game::UI::UIHUD>(scene());
+    container.BindAllFromScene<ToolPanel>(scene());
 }
 
 void MenuSceneInstaller::Start() {

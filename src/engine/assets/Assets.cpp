@@ -469,6 +469,17 @@ bool Assets::ReadText(const std::filesystem::path& relative, std::string& out, s
     return true;
 }
 
+bool Assets::IsSafePrefabName(std::string_view name) {
+    constexpr int kMaxFolders = 4;
+    int folders = 0;
+    while (true) {
+        const std::size_t slash = name.find('/');
+        if (slash == std::string_view::npos) return IsSafeName(name);
+        if (++folders > kMaxFolders || !IsSafeName(name.substr(0, slash))) return false;
+        name.remove_prefix(slash + 1);
+    }
+}
+
 bool Assets::SceneExists(std::string_view name) const {
     if (!IsSafeName(name)) return false;
     std::error_code ec;
@@ -477,7 +488,7 @@ bool Assets::SceneExists(std::string_view name) const {
 
 std::shared_ptr<const PrefabAsset> Assets::Prefab(std::string_view name, std::string& error) {
     if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
-    if (!IsSafeName(name)) {
+    if (!IsSafePrefabName(name)) {
         error = "refused template name \"" + std::string(name) + "\"";
         return nullptr;
     }

@@ -40,6 +40,9 @@ public:
 
     // Plain names only: not empty, no separators, no "..", printable, not too long.
     static bool IsSafeName(std::string_view name);
+    // A template's name may also sit in a subfolder of prefabs/ ("ui/UIHUD"): plain names joined by
+    // single '/', at most a few deep.
+    static bool IsSafePrefabName(std::string_view name);
 
     bool SceneExists(std::string_view name) const;
     // Builds the scene file `scenes/<scene.name()>.json` into the (dormant) scene.

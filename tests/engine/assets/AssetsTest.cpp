@@ -168,3 +168,23 @@ TEST_F(AssetsTest, SceneNamesThatAreNotPlainNamesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AssetsTest, TemplatesMayLiveInSubfoldersButNeverOutsideTheFolder) {
+    std::filesystem::create_directories(dir / "prefabs" / "ui");
+    Write("prefabs/ui/Panel.json", R"({"name": "Panel"})");
+    world.CreateScene("s");
+    GameObject* made = Instantiate(world, assets.PrefabByName("ui/Panel"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->name(), "Panel");
+
+    LogCapture log;
+    for (const char* name :
+         {"ui/", "/ui", "ui//Panel", "../prefabs/ui/Panel", "ui/../ui/Panel", "ui\\Panel", "a/b/c/d/e/Panel"}) {
+        EXPECT_FALSE(Assets::IsSafePrefabName(name)) << name;
+        EXPECT_FALSE(assets.PrefabByName(name)) << name;
+    }
+}
+
+}  // namespace

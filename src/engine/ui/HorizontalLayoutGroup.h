@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace Engine {
+
+// Lines up the active children of its element from left to right, each at its own size, with
+// `spacing` between them, vertically centred. `childAlignment` places the whole row: 0 at the
+// left edge, 0.5 centred, 1 at the right edge. Hidden children take no room, so a row of counters
+// closes up when one is hidden. Laid out once a frame after the updates, and on Arrange().
+class HorizontalLayoutGroup final : public Component {
+public:
+    float spacing = 0.f;
+    float childAlignment = 0.f;
+
+    void Arrange();
+
+    void LateUpdate() override { Arrange(); }
+    void VisitFields(FieldVisitor& v) override;
+};
+
+}  // namespace Engine
