@@ -10,11 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "game/LevelEvents.h"
 
-// The gameplay screen draws the bars; until it exists enemies simply go without one.
-#if __has_include("ui/UIGamePlayScreen.h")
 #include "ui/UIGamePlayScreen.h"
-#define BLOCKSTEAD_HAS_GAMEPLAY_SCREEN 1
-#endif
 
 namespace Game::Scripts::InteractiveObjects {
 
@@ -38,24 +34,11 @@ EnemySpawner::~EnemySpawner() {
 
 void EnemySpawner::Inject(Engine::Container& container) {
     _levelEvents = container.Resolve<Harrowmede::Infrastructure::LevelEvents>();
-#ifdef BLOCKSTEAD_HAS_GAMEPLAY_SCREEN
     _gamePlayScreen = container.Resolve<Game::UI::UIGamePlayScreen>();
-#endif
 }
 
-void EnemySpawner::AddBar([[maybe_unused]] CharacterController& unit) {
-#ifdef BLOCKSTEAD_HAS_GAMEPLAY_SCREEN
-    if (!_gamePlayScreen) return;
-    auto* screen = _gamePlayScreen;
-    // Whichever way the screen takes its character.
-    if constexpr (requires { screen->AddBar(&unit, true); }) {
-        screen->AddBar(&unit, true);
-    } else if constexpr (requires { screen->AddBar(unit, true); }) {
-        screen->AddBar(unit, true);
-    } else {
-        screen->AddBar(Engine::Ref<CharacterController>(&unit), true);
-    }
-#endif
+void EnemySpawner::AddBar(CharacterController& unit) {
+    if (_gamePlayScreen) _gamePlayScreen->AddBar(unit, true);
 }
 
 void EnemySpawner::Spawn(Engine::Collider* bounds, std::int32_t number, CharacterData data) {
