@@ -11,7 +11,10 @@
 #include "level/SceneController.h"
 #include "ui/ToolPanel.h"
 #include "ui/UIGamePlayScreen.h"
+#include "ui/UIGoldFactoryScreen.h"
 #include "ui/UIHUD.h"
+#include "ui/UIMarketScreen.h"
+#include "ui/UISpecialShopScreen.h"
 
 namespace Harrowmede::Infrastructure::Installers {
 
@@ -30,6 +33,9 @@ void MenuSceneInstaller::InstallUI(Engine::Container& container) {
     // Screens are bound here, in their fixed order, as they arrive.
     container.BindAllFromScene<Game::UI::UIGamePlayScreen>(scene());
     container.BindFromScene<Game::UI::UIHUD>(scene());
+    container.BindAllFromScene<Game::UI::UISpecialShopScreen>(scene());
+    container.BindFromScene<Game::UI::UIMarketScreen>(scene());
+    container.BindFromScene<Game::UI::UIGoldFactoryScreen>(scene());
     container.BindAllFromScene<ToolPanel>(scene());
 }
 
