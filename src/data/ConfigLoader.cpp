@@ -106,33 +106,14 @@ private:
     std::string file_;
 };
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 Engine::Color FileReader::Colour(const Json& j, const std::string& where) const {
-    float c[4] = {1, 1, 1, 1};
-    if (auto text = Engine::Json::GetString(j)) {
-        std::string s = *text;
-        if (!s.empty() && s[0] == '#') s.erase(0, 1);
-        if (s.size() != 6 && s.size() != 8) Fail(where, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
-        for (std::size_t i = 0; i < s.size() / 2; ++i) {
-            int hi = HexDigit(s[2 * i]), lo = HexDigit(s[2 * i + 1]);
-            if (hi < 0 || lo < 0) Fail(where, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
-            c[i] = static_cast<float>(hi * 16 + lo) / 255.f;
-        }
-        return {c[0], c[1], c[2], c[3]};
-    }
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
-        Fail(where, "expected a colour \"#rrggbb\" or [r, g, b]");
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        c[i] = Float(j[i], where + "[" + std::to_string(i) + "]");
-        if (c[i] < 0 || c[i] > 1) Fail(where, "colour channels run from 0 to 1");
-    }
-    return {c[0], c[1], c[2], c[3]};
+    auto colour = Engine::Json::GetColour(j);
+    if (!colour && j.is_string()) Fail(where, "expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+    if (!colour)
+        Fail(where, "expected a colour \"#rrggbb\" or [r, g, b], found " + Engine::Json::DumpCompact(j));
+    for (float channel : {colour->r, colour->g, colour->b, colour->a})
+        if (channel < 0 || channel > 1) Fail(where, "colour channels run from 0 to 1");
+    return *colour;
 }
 
 // A JSON object whose members are checked against the ones the record has: a misspelt member is an

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/di/Container.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/di/Container.h"
 
 namespace Engine {
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/math/HexColour.h"
+
 namespace Engine::Json {
 namespace {
 
@@ -111,6 +113,41 @@ std::optional<bool> GetBool(const ordered_json& value) {
 std::optional<std::string> GetString(const ordered_json& value) {
     if (!value.is_string()) return std::nullopt;
     return value.get<std::string>();
+}
+
+bool GetFloats(const ordered_json& value, float* out, std::size_t n) {
+    float read[4];
+    if (n > 4 || !value.is_array() || value.size() != n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        auto v = GetFloat(value[i]);
+        if (!v) return false;
+        read[i] = *v;
+    }
+    for (std::size_t i = 0; i < n; ++i) out[i] = read[i];
+    return true;
+}
+
+std::optional<Vector2> GetVector2(const ordered_json& value) {
+    float f[2];
+    if (!GetFloats(value, f, 2)) return std::nullopt;
+    return Vector2{f[0], f[1]};
+}
+
+std::optional<Vector3> GetVector3(const ordered_json& value) {
+    float f[3];
+    if (!GetFloats(value, f, 3)) return std::nullopt;
+    return Vector3{f[0], f[1], f[2]};
+}
+
+std::optional<Color> GetColour(const ordered_json& value) {
+    if (value.is_string()) {
+        auto bytes = ParseHexColour(value.get_ref<const std::string&>());
+        if (!bytes) return std::nullopt;
+        return Color{(*bytes)[0] / 255.f, (*bytes)[1] / 255.f, (*bytes)[2] / 255.f, (*bytes)[3] / 255.f};
+    }
+    float c[4] = {1, 1, 1, 1};
+    if (GetFloats(value, c, 3) || GetFloats(value, c, 4)) return Color{c[0], c[1], c[2], c[3]};
+    return std::nullopt;
 }
 
 const ordered_json* Find(const ordered_json& value, std::string_view name) {

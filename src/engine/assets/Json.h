@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/math/Math.h"
+
 namespace Engine::Json {
 
 // Parses text that came from outside (the save store): nullopt when it is not JSON, longer than `maxBytes`,
@@ -22,6 +24,14 @@ std::optional<int32_t> GetInt32(const nlohmann::ordered_json& value);
 std::optional<float> GetFloat(const nlohmann::ordered_json& value);
 std::optional<bool> GetBool(const nlohmann::ordered_json& value);
 std::optional<std::string> GetString(const nlohmann::ordered_json& value);
+// An array of exactly `n` numbers (each as GetFloat reads it) into `out`; false and `out` untouched
+// otherwise.
+bool GetFloats(const nlohmann::ordered_json& value, float* out, std::size_t n);
+std::optional<Vector2> GetVector2(const nlohmann::ordered_json& value);
+std::optional<Vector3> GetVector3(const nlohmann::ordered_json& value);
+// A colour as authored: "#rrggbb" or "#rrggbbaa" (the '#' may be left out), or [r, g, b] / [r, g, b, a]
+// numbers. Alpha is 1 when left out. Channel ranges are the caller's rule.
+std::optional<Color> GetColour(const nlohmann::ordered_json& value);
 
 // The member `name` of an object, or null when `value` is not an object or has no such member.
 const nlohmann::ordered_json* Find(const nlohmann::ordered_json& value, std::string_view name);

@@ -13,6 +13,7 @@
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/math/HexColour.h"
 
 namespace Engine {
 
@@ -42,24 +43,11 @@ std::string Printable(char c) {
     return std::string("\\x") + hex[u >> 4] + hex[u & 15];
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
+// "#rrggbb", "#rrggbbaa" or "clear": sprite files always write the '#'.
 std::optional<Rgba> ParseColour(std::string_view s) {
     if (s == "clear") return Rgba{0, 0, 0, 0};
-    if (s.size() != 7 && s.size() != 9) return std::nullopt;
-    if (s[0] != '#') return std::nullopt;
-    Rgba out{0, 0, 0, 255};
-    for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-        const int hi = HexDigit(s[1 + i * 2]), lo = HexDigit(s[2 + i * 2]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        out[i] = static_cast<std::uint8_t>(hi * 16 + lo);
-    }
-    return out;
+    if (s.empty() || s[0] != '#') return std::nullopt;
+    return Engine::ParseHexColour(s);
 }
 
 template <class T>
@@ -309,7 +297,8 @@ bool SpriteAtlas::LoadDirectory(const std::filesystem::path& folder, std::string
     std::sort(files.begin(), files.end());
     std::string problems;
     for (const auto& path : files) {
-        const std::string label = (folder.filename() / std::filesystem::relative(path, folder)).generic_string();
+        const std::string label =
+            (folder.filename() / std::filesystem::relative(path, folder)).generic_string();
         std::ifstream in(path, std::ios::binary);
         std::string message;
         if (!in) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/assets/Json.h"
+#include "engine/math/HexColour.h"
 
 namespace Engine {
 namespace {
@@ -132,6 +133,38 @@ TEST(JsonTest, OtherCheckedGettersAndFind) {
     EXPECT_EQ(Json::Find(*doc, "Name"), nullptr);
     EXPECT_EQ(Json::Find(ordered_json::array({1, 2}), "name"), nullptr);
     EXPECT_EQ(Json::Find(ordered_json("name"), "name"), nullptr);
+}
+
+// Scenes, templates, configuration and sprite palettes all read colours and vectors through these.
+TEST(JsonTest, ColoursAndVectors) {
+    struct Case {
+        const char* json;
+        std::optional<Color> colour;
+    };
+    const Case cases[] = {
+        {R"("#ff8000")", Color{1, 128 / 255.f, 0, 1}},
+        {R"("FF800040")", Color{1, 128 / 255.f, 0, 64 / 255.f}},
+        {"[0.5, 0.25, 1]", Color{0.5f, 0.25f, 1, 1}},
+        {"[0, 0, 0, 0]", Color::clear()},
+        {R"("#ff80")", std::nullopt},
+        {R"("#ff80zz")", std::nullopt},
+        {R"("##ff8000")", std::nullopt},
+        {"[1, 1]", std::nullopt},
+        {R"([1, 1, "1"])", std::nullopt},
+        {"[1, 1, 1e300]", std::nullopt},
+        {"7", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Json::GetColour(ordered_json::parse(c.json)), c.colour) << c.json;
+
+    EXPECT_EQ(ParseHexColour("#01020304"), (std::array<std::uint8_t, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(ParseHexColour("010203"), (std::array<std::uint8_t, 4>{1, 2, 3, 255}));
+
+    EXPECT_EQ(Json::GetVector3(ordered_json::parse("[1, 2.5, -3]")), (Vector3{1, 2.5f, -3}));
+    EXPECT_EQ(Json::GetVector3(ordered_json::parse("[1, 2]")), std::nullopt);
+    EXPECT_EQ(Json::GetVector2(ordered_json::parse("[1, true]")), std::nullopt);
+    float kept[2] = {7, 7};
+    EXPECT_FALSE(Json::GetFloats(ordered_json::parse("[1, null]"), kept, 2));
+    EXPECT_EQ(kept[0], 7.f);
 }
 
 }  // namespace

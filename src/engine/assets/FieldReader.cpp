@@ -1,0 +1,199 @@
+#include "engine/assets/FieldReader.h"
+
+#include <algorithm>
+
+#include "engine/assets/Assets.h"
+#include "engine/assets/Json.h"
+#include "engine/core/ComponentRegistry.h"
+
+namespace Engine {
+
+using JsonValue = nlohmann::ordered_json;
+
+namespace {
+
+bool ReadNumber(const JsonValue& j, float& out) {
+    auto v = Json::GetFloat(j);
+    if (v) out = *v;
+    return v.has_value();
+}
+
+}  // namespace
+
+void FieldReader::Visit(std::string_view name, bool& v) {
+    if (const JsonValue* j = Get(name)) {
+        if (j->is_boolean())
+            v = j->get<bool>();
+        else
+            Bad(name, "a boolean");
+    }
+}
+
+void FieldReader::Visit(std::string_view name, int& v) {
+    if (const JsonValue* j = Get(name)) {
+        if (auto i = Json::GetInt32(*j))
+            v = *i;
+        else
+            Bad(name, "a 32-bit integer");
+    }
+}
+
+void FieldReader::Visit(std::string_view name, float& v) {
+    if (const JsonValue* j = Get(name)) {
+        if (!ReadNumber(*j, v)) Bad(name, "a number");
+    }
+}
+
+void FieldReader::Visit(std::string_view name, std::string& v) {
+    if (const JsonValue* j = Get(name)) {
+        if (j->is_string())
+            v = j->get<std::string>();
+        else
+            Bad(name, "a string");
+    }
+}
+
+void FieldReader::Visit(std::string_view name, Vector2& v) {
+    if (const JsonValue* j = Get(name)) {
+        float f[2];
+        if (Json::GetFloats(*j, f, 2))
+            v = {f[0], f[1]};
+        else
+            Bad(name, "[x, y]");
+    }
+}
+
+void FieldReader::Visit(std::string_view name, Vector3& v) {
+    if (const JsonValue* j = Get(name)) {
+        float f[3];
+        if (Json::GetFloats(*j, f, 3))
+            v = {f[0], f[1], f[2]};
+        else
+            Bad(name, "[x, y, z]");
+    }
+}
+
+void FieldReader::Visit(std::string_view name, Quaternion& v) {
+    if (const JsonValue* j = Get(name)) {
+        float f[4];
+        if (j->is_array() && j->size() == 3 && Json::GetFloats(*j, f, 3))
+            v = Quaternion::Euler(f[0], f[1], f[2]);
+        else if (Json::GetFloats(*j, f, 4))
+            v = Quaternion{f[0], f[1], f[2], f[3]}.normalized();
+        else
+            Bad(name, "Euler angles [x, y, z] in degrees");
+    }
+}
+
+void FieldReader::Visit(std::string_view name, Color& v) {
+    if (const JsonValue* j = Get(name)) {
+        if (auto c = Json::GetColour(*j))
+            v = *c;
+        else
+            Bad(name, "a colour \"#rrggbb[aa]\" or [r, g, b(, a)]");
+    }
+}
+
+void FieldReader::Visit(std::string_view name, PrefabRef& v) {
+    const JsonValue* j = Get(name);
+    if (!j) return;
+    if (j->is_null()) {
+        v = {};
+        return;
+    }
+    if (!j->is_string()) return Bad(name, "a template name");
+    if (!ctx_.assets) return (void)ctx_.Fail(At(name), "no asset folder to load templates from");
+    std::string error;
+    auto asset = ctx_.assets->Prefab(j->get<std::string>(), error);
+    if (!asset) return (void)ctx_.Fail(At(name), error);
+    v = PrefabRef{asset->name(), asset};
+}
+
+void FieldReader::VisitEnum(std::string_view name, int& v, const EnumInfo* info) {
+    const JsonValue* j = Get(name);
+    if (!j) return;
+    if (j->is_number_integer()) {
+        v = j->get<int>();
+    } else if (j->is_string() && info) {
+        if (const int* value = info->ValueOf(j->get<std::string>()))
+            v = *value;
+        else
+            ctx_.Fail(At(name), "unknown value \"" + j->get<std::string>() + "\"");
+    } else {
+        Bad(name, "an enumeration value");
+    }
+}
+
+void FieldReader::VisitObjectRef(std::string_view name, ObjectRefSlot& slot) {
+    const JsonValue* j = Get(name);
+    if (!j) return;
+    if (j->is_null()) {
+        slot.Assigner()(nullptr);
+        return;
+    }
+    if (!j->is_string()) return Bad(name, "a path to an object");
+    ctx_.refs.push_back(
+        {slot.Assigner(), j->get<std::string>(), At(name), contextRoot_, std::string(slot.TargetType())});
+}
+
+void FieldReader::VisitRecord(std::string_view name, RecordSlot& slot) {
+    const JsonValue* j = Get(name);
+    if (!j) return;
+    if (j->is_null()) {
+        slot.Assign(nullptr);
+        return;
+    }
+    if (!j->is_string()) return Bad(name, "a record name");
+    bool known = false;
+    const void* record = RecordRegistry::Find(slot.Type(), j->get<std::string>(), &known);
+    if (!known)
+        return (void)ctx_.Fail(At(name),
+                               "no table of " + RecordRegistry::LabelOf(slot.Type()) + " is loaded");
+    if (!record)
+        return (void)ctx_.Fail(At(name), "unknown " + RecordRegistry::LabelOf(slot.Type()) + " \"" +
+                                             j->get<std::string>() + "\"");
+    slot.Assign(record);
+}
+
+void FieldReader::VisitList(std::string_view name, std::size_t,
+                            const std::function<void(std::size_t)>& resize,
+                            const std::function<void(FieldVisitor&, std::size_t)>& element) {
+    const JsonValue* j = Get(name);
+    if (!j) return;
+    if (!j->is_array()) return Bad(name, "a list");
+    resize(j->size());
+    for (std::size_t i = 0; i < j->size(); ++i) {
+        JsonValue wrapper = JsonValue::object();
+        wrapper[std::string(name)] = (*j)[i];
+        FieldReader inner(wrapper, ctx_, where_ + "." + std::string(name) + "[" + std::to_string(i) + "]",
+                          contextRoot_);
+        inner.nameOverride_ = true;
+        element(inner, i);
+    }
+}
+
+void FieldReader::VisitStruct(std::string_view name, const std::function<void(FieldVisitor&)>& fields) {
+    const JsonValue* j = Get(name);
+    if (!j) return;
+    if (!j->is_object()) return Bad(name, "an object");
+    FieldReader inner(*j, ctx_, At(name), contextRoot_);
+    fields(inner);
+    inner.CheckAllUsed({});
+}
+
+const JsonValue* FieldReader::Get(std::string_view name) {
+    std::string key(name);
+    used_.insert(key);
+    auto it = object_.find(key);
+    return it == object_.end() ? nullptr : &*it;
+}
+
+std::string FieldReader::At(std::string_view name) const {
+    return nameOverride_ ? where_ : where_ + "." + std::string(name);
+}
+
+void FieldReader::Bad(std::string_view name, const char* expected) {
+    ctx_.Fail(At(name), std::string("expected ") + expected);
+}
+
+}  // namespace Engine

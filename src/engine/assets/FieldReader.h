@@ -1,0 +1,87 @@
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Fields.h"
+
+namespace Engine {
+
+class Assets;
+class GameObject;
+class Scene;
+
+// Everything one read needs: where templates come from, the first error, and the object paths the fields
+// name, resolved once the whole tree exists.
+struct ReadContext {
+    Assets* assets = nullptr;
+    Scene* scene = nullptr;
+    struct PendingRef {
+        std::function<bool(GameObject*)> assign;
+        std::string path;
+        std::string where;
+        GameObject* contextRoot;  // prefab content resolves paths from its root; scenes from theirs
+        std::string targetType;
+    };
+    std::vector<PendingRef> refs;
+    std::string error;
+
+    bool Fail(const std::string& where, const std::string& message) {
+        if (error.empty()) error = where + ": " + message;
+        return false;
+    }
+};
+
+// Reads one JSON object of authored values into the fields a component (or a struct inside it) declares.
+// A value of the wrong kind, or a member no field declares, is an error; object paths are only collected
+// here and resolved by the scene reader once the tree exists.
+class FieldReader final : public FieldVisitor {
+public:
+    FieldReader(const nlohmann::ordered_json& object, ReadContext& ctx, std::string where,
+                GameObject* contextRoot)
+        : object_(object), ctx_(ctx), where_(std::move(where)), contextRoot_(contextRoot) {}
+
+    // Every authored member must name a declared field: a typo is an error, not a silent default.
+    void CheckAllUsed(std::initializer_list<std::string_view> reserved) {
+        for (auto it = object_.begin(); it != object_.end(); ++it) {
+            if (std::find(reserved.begin(), reserved.end(), it.key()) != reserved.end()) continue;
+            if (!used_.count(it.key())) ctx_.Fail(where_ + "." + it.key(), "unknown field");
+        }
+    }
+
+    void Visit(std::string_view name, bool& v) override;
+    void Visit(std::string_view name, int& v) override;
+    void Visit(std::string_view name, float& v) override;
+    void Visit(std::string_view name, std::string& v) override;
+    void Visit(std::string_view name, Vector2& v) override;
+    void Visit(std::string_view name, Vector3& v) override;
+    void Visit(std::string_view name, Quaternion& v) override;
+    void Visit(std::string_view name, Color& v) override;
+    void Visit(std::string_view name, PrefabRef& v) override;
+    void VisitEnum(std::string_view name, int& v, const EnumInfo* info) override;
+    void VisitObjectRef(std::string_view name, ObjectRefSlot& slot) override;
+    void VisitRecord(std::string_view name, RecordSlot& slot) override;
+    void VisitList(std::string_view name, std::size_t, const std::function<void(std::size_t)>& resize,
+                   const std::function<void(FieldVisitor&, std::size_t)>& element) override;
+    void VisitStruct(std::string_view name, const std::function<void(FieldVisitor&)>& fields) override;
+
+private:
+    const nlohmann::ordered_json* Get(std::string_view name);
+    std::string At(std::string_view name) const;
+    void Bad(std::string_view name, const char* expected);
+
+    const nlohmann::ordered_json& object_;
+    ReadContext& ctx_;
+    std::string where_;
+    GameObject* contextRoot_;
+    std::set<std::string> used_;
+    bool nameOverride_ = false;
+};
+
+}  // namespace Engine
