@@ -16,6 +16,7 @@
 #include "engine/graphics/SkinnedMeshStandIn.h"
 #include "engine/graphics/TrailRenderer.h"
 #include "render/MeshBuilder.h"
+#include "render/Shaders.h"
 #include "render/TextureAtlas.h"
 
 namespace Render {
@@ -26,159 +27,8 @@ using Engine::Matrix4x4;
 using Engine::Quaternion;
 using Engine::Vector3;
 
-const char* kWorldVs = R"(#version 300 es
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec2 aFace;
-layout(location = 4) in vec4 iM0;
-layout(location = 5) in vec4 iM1;
-layout(location = 6) in vec4 iM2;
-layout(location = 7) in vec4 iM3;
-layout(location = 8) in vec4 iColor;
-layout(location = 9) in vec4 iSide;
-layout(location = 10) in vec4 iTop;
-layout(location = 11) in vec4 iFront;
-layout(location = 12) in vec4 iParams;
-layout(location = 13) in vec4 iScroll;
-uniform mat4 uViewProj;
-uniform float uTime;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec2 vUv;
-out vec2 vTiled;
-flat out vec4 vRect;
-out vec4 vColor;
-flat out vec2 vLook;
-void main() {
-    mat4 m = mat4(iM0, iM1, iM2, iM3);
-    vec4 world = m * vec4(aPos, 1.0);
-    mat3 r = mat3(m);
-    vec3 s2 = vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2]));
-    vNormal = r * (aNormal / max(s2, vec3(1e-8)));
-    vRect = aFace.x < 0.5 ? iSide : (aFace.x < 1.5 ? iTop : iFront);
-    vUv = aUv;
-    vTiled = aUv * iParams.xy + iScroll.xy * uTime;
-    vLook = vec2(iParams.z, iParams.w * aFace.y);
-    vColor = iColor;
-    vWorld = world.xyz;
-    gl_Position = uViewProj * world;
-}
-)";
-
 // The world's fragment shader; the cutout variant drops see-through texels (a helmet's face
 // opening). Solid surfaces use the plain one, so the depth test can reject hidden pixels early.
-const char* kWorldFsBody = R"(
-precision highp float;
-uniform sampler2D uAtlas;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uSky;
-uniform vec3 uGround;
-uniform vec3 uFogColor;
-uniform vec2 uFog;
-uniform vec3 uCameraPos;
-in vec3 vNormal;
-in vec3 vWorld;
-in vec2 vUv;
-in vec2 vTiled;
-flat in vec4 vRect;
-in vec4 vColor;
-flat in vec2 vLook;
-out vec4 fragColor;
-void main() {
-    vec4 tex = texture(uAtlas, vRect.xy + fract(vTiled) * vRect.zw);
-#ifdef CUTOUT
-    if (tex.a < 0.5) discard;
-#endif
-    vec4 base = vColor * vec4(tex.rgb, 1.0);
-    vec3 n = normalize(vNormal);
-    float ndl = max(dot(n, -uLightDir), 0.0);
-    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    vec3 lit = base.rgb * (ambient + uLightColor * ndl);
-    // A thin dark line round block faces keeps shapes readable on a small screen.
-    float e = min(min(vUv.x, 1.0 - vUv.x), min(vUv.y, 1.0 - vUv.y));
-    float px = e / max(fwidth(e), 1e-5);
-    lit *= 1.0 - vLook.y * 0.25 * (1.0 - smoothstep(0.6, 1.8, px));
-    lit = mix(lit, base.rgb * 1.15, vLook.x);
-    float fog = smoothstep(uFog.x, uFog.y, distance(vWorld, uCameraPos));
-    fragColor = vec4(mix(lit, uFogColor, fog), base.a);
-}
-)";
-
-const char* kShadowVs = R"(#version 300 es
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec4 iBlob;
-layout(location = 2) in vec2 iSize;
-uniform mat4 uViewProj;
-out vec2 vLocal;
-out float vStrength;
-void main() {
-    vLocal = aPos;
-    vStrength = iBlob.w;
-    gl_Position = uViewProj * vec4(iBlob.x + aPos.x * iSize.x, iBlob.y, iBlob.z + aPos.y * iSize.y, 1.0);
-}
-)";
-
-const char* kShadowFs = R"(#version 300 es
-precision mediump float;
-in vec2 vLocal;
-in float vStrength;
-out vec4 fragColor;
-void main() {
-    float d = length(vLocal);
-    float a = vStrength * (1.0 - smoothstep(0.35, 1.0, d));
-    fragColor = vec4(0.05, 0.08, 0.15, a);
-}
-)";
-
-const char* kTrailVs = R"(#version 300 es
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec4 vColor;
-void main() {
-    vColor = aColor;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
-}
-)";
-
-const char* kTrailFs = R"(#version 300 es
-precision mediump float;
-in vec4 vColor;
-out vec4 fragColor;
-void main() { fragColor = vColor; }
-)";
-
-const char* kSkyVs = R"(#version 300 es
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFs = R"(#version 300 es
-precision highp float;
-uniform mat4 uInvViewProj;
-uniform vec3 uCameraPos;
-uniform vec3 uHorizon;
-uniform vec3 uZenith;
-uniform vec3 uLightDir;
-in vec2 vNdc;
-out vec4 fragColor;
-void main() {
-    vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(p.xyz / p.w - uCameraPos);
-    float h = dir.y;
-    vec3 c = h > 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 0.55, h)) : uHorizon * 0.96;
-    float sun = max(dot(dir, -uLightDir), 0.0);
-    c += vec3(1.0, 0.95, 0.8) * (pow(sun, 400.0) * 0.6 + pow(sun, 12.0) * 0.12);
-    fragColor = vec4(c, 1.0);
-}
-)";
-
 void SetRect(float out[4], const AtlasRect& r) {
     out[0] = r.u0;
     out[1] = r.v0;
@@ -274,12 +124,13 @@ void SceneRenderer::BuildMesh(GpuMesh& mesh, int kind) {
 
 bool SceneRenderer::Init(TextureAtlas& atlas, std::string& error) {
     atlas_ = &atlas;
-    const std::string cutoutFs = std::string("#version 300 es\n#define CUTOUT 1\n") + kWorldFsBody;
-    const std::string solidFs = std::string("#version 300 es\n") + kWorldFsBody;
-    if (!cutoutShader_.Build(kWorldVs, cutoutFs.c_str(), error) ||
-        !solidShader_.Build(kWorldVs, solidFs.c_str(), error) ||
-        !shadow_.Build(kShadowVs, kShadowFs, error) || !trail_.Build(kTrailVs, kTrailFs, error) ||
-        !sky_.Build(kSkyVs, kSkyFs, error))
+    const std::string cutoutFs = std::string("#version 300 es\n#define CUTOUT 1\n") + Shaders::WorldFsBody;
+    const std::string solidFs = std::string("#version 300 es\n") + Shaders::WorldFsBody;
+    if (!cutoutShader_.Build(Shaders::WorldVs, cutoutFs.c_str(), error) ||
+        !solidShader_.Build(Shaders::WorldVs, solidFs.c_str(), error) ||
+        !shadow_.Build(Shaders::ShadowVs, Shaders::ShadowFs, error) ||
+        !trail_.Build(Shaders::TrailVs, Shaders::TrailFs, error) ||
+        !sky_.Build(Shaders::SkyVs, Shaders::SkyFs, error))
         return false;
     for (int k = 0; k < MeshKindCount; ++k) BuildMesh(meshes_[static_cast<std::size_t>(k)], k);
 
