@@ -8,7 +8,7 @@
 namespace Engine {
 
 void GraphicsRegistry::EndOfTick() {
-    UpdateVisuals(world_->deltaTime());
+    if (visualsEnabled_) UpdateVisuals(world_->deltaTime());
 }
 
 void GraphicsRegistry::UpdateVisuals(float dt) {

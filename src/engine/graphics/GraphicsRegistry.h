@@ -47,6 +47,10 @@ public:
         if (it != list.end()) list.erase(it);  // keeps order: draw order stays stable
     }
 
+    // Off for worlds nobody looks at (servers, benchmarks): ticks then leave the visual state alone.
+    bool visualsEnabled() const { return visualsEnabled_; }
+    void SetVisualsEnabled(bool on) { visualsEnabled_ = on; }
+
     // Brings poses, trails, particles and camera rigs up to the end of the tick.
     void EndOfTick() override;
     // The same, with an explicit step (tests, and frames rendered without a tick).
@@ -63,6 +67,7 @@ private:
     std::vector<StateDrivenCamera*>& ListFor(StateDrivenCamera*) { return cameraRigs_; }
 
     World* world_;
+    bool visualsEnabled_ = true;
     std::vector<MeshRenderer*> meshes_;
     std::vector<SkinnedMeshStandIn*> skinned_;
     std::vector<RigRenderer*> rigs_;
