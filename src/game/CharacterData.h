@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/core/Fields.h"
+
 namespace Game::Scripts::Character {
 
 // A character's stats, passed and published by value.
@@ -14,6 +16,12 @@ struct CharacterData {
     std::int32_t view = 0;
 
     bool operator==(const CharacterData&) const = default;
+
+    // Zones author the start values of their enemies.
+    void VisitFields(Engine::FieldVisitor& v) {
+        v("StartHp", StartHp)("StartArmor", StartArmor)("CurrentHp", CurrentHp)("CurrentArmor", CurrentArmor);
+        v("view", view);
+    }
 };
 
 }  // namespace Game::Scripts::Character

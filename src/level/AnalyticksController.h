@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/di/Container.h"
-#include "level/IAnalyticks.h"
+#include "game/IAnalyticks.h"
 #include "engine/analytics/AnalyticsEvent.h"
 
 namespace Engine::Analytics {

@@ -1,13 +1,4 @@
 #pragma once
 
-namespace Game::Scripts {
-
-// Level-start reporting.
-class IAnalyticks {
-public:
-    virtual ~IAnalyticks() = default;
-    // Reports "level_start" with the current level's numbers.
-    virtual void LevelStart() = 0;
-};
-
-}  // namespace Game::Scripts
+// Moved to the ground floor, where buildings and other game areas can reach it.
+#include "game/IAnalyticks.h"

@@ -5,10 +5,12 @@
 #include "enemies/EnemySpawner.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/ComponentRegistry.h"
+#include "world/CameraController.h"
 #include "world/ResourcePropsElement.h"
 
 void LevelSceneInstaller::InstallBindings(Engine::Container& container) {
     container.BindAllFromScene<Game::Scripts::Character::PlayerController>(scene());
+    container.BindAllFromScene<Game::Scripts::CameraController>(scene());
     // The spawner is made with its factory, so the factory is bound first.
     auto& enemyFactory = Engine::BindTemplateFactory<Game::Scripts::Character::CharacterController>(
         container, scene(), enemyPrefab);

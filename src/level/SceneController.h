@@ -6,8 +6,8 @@
 #include "data/SceneConfig.h"
 #include "engine/di/Container.h"
 #include "engine/events/Subject.h"
-#include "level/IAnalyticks.h"
-#include "level/ISceneController.h"
+#include "game/IAnalyticks.h"
+#include "game/ISceneController.h"
 #include "game/LevelEvents.h"
 
 namespace Engine {

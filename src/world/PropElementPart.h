@@ -1,9 +1,9 @@
 #pragma once
 
-#include "game/IDamageable.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/events/Subject.h"
+#include "game/IDamageable.h"
 
 namespace Game::Scripts::InteractiveObjects {
 

@@ -2,15 +2,15 @@
 
 #include <vector>
 
-#include "game/IDamageable.h"
 #include "data/CraftResource.h"
-#include "game/Enums.h"
 #include "engine/core/Component.h"
-#include "engine/events/Disposable.h"
 #include "engine/core/Fields.h"
-#include "engine/math/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/events/Disposable.h"
 #include "engine/events/Subject.h"
+#include "engine/math/Math.h"
+#include "game/Enums.h"
+#include "game/IDamageable.h"
 
 namespace Engine {
 class MeshRenderer;

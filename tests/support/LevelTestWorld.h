@@ -20,7 +20,7 @@
 #include "engine/input/Joystick.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "game/LevelEvents.h"
-#include "level/ISceneController.h"
+#include "game/ISceneController.h"
 #include "level/ProjectInstaller.h"
 
 // A game world over a scratch data folder: the given scenes, a small catalogue, prefs, analytics and

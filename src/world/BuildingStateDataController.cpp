@@ -1,0 +1,81 @@
+#include "world/BuildingStateDataController.h"
+
+#include "data/BalanceConfig.h"
+#include "data/IPlayerDataController.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/di/Container.h"
+#include "engine/prefs/Prefs.h"
+#include "game/LevelEvents.h"
+#include "world/BuildingView.h"
+
+namespace Game::Scripts::InteractiveObjects {
+
+void BuildingStateDataController::VisitFields(Engine::FieldVisitor& v) {
+    v("typeOfBuilding", typeOfBuilding);
+}
+
+void BuildingStateDataController::Inject(Engine::Container& container) {
+    _dataController = container.Resolve<Game::Infrastructure::IPlayerDataController>();
+    balanceConfig = container.Resolve<const Configs::BalanceConfig>();
+    _levelEvents = container.Resolve<Harrowmede::Infrastructure::LevelEvents>();
+    prefs_ = container.Resolve<Engine::Prefs>();
+    SetView();
+}
+
+void BuildingStateDataController::SetView() {
+    _buildingView = Engine::Ref<BuildingView>(GetComponent<BuildingView>());
+}
+
+std::string BuildingStateDataController::BuildingKey() {
+    const int level = _dataController ? _dataController->Level() : 0;
+    return std::to_string(level) + std::string(BuildingName(typeOfBuilding));
+}
+
+bool BuildingStateDataController::IsReady() {
+    return prefs_ && prefs_->GetInt(BuildingKey(), 0) != 0;
+}
+
+void BuildingStateDataController::Save() {
+    if (prefs_) prefs_->SetInt(BuildingKey(), 1);
+}
+
+void BuildingStateDataController::Start() {
+    BuildingView* view = _buildingView.Get();
+    if (!view) {
+        Engine::Log::Warning("Building state \"" + gameObject().Path() + "\" has no building view beside it");
+        return;
+    }
+    const Building type = typeOfBuilding;
+    if (IsReady()) {
+        view->CompleteBuilding(true);
+        if (_levelEvents) _levelEvents->OnBuildingComplete().OnNext(type);
+        return;
+    }
+    UpdateBuildingPrice();
+    view->onComplete.AddListener([this, type] {
+        if (_levelEvents) _levelEvents->OnBuildingComplete().OnNext(type);
+        Save();
+    });
+}
+
+void BuildingStateDataController::UpdateBuildingPrice() {
+    BuildingView* view = _buildingView.Get();
+    const Configs::HousePrice* row = balanceConfig ? balanceConfig->HousePriceFor(typeOfBuilding) : nullptr;
+    if (!row) {
+        // Scene checks at load refuse such a level; this covers sites made in code.
+        Engine::Log::Warning("Site \"" + gameObject().Path() + "\" (" +
+                             std::string(BuildingName(typeOfBuilding)) + ") has no price in additiveHouses");
+    } else {
+        view->price = row->resourcePrice;
+        view->goldPrice = row->coinPrice;
+    }
+    view->UpdateView();
+}
+
+}  // namespace Game::Scripts::InteractiveObjects
+
+BLOCKSTEAD_COMPONENT_NAMED(Game::Scripts::InteractiveObjects::BuildingStateDataController,
+                           BuildingStateDataController)

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "game/Building.h"
+
+namespace Engine {
+class Prefs;
+}
+namespace Game::Configs {
+struct BalanceConfig;
+}
+namespace Game::Infrastructure {
+class IPlayerDataController;
+}
+namespace Harrowmede::Infrastructure {
+class LevelEvents;
+}
+
+namespace Game::Scripts::InteractiveObjects {
+
+class BuildingView;
+
+// Beside a site: gives it its price from the balance table, restores a completion saved for the
+// current level and saves a new one under "<level><kind>" (for example "0MainTear1").
+class BuildingStateDataController : public Engine::Component {
+public:
+    // Before the view's own start-up, so the view never sees the authored price alone (a zero price
+    // there would complete the site before its price arrives).
+    static constexpr int kExecutionOrder = -10;
+
+    Game::Infrastructure::IPlayerDataController* _dataController = nullptr;
+    const Configs::BalanceConfig* balanceConfig = nullptr;
+    Harrowmede::Infrastructure::LevelEvents* _levelEvents = nullptr;
+    Building typeOfBuilding = Building::MainTear1;
+    Engine::Ref<BuildingView> _buildingView;
+
+    // Binds the view on the same object.
+    void SetView();
+
+    int ExecutionOrder() const override { return kExecutionOrder; }
+    void VisitFields(Engine::FieldVisitor& v) override;
+    void Inject(Engine::Container& container) override;
+    void Start() override;
+
+    // The saved key for this site in the current level.
+    std::string BuildingKey();
+
+private:
+    bool IsReady();
+    void Save();
+    void UpdateBuildingPrice();
+
+    Engine::Prefs* prefs_ = nullptr;
+};
+
+}  // namespace Game::Scripts::InteractiveObjects
