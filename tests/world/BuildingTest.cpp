@@ -41,9 +41,9 @@ public:
     Engine::World* world = nullptr;
 
     Engine::Observable<Engine::Unit>& OnEnemyDead() override { return dead_; }
-    void Spawn(Engine::Collider& bounds, std::int32_t number,
+    void Spawn(Engine::Collider* bounds, std::int32_t number,
                Game::Scripts::Character::CharacterData data) override {
-        calls.push_back({bounds.gameObject().name(), number, data, world ? world->time() : 0});
+        calls.push_back({bounds ? bounds->gameObject().name() : "", number, data, world ? world->time() : 0});
     }
 
     static FakeSpawner* current;

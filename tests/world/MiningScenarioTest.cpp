@@ -6,8 +6,8 @@
 
 #include "characters/CharacterController.h"
 #include "characters/DamageDetector.h"
-#include "support/GameTestWorld.h"
 #include "characters/ToolController.h"
+#include "support/GameTestWorld.h"
 #include "world/ResourceElement.h"
 #include "world/ResourcePropsElement.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "characters/CharacterController.h"
-#include "support/GameTestWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "support/GameTestWorld.h"
 #include "world/ResourceElement.h"
 #include "world/ResourcePropsElement.h"
 

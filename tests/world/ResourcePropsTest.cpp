@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "characters/CharacterController.h"
-#include "support/GameTestWorld.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/ParticleBurst.h"
+#include "support/GameTestWorld.h"
 #include "world/PropElementPart.h"
 #include "world/ResourceElement.h"
 #include "world/ResourcePropsElement.h"
