@@ -43,8 +43,19 @@ protected:
     Engine::Ref<Game::UI::UIScreen>& ScreenField() override { return screen; }
 };
 
+// One whose screen no scene has.
+class LostShop final : public Game::Scripts::InteractiveObjects::ScreenBuilding {
+public:
+    LostShop() : ScreenBuilding("NoSuchScreen") {}
+    Engine::Ref<Game::UI::UIScreen> screen;
+
+protected:
+    Engine::Ref<Game::UI::UIScreen>& ScreenField() override { return screen; }
+};
+
 }  // namespace
 
+BLOCKSTEAD_COMPONENT(LostShop)
 BLOCKSTEAD_COMPONENT(HealProbe)
 BLOCKSTEAD_COMPONENT(ProbeScreen)
 BLOCKSTEAD_COMPONENT(ProbeShop)
@@ -103,7 +114,7 @@ TEST_F(ServiceBuildingTest, AScreenBuildingOpensItsScreenWhileThePlayerIsInsideO
 
 TEST_F(ServiceBuildingTest, AScreenBuildingWithoutItsScreenSaysSoOnceAndDoesNothing) {
     Engine::LogCapture log;
-    StartLevel(R"({"type": "MarketBuildingView"})");
+    StartLevel(R"({"type": "LostShop"})");
     for (int i = 0; i < 2; ++i) {
         Enter("Player");
         Tick(5);
@@ -111,7 +122,7 @@ TEST_F(ServiceBuildingTest, AScreenBuildingWithoutItsScreenSaysSoOnceAndDoesNoth
         Tick(5);
     }
     int warnings = 0;
-    for (const std::string& w : log.Warnings()) warnings += w.find("UIMarketScreen") != std::string::npos;
+    for (const std::string& w : log.Warnings()) warnings += w.find("NoSuchScreen") != std::string::npos;
     EXPECT_EQ(warnings, 1);
 }
 
