@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/math/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/math/Math.h"
 
 class DamageDetector;
 
@@ -20,15 +20,21 @@ class IInventoryController;
 namespace Game::Scripts::Craft {
 class ToolController;
 }
+namespace Game::UI {
+class UIGamePlayScreen;
+class UISpecialShopScreen;
+}  // namespace Game::UI
 
 namespace Game::Scripts::Character {
 
+class ArmorController;
 class CharacterController;
 class MiningController;
 
 // The player's glue: drives its character from the on-screen joystick, dresses it with the inventory's
-// tool, pulses the haptics on every landed swing and brings it back to where it started when it dies.
-// Triggers recognise the player by this component.
+// tool and armour, applies the potions of the potion shop until the gameplay timer ends them, gives the
+// player its bar, pulses the haptics on every landed swing and brings it back to where it started when
+// it dies. Triggers recognise the player by this component.
 class PlayerController : public Engine::Component {
 public:
     // Starts before the character, so the character's own start-up already finds its owner listening.
@@ -43,8 +49,12 @@ public:
     // Authored; the mover on the same object when left empty. Switched off and on to take a teleport.
     Engine::Ref<Engine::CharacterMover> moving;
 
+    Engine::Ref<Game::UI::UISpecialShopScreen> _potionShop;
+    Engine::Ref<Game::UI::UIGamePlayScreen> _gamePlayScreen;
     Engine::Ref<DamageDetector> _detector;
     Engine::Ref<MiningController> _miningController;
+    // Authored; the one on the same object when left empty.
+    Engine::Ref<ArmorController> _armorController;
 
     Engine::Haptics* _haptics = nullptr;
 
@@ -58,6 +68,7 @@ public:
     void Update() override;
 
 private:
+    void UpdateArmor();
     void Respawn();
     void Redress();
 };
