@@ -2,7 +2,10 @@
 
 #include <filesystem>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/ui/CameraView.h"
+#include "render/Framebuffer.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "render/SceneRenderer.h"
 #include "render/UiRenderer.h"
@@ -36,6 +39,27 @@ bool Renderer::Init(std::string& error, const std::string& fontFile) {
         return true;
     });
     if (!scene_->Init(atlas_, error)) return false;
+    ui_->SetViewSource([this](const Engine::CameraView& view, int width, int height) -> GLuint {
+        const Engine::Camera* camera = view.camera.Get();
+        if (!world_ || !camera || !camera->isActiveAndEnabled()) return 0;
+        ViewTarget& slot = views_[&view];
+        slot.lastFrame = frame_;
+        if (!slot.target || slot.target->width() != width || slot.target->height() != height) {
+            slot.target = std::make_unique<Framebuffer>();
+            std::string failure;
+            if (!slot.target->Create(width, height, failure, true)) {
+                Engine::Log::Warning("camera view not drawn: " + failure);
+                slot.target.reset();
+                return 0;
+            }
+        }
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        slot.target->Bind();
+        scene_->Render(*world_, width, height, stats_, camera);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        return slot.target->colorTexture();
+    });
     return ui_->Init(atlas_, fontFile.empty() ? DefaultFontFile() : fontFile, error);
 }
 
@@ -45,9 +69,12 @@ void Renderer::SetSpriteSource(TextureAtlas::Source source) {
 
 void Renderer::RenderFrame(Engine::World& world, int width, int height) {
     world_ = &world;
+    ++frame_;
     stats_.Reset();
     scene_->Render(world, width, height, stats_);
     ui_->Render(world, width, height, joystick_, stats_);
+    // Views not drawn this frame (closed, destroyed) give their targets back.
+    std::erase_if(views_, [this](const auto& entry) { return entry.second.lastFrame != frame_; });
 }
 
 }  // namespace Render

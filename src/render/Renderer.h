@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@ namespace Render {
 
 class SceneRenderer;
 class UiRenderer;
+class Framebuffer;
 
 // Draws a whole frame of a world: the 3D scene, then the UI model and the joystick on top.
 // Needs a current OpenGL ES 3.0 context for its whole life.
@@ -45,6 +47,13 @@ private:
     const Engine::ScreenJoystick* joystick_ = nullptr;
     Engine::World* world_ = nullptr;  // the world last drawn, whose sprites the atlas reads
     RenderStats stats_;
+    // One picture target per camera view drawn, kept while the view is drawn frame after frame.
+    struct ViewTarget {
+        std::unique_ptr<Framebuffer> target;
+        std::int64_t lastFrame = 0;
+    };
+    std::map<const void*, ViewTarget> views_;
+    std::int64_t frame_ = 0;
 };
 
 // The font file the renderer uses when none is given: the build's copy, else the system's.

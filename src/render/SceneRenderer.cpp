@@ -444,8 +444,12 @@ void SceneRenderer::DrawTrails(Engine::World& world, Vector3 cameraPos, RenderSt
 }
 
 void SceneRenderer::Render(Engine::World& world, int width, int height, RenderStats& stats) {
+    Render(world, width, height, stats, Engine::Camera::main(world));
+}
+
+void SceneRenderer::Render(Engine::World& world, int width, int height, RenderStats& stats,
+                           const Engine::Camera* camera) {
     glViewport(0, 0, width, height);
-    Engine::Camera* camera = Engine::Camera::main(world);
     Color sky = camera ? camera->backgroundColor : Color{0.53f, 0.78f, 0.96f, 1};
     horizon_ = Vector3::Lerp(ToVec(sky), {1, 1, 1}, 0.45f);
     zenith_ = ToVec(sky) * 0.82f;

@@ -33,6 +33,8 @@ public:
     bool Init(TextureAtlas& atlas, std::string& error);
     // Draws into the bound framebuffer, viewport (0, 0, width, height).
     void Render(Engine::World& world, int width, int height, RenderStats& stats);
+    // The same through a given camera (nullptr: the sky only).
+    void Render(Engine::World& world, int width, int height, RenderStats& stats, const Engine::Camera* camera);
 
     // Per instance, as the shader reads it.
     struct Instance {

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Joystick.h"
+#include "engine/ui/CameraView.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
@@ -116,7 +117,7 @@ void UiRenderer::Flush(int width, int height, RenderStats& stats) {
     shader_.Use();
     glUniform2f(shader_.Uniform("uScreen"), static_cast<float>(width), static_cast<float>(height));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, atlas_->texture());
+    glBindTexture(GL_TEXTURE_2D, texture_ ? texture_ : atlas_->texture());
     glUniform1i(shader_.Uniform("uAtlas"), 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, font_.texture());
@@ -220,6 +221,24 @@ void UiRenderer::DrawText(const Engine::Text& text, const Engine::UIDrawItem& it
     }
 }
 
+void UiRenderer::DrawView(const Engine::CameraView& view, const Engine::UIDrawItem& item, int width, int height,
+                          RenderStats& stats) {
+    if (!viewSource_) return;
+    const Engine::Rect& r = item.rect;
+    const int w = std::clamp(static_cast<int>(r.width + 0.5f), 0, 2048);
+    const int h = std::clamp(static_cast<int>(r.height + 0.5f), 0, 2048);
+    if (w <= 0 || h <= 0) return;
+    // What is queued goes out first: it lies under the view, and the view's picture needs the GPU.
+    Flush(width, height, stats);
+    const GLuint picture = viewSource_(view, w, h);
+    if (!picture) return;
+    // The picture's rows start at the bottom, like the screen's.
+    Quad(r.x, r.y, r.x + r.width, r.y + r.height, 0, 0, 1, 1, item.color, 0);
+    texture_ = picture;
+    Flush(width, height, stats);
+    texture_ = 0;
+}
+
 void UiRenderer::Render(Engine::World& world, int width, int height, const Engine::ScreenJoystick* joystick,
                         RenderStats& stats) {
     if (auto* ui = world.FindModule<Engine::UIModule>()) {
@@ -229,6 +248,8 @@ void UiRenderer::Render(Engine::World& world, int width, int height, const Engin
                 DrawImage(*image, item, world);
             else if (const auto* text = dynamic_cast<const Engine::Text*>(item.graphic))
                 DrawText(*text, item);
+            else if (const auto* view = dynamic_cast<const Engine::CameraView*>(item.graphic))
+                DrawView(*view, item, width, height, stats);
         }
     }
     if (joystick) DrawJoystick(*joystick, world);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@ class World;
 class ScreenJoystick;
 class Image;
 class Text;
+class CameraView;
 struct UIDrawItem;
 }  // namespace Engine
 
@@ -45,6 +47,10 @@ public:
     void Text(std::string_view text, float x, float y, float size, Engine::Color color,
               Align align = Align::Left, float outline = 0, float maxWidth = 0);
     void Flush(int width, int height, RenderStats& stats);
+    // Draws a camera view's picture at the given pixel size and returns its texture (0: nothing to
+    // show). It may draw into a framebuffer of its own but must leave the current one bound.
+    using ViewSource = std::function<GLuint(const Engine::CameraView& view, int width, int height)>;
+    void SetViewSource(ViewSource source) { viewSource_ = std::move(source); }
 
     Font& font() { return font_; }
 
@@ -60,6 +66,10 @@ private:
     void DrawJoystick(const Engine::ScreenJoystick& joystick, Engine::World& world);
     void DrawImage(const Engine::Image& image, const Engine::UIDrawItem& item, Engine::World& world);
     void DrawText(const Engine::Text& text, const Engine::UIDrawItem& item);
+    void DrawView(const Engine::CameraView& view, const Engine::UIDrawItem& item, int width, int height,
+                  RenderStats& stats);
+    ViewSource viewSource_;
+    GLuint texture_ = 0;  // drawn from instead of the atlas by the next Flush
 
     TextureAtlas* atlas_ = nullptr;
     Font font_;

@@ -174,4 +174,137 @@ GameObject* Instantiate(World& world, const PrefabRef& prefab, Vector3 position,
     return Wire(world, *root, parent);
 }
 
+namespace {
+
+// Deep enough for any authored tree; a copy deeper than this drops the rest.
+constexpr int kMaxCopyDepth = 64;
+
+// Writes a live tree in the authored form. References are left out (null): they are mended on the
+// built copy, where a target inside the tree must become its counterpart in the copy.
+Json WriteTree(const GameObject& o, int depth) {
+    Json j = Json::object();
+    j["name"] = o.name();
+    if (!o.activeSelf()) j["active"] = false;
+    if (o.layer() != 0) j["layer"] = o.layer();
+    const Transform& t = o.transform();
+    const Vector3 p = t.localPosition(), e = t.localEulerAngles(), s = t.localScale();
+    j["position"] = {p.x, p.y, p.z};
+    j["rotation"] = {e.x, e.y, e.z};
+    j["scale"] = {s.x, s.y, s.z};
+    Json components = Json::array();
+    for (const auto& c : o.components()) {
+        if (c.get() == &o.transform() || c->IsDestroying()) continue;
+        const std::string_view type = c->TypeName();
+        if (!ComponentRegistry::Has(type)) continue;
+        Json fields = WriteFields(*c, false);
+        Json cj = Json::object();
+        cj["type"] = std::string(type);
+        if (!c->enabled()) cj["enabled"] = false;
+        for (auto it = fields.begin(); it != fields.end(); ++it) cj[it.key()] = it.value();
+        components.push_back(std::move(cj));
+    }
+    if (!components.empty()) j["components"] = std::move(components);
+    if (depth < kMaxCopyDepth && !o.children().empty()) {
+        Json children = Json::array();
+        for (const auto& child : o.children())
+            if (!child->IsDestroying()) children.push_back(WriteTree(*child, depth + 1));
+        j["children"] = std::move(children);
+    }
+    return j;
+}
+
+// Walks a component's fields and hands every object reference, in declaration order, to `onRef`.
+class RefWalker final : public FieldVisitor {
+public:
+    explicit RefWalker(std::function<void(ObjectRefSlot&)> onRef) : onRef_(std::move(onRef)) {}
+    void Visit(std::string_view, bool&) override {}
+    void Visit(std::string_view, int&) override {}
+    void Visit(std::string_view, float&) override {}
+    void Visit(std::string_view, std::string&) override {}
+    void Visit(std::string_view, Vector2&) override {}
+    void Visit(std::string_view, Vector3&) override {}
+    void Visit(std::string_view, Quaternion&) override {}
+    void Visit(std::string_view, Color&) override {}
+    void Visit(std::string_view, PrefabRef&) override {}
+    void VisitEnum(std::string_view, int&, const EnumInfo*) override {}
+    void VisitObjectRef(std::string_view, ObjectRefSlot& slot) override { onRef_(slot); }
+    void VisitRecord(std::string_view, RecordSlot&) override {}
+    void VisitList(std::string_view, std::size_t size, const std::function<void(std::size_t)>&,
+                   const std::function<void(FieldVisitor&, std::size_t)>& element) override {
+        for (std::size_t i = 0; i < size; ++i) element(*this, i);
+    }
+    void VisitStruct(std::string_view, const std::function<void(FieldVisitor&)>& fields) override { fields(*this); }
+
+private:
+    std::function<void(ObjectRefSlot&)> onRef_;
+};
+
+// The copy's counterpart of an object of the original tree, found by walking the same child
+// positions; nullptr for an object outside the tree.
+GameObject* Counterpart(const GameObject& original, GameObject& copy, GameObject* target) {
+    std::vector<std::size_t> steps;
+    for (GameObject* o = target; o; o = o->parent()) {
+        if (o == &original) {
+            GameObject* at = &copy;
+            for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+                if (*it >= at->children().size()) return nullptr;
+                at = at->children()[*it].get();
+            }
+            return at;
+        }
+        GameObject* parent = o->parent();
+        if (!parent) break;
+        const auto& siblings = parent->children();
+        std::size_t index = 0;
+        while (index < siblings.size() && siblings[index].get() != o) ++index;
+        steps.push_back(index);
+    }
+    return nullptr;
+}
+
+void MendRefs(const GameObject& originalRoot, const GameObject& original, GameObject& copyRoot, GameObject& copy) {
+    // Both trees were written and built from the same list, so components and children line up
+    // once the skipped ones are skipped the same way.
+    std::vector<Component*> from, to;
+    for (const auto& c : original.components())
+        if (c.get() != &original.transform() && !c->IsDestroying() && ComponentRegistry::Has(c->TypeName()))
+            from.push_back(c.get());
+    for (const auto& c : copy.components())
+        if (c.get() != &copy.transform()) to.push_back(c.get());
+    for (std::size_t i = 0; i < from.size() && i < to.size(); ++i) {
+        std::vector<GameObject*> targets;
+        RefWalker read([&](ObjectRefSlot& slot) { targets.push_back(slot.CurrentObject()); });
+        from[i]->VisitFields(read);
+        std::size_t next = 0;
+        RefWalker write([&](ObjectRefSlot& slot) {
+            if (next >= targets.size()) return;
+            GameObject* target = targets[next++];
+            if (!target) return;
+            GameObject* inside = Counterpart(originalRoot, copyRoot, target);
+            slot.Assigner()(inside ? inside : target);
+        });
+        to[i]->VisitFields(write);
+    }
+    std::vector<const GameObject*> children;
+    for (const auto& c : original.children())
+        if (!c->IsDestroying()) children.push_back(c.get());
+    for (std::size_t i = 0; i < children.size() && i < copy.children().size(); ++i)
+        MendRefs(originalRoot, *children[i], copyRoot, *copy.children()[i]);
+}
+
+}  // namespace
+
+GameObject* Instantiate(World& world, const GameObject& original, Transform* parent) {
+    Scene* scene = parent ? &parent->gameObject().scene() : &original.scene();
+    PrefabAsset asset(original.name(), "copy of " + original.Path(), WriteTree(original, 0));
+    std::string error;
+    GameObject* root = world.Module<Assets>().BuildDormant(asset, *scene, parent, error);
+    if (!root) {
+        Log::Warning("Instantiate copy of " + original.Path() + " failed: " + error);
+        return nullptr;
+    }
+    MendRefs(original, original, *root, *root);
+    return Wire(world, *root, parent);
+}
+
 }  // namespace Engine

@@ -72,6 +72,11 @@ private:
 GameObject* Instantiate(World& world, const PrefabRef& prefab, Transform* parent = nullptr);
 GameObject* Instantiate(World& world, const PrefabRef& prefab, Vector3 position, Quaternion rotation,
                         Transform* parent = nullptr);
+// Makes a live, injected copy of an object tree as it stands now (a dragged copy of a cell's item):
+// authored fields, names, activity and poses are copied; references to objects inside the tree
+// point into the copy, references outside it keep their targets. Components of unregistered types
+// are left out. Nullptr with a warning on failure.
+GameObject* Instantiate(World& world, const GameObject& original, Transform* parent = nullptr);
 
 // Binds a factory that makes copies of `prefab` in `scene` (under the parent given to Create)
 // and wires them from `container`: the "factory from a template" binding.
@@ -95,6 +100,7 @@ Factory<T>& BindTemplateFactory(Container& container, Scene& scene, PrefabRef pr
 bool ReadFields(Component& component, const nlohmann::ordered_json& fields, const std::string& where,
                 std::string& error);
 // The component's authored fields as JSON (used by debug views and copies).
-nlohmann::ordered_json WriteFields(Component& component);
+// Without `withRefs`, object references are written as null.
+nlohmann::ordered_json WriteFields(Component& component, bool withRefs = true);
 
 }  // namespace Engine

@@ -13,6 +13,8 @@ namespace {
 class JsonFieldWriter final : public FieldVisitor {
 public:
     Json out = Json::object();
+    // Copies of live trees leave references out (null) and mend them on the copy.
+    bool nullRefs = false;
 
     void Visit(std::string_view n, bool& v) override { out[std::string(n)] = v; }
     void Visit(std::string_view n, int& v) override { out[std::string(n)] = v; }
@@ -33,7 +35,7 @@ public:
         out[std::string(n)] = name ? Json(*name) : Json(v);
     }
     void VisitObjectRef(std::string_view n, ObjectRefSlot& slot) override {
-        GameObject* o = slot.CurrentObject();
+        GameObject* o = nullRefs ? nullptr : slot.CurrentObject();
         out[std::string(n)] = o ? Json(o->Path()) : Json(nullptr);
     }
     void VisitRecord(std::string_view n, RecordSlot& slot) override {
@@ -45,6 +47,7 @@ public:
         Json list = Json::array();
         for (std::size_t i = 0; i < size; ++i) {
             JsonFieldWriter inner;
+            inner.nullRefs = nullRefs;
             element(inner, i);
             list.push_back(inner.out.begin() == inner.out.end() ? Json(nullptr) : inner.out.begin().value());
         }
@@ -52,6 +55,7 @@ public:
     }
     void VisitStruct(std::string_view n, const std::function<void(FieldVisitor&)>& fields) override {
         JsonFieldWriter inner;
+        inner.nullRefs = nullRefs;
         fields(inner);
         out[std::string(n)] = std::move(inner.out);
     }
@@ -59,8 +63,9 @@ public:
 
 }  // namespace
 
-Json WriteFields(Component& component) {
+Json WriteFields(Component& component, bool withRefs) {
     JsonFieldWriter writer;
+    writer.nullRefs = !withRefs;
     component.VisitFields(writer);
     return std::move(writer.out);
 }
