@@ -60,7 +60,8 @@ void DraggableCell::Judge(bool usable) {
 
 void DraggableCell::TryDeactivate(Craft::ToolType type) {
     if (!_resource) return;
-    if (!_inventoryController || !_config || !_inventoryController->Items().Contains(_resource)) return Judge(false);
+    if (!_inventoryController || !_config || !_inventoryController->Items().Contains(_resource))
+        return Judge(false);
     const Craft::Tool* candidate = nullptr;
     for (const Craft::Tool* t : _config->tools)
         if (t && t->toolType == type && t->price.resource == _resource) {
@@ -79,7 +80,8 @@ void DraggableCell::TryDeactivate(Craft::ToolType type) {
 
 void DraggableCell::TryDeactivate(Craft::ArmorType slot) {
     if (!_resource) return;
-    if (!_inventoryController || !_config || !_inventoryController->Items().Contains(_resource)) return Judge(false);
+    if (!_inventoryController || !_config || !_inventoryController->Items().Contains(_resource))
+        return Judge(false);
     const Craft::Armor* piece = nullptr;
     for (const Craft::Armor* a : _config->armors)
         if (a && a->armorType == slot && a->price.resource == _resource) {

@@ -114,7 +114,8 @@ void InventoryCell::SetDoneStatus(const Craft::Armor* armor) {
 }
 
 void InventoryCell::Inject(Engine::Container& container) {
-    _toolCraftScreen = Engine::Ref<Game::UI::UIToolCraftScreen>(container.Resolve<Game::UI::UIToolCraftScreen>());
+    _toolCraftScreen =
+        Engine::Ref<Game::UI::UIToolCraftScreen>(container.Resolve<Game::UI::UIToolCraftScreen>());
     _inventoryController = container.Resolve<IInventoryController>();
 }
 

@@ -8,7 +8,8 @@
 namespace Game::UI::Old {
 
 void UIChooseCraftItemScreen::Inject(Engine::Container& container) {
-    _categoryScreen = Engine::Ref<UIChooseCraftCategoryScreen>(container.Resolve<UIChooseCraftCategoryScreen>());
+    _categoryScreen =
+        Engine::Ref<UIChooseCraftCategoryScreen>(container.Resolve<UIChooseCraftCategoryScreen>());
 }
 
 void UIChooseCraftItemScreen::Start() {

@@ -11,7 +11,8 @@ namespace Game::UI::Old {
 
 void UICraftScreen::Inject(Engine::Container& container) {
     _inventory = container.Resolve<Scripts::IInventoryController>();
-    _categoryScreen = Engine::Ref<UIChooseCraftCategoryScreen>(container.Resolve<UIChooseCraftCategoryScreen>());
+    _categoryScreen =
+        Engine::Ref<UIChooseCraftCategoryScreen>(container.Resolve<UIChooseCraftCategoryScreen>());
     _itemScreen = Engine::Ref<UIChooseCraftItemScreen>(container.Resolve<UIChooseCraftItemScreen>());
 }
 
@@ -26,7 +27,8 @@ void UICraftScreen::Start() {
     if (Engine::Button* b = craftBtn.Get()) b->onClick.AddListener(*this, [this] { CraftTool(); });
 }
 
-void UICraftScreen::ShowItem(const std::string& icon, const std::string& name, const Scripts::Craft::ToolTuple& price) {
+void UICraftScreen::ShowItem(const std::string& icon, const std::string& name,
+                             const Scripts::Craft::ToolTuple& price) {
     if (Engine::Image* i = toolIcon.Get()) {
         i->gameObject().SetActive(true);
         i->SetSprite(icon);
@@ -83,7 +85,8 @@ void UICraftScreen::CraftArmor() {
 
 void UICraftScreen::VisitFields(Engine::FieldVisitor& v) {
     UIScreen::VisitFields(v);
-    v("closeBtn", closeBtn)("toolIcon", toolIcon)("toolName", toolName)("resourceForToolIcon", resourceForToolIcon);
+    v("closeBtn", closeBtn)("toolIcon", toolIcon)("toolName", toolName)("resourceForToolIcon",
+                                                                        resourceForToolIcon);
     v("resourceForToolNumber", resourceForToolNumber)("craftBtn", craftBtn)("closeAll", closeAll);
 }
 

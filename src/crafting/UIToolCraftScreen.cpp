@@ -37,7 +37,9 @@ void UIToolCraftScreen::Start() {
     if (WorkbenchCell* slot = toolCell.Get())
         slot->OnToolAdded().Subscribe([this](ToolType t) { OnToolPlaced(t); }).AddTo(*this);
     if (WorkbenchCell* slot = resourceCell.Get())
-        slot->OnResourcesAdded().Subscribe([this](const std::string& n) { OnResourcePlaced(n); }).AddTo(*this);
+        slot->OnResourcesAdded()
+            .Subscribe([this](const std::string& n) { OnResourcePlaced(n); })
+            .AddTo(*this);
 }
 
 void UIToolCraftScreen::UpdateInventory() {
@@ -125,7 +127,8 @@ void UIToolCraftScreen::Craft() {
 
 void UIToolCraftScreen::VisitFields(Engine::FieldVisitor& v) {
     UIScreen::VisitFields(v);
-    v("resourceCells", resourceCells)("toolCells", toolCells)("toolCell", toolCell)("resourceCell", resourceCell);
+    v("resourceCells", resourceCells)("toolCells", toolCells)("toolCell", toolCell)("resourceCell",
+                                                                                    resourceCell);
     v("toolIcon", toolIcon)("craftBtn", craftBtn)("_toolController", _toolController)("closeBtn", closeBtn);
     v("_animator", _animator)("targetTool", targetTool)("resName", resName);
 }

@@ -12,6 +12,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "ui/IToolCraftScreen.h"
 #include "ui/UIScreen.h"
 
 namespace Game::UI {
@@ -27,8 +28,10 @@ struct ToolCell {
 // The tool workbench: drag a tool template onto the workbench to choose the type, then a resource
 // to choose the material; the tool of that type priced in that resource is the recipe, and the
 // craft button buys it. A preview character holds the current tool.
-class UIToolCraftScreen : public UIScreen {
+class UIToolCraftScreen : public UIScreen, public IToolCraftScreen {
 public:
+    UIScreen& Screen() override { return *this; }
+
     static int Change();
 
     const Configs::InventoryConfig* _config = nullptr;

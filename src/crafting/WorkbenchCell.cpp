@@ -66,11 +66,13 @@ void WorkbenchCell::ClearCell() {
 }
 
 void WorkbenchCell::GoodResult(const Scripts::Craft::ToolTuple& price) {
-    if (DragItem* placed = item.Get()) placed->Fill(price.resource, price.number, Scripts::UI::DragStates::Good);
+    if (DragItem* placed = item.Get())
+        placed->Fill(price.resource, price.number, Scripts::UI::DragStates::Good);
 }
 
 void WorkbenchCell::BadResult(const Scripts::Craft::ToolTuple& price) {
-    if (DragItem* placed = item.Get()) placed->Fill(price.resource, price.number, Scripts::UI::DragStates::Bad);
+    if (DragItem* placed = item.Get())
+        placed->Fill(price.resource, price.number, Scripts::UI::DragStates::Bad);
 }
 
 void WorkbenchCell::VisitFields(Engine::FieldVisitor& v) {

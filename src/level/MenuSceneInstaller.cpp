@@ -9,6 +9,7 @@
 #include "game/LevelEvents.h"
 #include "level/AnalyticksController.h"
 #include "level/SceneController.h"
+#include "crafting/UIToolCraftScreen.h"
 #include "ui/ToolPanel.h"
 #include "ui/UIGamePlayScreen.h"
 #include "ui/UIGoldFactoryScreen.h"
@@ -37,6 +38,7 @@ void MenuSceneInstaller::InstallUI(Engine::Container& container) {
     container.BindFromScene<Game::UI::UIMarketScreen>(scene());
     container.BindFromScene<Game::UI::UIGoldFactoryScreen>(scene());
     container.BindAllFromScene<ToolPanel>(scene());
+    container.BindFromScene<Game::UI::UIToolCraftScreen>(scene());
 }
 
 void MenuSceneInstaller::Start() {

@@ -24,7 +24,8 @@ namespace CraftingTest {
 class WorkbenchWorld : public GameTest::GameTestWorld {
 public:
     explicit WorkbenchWorld(const char* prefab) {
-        world.ProjectContainer().BindInstance<const Game::Configs::InventoryConfig>(GameTest::Catalogue().inventory());
+        world.ProjectContainer().BindInstance<const Game::Configs::InventoryConfig>(
+            GameTest::Catalogue().inventory());
         Engine::Screen::Of(world).SetSize(720, 1280);
         Engine::GameObject& canvas = scene.CreateObject("Canvas");
         canvas.AddComponent<Engine::RectTransform>();
@@ -45,7 +46,9 @@ public:
         return *o;
     }
     Engine::Vector2 PointOf(const std::string& path) {
-        return Engine::RectTransform::FrameOf(At(path), world.Module<Engine::UIModule>()).ScreenRect().center();
+        return Engine::RectTransform::FrameOf(At(path), world.Module<Engine::UIModule>())
+            .ScreenRect()
+            .center();
     }
     Game::Scripts::UI::DraggableCell& Cell(const std::string& path) {
         return *At(path).GetComponent<Game::Scripts::UI::DraggableCell>();
