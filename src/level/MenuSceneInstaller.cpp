@@ -9,6 +9,7 @@
 #include "game/LevelEvents.h"
 #include "level/AnalyticksController.h"
 #include "level/SceneController.h"
+#include "crafting/UIArmorCraftScreen.h"
 #include "crafting/UIToolCraftScreen.h"
 #include "ui/ToolPanel.h"
 #include "ui/UIGamePlayScreen.h"
@@ -39,6 +40,7 @@ void MenuSceneInstaller::InstallUI(Engine::Container& container) {
     container.BindFromScene<Game::UI::UIGoldFactoryScreen>(scene());
     container.BindAllFromScene<ToolPanel>(scene());
     container.BindFromScene<Game::UI::UIToolCraftScreen>(scene());
+    container.BindFromScene<Game::UI::UIArmorCraftScreen>(scene());
 }
 
 void MenuSceneInstaller::Start() {
