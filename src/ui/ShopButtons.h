@@ -2,16 +2,13 @@
 
 #include <string>
 
+#include "data/CraftResource.h"
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/Enums.h"
-
-namespace Game::Scripts::InteractiveObjects {
-struct CraftResource;
-}
 
 namespace Game::UI {
 

@@ -94,6 +94,9 @@ CharacterInfoBar* UIGamePlayScreen::AddBar(CharacterController& characterControl
         })
         .AddTo(characterController);
     if (isEnemy) characterController.OnCharacterDestroy().Subscribe(destroyBar).AddTo(characterController);
+    // The bar starts with the character's standing rather than the template's, which would read as
+    // no armour for a player who put armour on before the bar existed.
+    UpdateBar(characterController.characterData, *bar);
     bar->target = &characterController.transform();
     if (isEnemy) bar->SetEnemyView();
     if (_levelEvents) _levelEvents->OnLevelLoaded().First().Subscribe(destroyBar).AddTo(characterController);

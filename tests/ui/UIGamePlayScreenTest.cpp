@@ -95,9 +95,12 @@ TEST_F(UIGamePlayScreenTest, ThePotionTimerRunsFortySecondsThenEndsEveryFrame) {
 TEST_F(UIGamePlayScreenTest, BarsShowTheirCharacterAndGoWithItOrAtTheNextLevelLoad) {
     CharacterController& zombie = MakeCharacter();
     CharacterController& player = MakeCharacter({4, 0, 0});
+    player.SetupCustomData({10, 3, 10, 3, 0});  // armour on before the bar exists
     CharacterInfoBar* enemyBar = screen.AddBar(zombie, true);
     CharacterInfoBar* playerBar = screen.AddBar(player, false);
     ASSERT_TRUE(enemyBar && playerBar);
+    EXPECT_FLOAT_EQ(playerBar->armor->maxValue(), 3.f) << "a new bar shows its character as it stands";
+    EXPECT_FLOAT_EQ(playerBar->armor->value(), 3.f);
     Engine::Ref<CharacterInfoBar> enemyRef(enemyBar), playerRef(playerBar);
     EXPECT_EQ(enemyBar->target.Get(), &zombie.transform());
 
@@ -106,7 +109,6 @@ TEST_F(UIGamePlayScreenTest, BarsShowTheirCharacterAndGoWithItOrAtTheNextLevelLo
     EXPECT_EQ(enemyBar->hp->GetComponent<Engine::RectTransform>()->anchoredPosition().x, 0.f);
     EXPECT_TRUE(playerBar->armor->gameObject().activeSelf());
 
-    player.SetupCustomData({10, 3, 10, 3, 0});
     player.GetDamage(20.f, ToolType::Sword, nullptr);  // 3 armour, then 17 through to 10 hit points
     EXPECT_FLOAT_EQ(playerBar->hp->maxValue(), 10.f);
     EXPECT_FLOAT_EQ(playerBar->hp->value(), 0.f);

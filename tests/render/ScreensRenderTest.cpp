@@ -1,0 +1,122 @@
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "RenderTestSupport.h"
+#include "app/AppOptions.h"
+#include "app/GameApp.h"
+#include "engine/core/Log.h"
+#include "engine/di/Container.h"
+#include "engine/input/Screen.h"
+#include "engine/prefs/SqlitePrefs.h"
+#include "engine/ui/RectTransform.h"
+#include "game/LevelEvents.h"
+#include "render/ImageFile.h"
+#include "ui/CharacterInfoBar.h"
+#include "ui/ToolPanel.h"
+#include "ui/UIGamePlayScreen.h"
+#include "ui/UIGoldFactoryScreen.h"
+#include "ui/UIMarketScreen.h"
+#include "ui/UISpecialShopScreen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using RenderTest::Fraction;
+using RenderTest::Rgb;
+
+// The real game's screens drawn over the first level at phone size. Set BLOCKSTEAD_SHOTS to a folder
+// to keep the pictures.
+class ScreensRender : public RenderTest::GlTest {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("blockstead-screens-render-" + std::to_string(::getpid()));
+    App::GameApp app;
+    Render::Renderer renderer;
+
+    void SetUp() override {
+        RenderTest::GlTest::SetUp();
+        fs::create_directories(dir);
+        App::AppOptions options;
+        options.headless = true;
+        options.dataDir = dir;
+        std::string error;
+        ASSERT_TRUE(app.Start(options, error)) << error;
+        ASSERT_TRUE(renderer.Init(error)) << error;
+        Engine::Screen::Of(app.world()).SetSize(720, 1280);
+        // A player some way in: coins, a few of every early resource, an axe and a sword, a chestplate.
+        app.prefs().SetInt("Money", 250);
+        app.prefs().SetString(
+            "InventoryData0",
+            R"({"items":[0,0,0,0,0,0,0,1,1,1,1,1,2,2,3],"tools":[0,2],"armor":[1],"currentTool":0})");
+        Ticks(30);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void Ticks(int n) {
+        for (int i = 0; i < n; ++i) app.Tick(1.f / 60.f);
+    }
+    Engine::Container& Main() { return *app.world().GetSceneByName("main")->container(); }
+    Engine::Rect RectOf(Engine::Component& c, const std::string& path = "") {
+        Engine::GameObject* o = path.empty() ? &c.gameObject() : c.gameObject().Find(path);
+        return o->GetComponent<Engine::RectTransform>()->screenRect();
+    }
+    Render::PixelImage Shot(const char* name) {
+        Render::PixelImage image = Draw(renderer, app.world(), 720, 1280);
+        if (const char* keep = std::getenv("BLOCKSTEAD_SHOTS")) {
+            std::string error;
+            EXPECT_TRUE(Render::WritePng(fs::path(keep) / (std::string(name) + ".png"), image, error))
+                << error;
+        }
+        return image;
+    }
+    // The share of a screen rectangle (bottom-left origin) whose pixels pass the test.
+    static float Share(const Render::PixelImage& img, Engine::Rect r, bool (*test)(Rgb)) {
+        return Fraction(img, static_cast<int>(r.x), static_cast<int>(1280 - r.y - r.height),
+                        static_cast<int>(r.width), static_cast<int>(r.height), test);
+    }
+    static bool Cream(Rgb c) { return c.r > 200 && c.g > 190 && c.b > 160; }
+    static bool Dark(Rgb c) { return c.r < 80 && c.g < 80 && c.b < 90; }
+    static bool Red(Rgb c) { return c.r > 180 && c.g < 110 && c.b < 110; }
+    static bool Blue(Rgb c) { return c.b > 180 && c.r < 120; }
+};
+
+TEST_F(ScreensRender, TheHudTheGameplayScreenAndEveryShopDrawWhereTheyAreLaidOut) {
+    Render::PixelImage hud = Shot("hud-level1");
+    auto* gameplay = Main().Resolve<Game::UI::UIGamePlayScreen>();
+    ASSERT_NE(gameplay, nullptr);
+    Engine::GameObject* coins = app.world().GetSceneByName("main")->Find("Canvas/UIHUD/Safe Area/Coins");
+    ASSERT_NE(coins, nullptr);
+    EXPECT_GT(Share(hud, coins->GetComponent<Engine::RectTransform>()->screenRect(), Dark), 0.4f);
+
+    // The menu's start button stands in here: the gameplay screen opens with the tool panel and the bar.
+    Main().Resolve<Harrowmede::Infrastructure::LevelEvents>()->OnLevelStart().OnNext();
+    Ticks(60);
+    Render::PixelImage play = Shot("gameplay");
+    ToolPanel& panel = *Main().Resolve<ToolPanel>();
+    EXPECT_EQ(panel.btns.size(), 2u);
+    const auto bars =
+        gameplay->barRoot->gameObject().GetComponentsInChildren<Game::Scripts::UI::CharacterInfoBar>();
+    ASSERT_EQ(bars.size(), 1u);
+    Engine::Rect bar = RectOf(*bars[0]);
+    bar = {bar.x - 4, bar.y - 4, bar.width + 8, bar.height + 8};
+    EXPECT_GT(Share(play, bar, Red), 0.05f) << "health";
+    EXPECT_GT(Share(play, bar, Blue), 0.05f) << "armour of the chestplate";
+
+    Game::UI::UIScreen* shops[] = {Main().Resolve<Game::UI::UIMarketScreen>(),
+                                   Main().Resolve<Game::UI::UIGoldFactoryScreen>(),
+                                   Main().Resolve<Game::UI::UISpecialShopScreen>()};
+    const char* names[] = {"market", "gold-factory", "potion-shop"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_NE(shops[i], nullptr) << names[i];
+        shops[i]->OpenScreen();
+        Ticks(30);
+        Render::PixelImage img = Shot(names[i]);
+        EXPECT_GT(Share(img, RectOf(*shops[i], "Safe Area/Panel"), Cream), 0.3f) << names[i];
+        shops[i]->CloseScreen();
+        Ticks(30);
+    }
+}
+
+}  // namespace
