@@ -14,29 +14,60 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
+void Transform::Invalidate() {
+    linked_ = false;
+    valid_ = 0;
+    ++stamp_;
+    for (const auto& child : gameObject().children()) {
+        Transform& t = child->transform();
+        if (t.linked_) t.Invalidate();
+    }
+}
+
+void Transform::Link() const {
+    for (const Transform* t = this; t && !t->linked_; t = t->parent()) t->linked_ = true;
+}
+
 Vector3 Transform::position() const {
-    Transform* p = parent();
-    return p ? p->TransformPoint(localPosition_) : localPosition_;
+    if (!(valid_ & kPositionValid)) {
+        Transform* p = parent();
+        worldPosition_ = p ? p->TransformPoint(localPosition_) : localPosition_;
+        valid_ |= kPositionValid;
+        Link();
+    }
+    return worldPosition_;
 }
 
 void Transform::SetPosition(Vector3 world) {
     Transform* p = parent();
     localPosition_ = p ? p->InverseTransformPoint(world) : world;
+    Changed();
 }
 
 Quaternion Transform::rotation() const {
-    Transform* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
+    if (!(valid_ & kRotationValid)) {
+        Transform* p = parent();
+        worldRotation_ = p ? p->rotation() * localRotation_ : localRotation_;
+        valid_ |= kRotationValid;
+        Link();
+    }
+    return worldRotation_;
 }
 
 void Transform::SetRotation(Quaternion world) {
     Transform* p = parent();
     localRotation_ = (p ? p->rotation().Inverse() * world : world).normalized();
+    Changed();
 }
 
 Vector3 Transform::lossyScale() const {
-    Transform* p = parent();
-    return p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
+    if (!(valid_ & kScaleValid)) {
+        Transform* p = parent();
+        worldScale_ = p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
+        valid_ |= kScaleValid;
+        Link();
+    }
+    return worldScale_;
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
@@ -59,11 +90,14 @@ void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {
     SetRotation(Quaternion::LookRotation(dir, worldUp));
 }
 
-int Transform::childCount() const { return static_cast<int>(gameObject().children().size()); }
+int Transform::childCount() const {
+    return static_cast<int>(gameObject().children().size());
+}
 
 Transform& Transform::GetChild(int index) const {
     const auto& children = gameObject().children();
-    if (index < 0 || index >= static_cast<int>(children.size())) throw std::out_of_range("Transform::GetChild");
+    if (index < 0 || index >= static_cast<int>(children.size()))
+        throw std::out_of_range("Transform::GetChild");
     return children[static_cast<std::size_t>(index)]->transform();
 }
 
@@ -141,6 +175,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     auto& to = newParentObject ? newParentObject->children_ : targetScene.roots_;
     to.push_back(std::move(owned));
     self.parent_ = newParentObject;
+    // Under a new parent every world value may differ, even with the local ones kept.
+    Invalidate();
+    self.world().NoteHierarchyChanged();
     if (self.scene_ != &targetScene) {
         std::vector<GameObject*> stack{&self};
         while (!stack.empty()) {
@@ -158,11 +195,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         auto safe = [](float num, float s) { return std::fabs(s) > 1e-8f ? num / s : num; };
         localScale_ = {safe(worldScale.x, parentScale.x), safe(worldScale.y, parentScale.y),
                        safe(worldScale.z, parentScale.z)};
+        Changed();
     }
 
     bool was = self.activeInHierarchy_;
     self.RefreshActiveInHierarchy(newParentObject ? newParentObject->activeInHierarchy_ : true);
-    if (self.live_ && was != self.activeInHierarchy_) self.world().NotifyActiveChanged(self, self.activeInHierarchy_);
+    if (self.live_ && was != self.activeInHierarchy_)
+        self.world().NotifyActiveChanged(self, self.activeInHierarchy_);
 }
 
 }  // namespace Engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/Component.h"
@@ -12,13 +13,25 @@ namespace Engine {
 class Transform final : public Component {
 public:
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        Changed();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q.normalized();
+        Changed();
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        Changed();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(Vector3 degrees) { localRotation_ = Quaternion::Euler(degrees); }
+    void SetLocalEulerAngles(Vector3 degrees) {
+        localRotation_ = Quaternion::Euler(degrees);
+        Changed();
+    }
 
     Vector3 position() const;
     void SetPosition(Vector3 world);
@@ -45,7 +58,9 @@ public:
     void Rotate(Vector3 eulerDegrees) { SetLocalRotation(localRotation_ * Quaternion::Euler(eulerDegrees)); }
     // Turns the forward axis toward a point.
     void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::up());
-    void LookAt(const Transform& target, Vector3 worldUp = Vector3::up()) { LookAt(target.position(), worldUp); }
+    void LookAt(const Transform& target, Vector3 worldUp = Vector3::up()) {
+        LookAt(target.position(), worldUp);
+    }
 
     Transform* parent() const;
     void SetParent(Transform* parent, bool worldPositionStays = true);
@@ -58,10 +73,36 @@ public:
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
 
+    // Bumped whenever this transform's world placement may have changed (its own values, an
+    // ancestor's, or its parent). Reading it subscribes to changes, so a cache of anything derived
+    // from the world placement stays valid while the stamp it was built at is current.
+    std::uint32_t ChangeStamp() const {
+        Link();
+        return stamp_;
+    }
+
 private:
+    enum : std::uint8_t { kPositionValid = 1, kRotationValid = 2, kScaleValid = 4 };
+
+    // The world values are cached and worked out the same way as without a cache, so results
+    // stay bit for bit the same. A change clears the caches of the subtree, but only as deep as
+    // something was cached: `linked_` marks a transform that holds a cache (or has a descendant
+    // that does) and so must hear about changes; every ancestor of a linked transform is linked.
+    void Changed() {
+        if (linked_) Invalidate();
+    }
+    void Invalidate();
+    void Link() const;
+
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
+    mutable Vector3 worldPosition_{};
+    mutable Quaternion worldRotation_{};
+    mutable Vector3 worldScale_{1, 1, 1};
+    mutable std::uint32_t stamp_ = 0;
+    mutable std::uint8_t valid_ = 0;
+    mutable bool linked_ = false;
 };
 
 }  // namespace Engine

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/math/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
-#include "engine/events/Subject.h"
 #include "engine/core/Tween.h"
+#include "engine/events/Subject.h"
+#include "engine/math/Random.h"
 
 namespace Engine {
 
@@ -61,7 +61,9 @@ public:
     void TickMicros(std::int64_t frameMicros);
 
     // Clock. deltaTime reads the step length while a physics step runs.
-    float deltaTime() const { return static_cast<float>(inFixedStep_ ? kFixedStepMicros : frameMicros_) * 1e-6f; }
+    float deltaTime() const {
+        return static_cast<float>(inFixedStep_ ? kFixedStepMicros : frameMicros_) * 1e-6f;
+    }
     float fixedDeltaTime() const { return kFixedStepMicros * 1e-6f; }
     float time() const { return static_cast<float>(static_cast<double>(timeMicros_) * 1e-6); }
     std::int64_t timeMicros() const { return timeMicros_; }
@@ -72,7 +74,9 @@ public:
 
     // Scenes.
     Scene& CreateScene(std::string name);
-    void SetSceneSource(std::function<bool(Scene&, std::string&)> source) { sceneSource_ = std::move(source); }
+    void SetSceneSource(std::function<bool(Scene&, std::string&)> source) {
+        sceneSource_ = std::move(source);
+    }
     // Additive load; takes effect at the start of the next tick.
     std::shared_ptr<SceneLoad> LoadSceneAsync(std::string name);
     // Unload; the scene's objects go at the start of the next tick.
@@ -130,6 +134,11 @@ public:
     void StopRoutinesOf(const Component& owner, bool routines, bool calls);
     bool HasCalls(const Component& owner) const;
 
+    // Counts reparentings, so caches of what hangs under what (physics' static colliders) can
+    // tell they are stale without walking the tree.
+    void NoteHierarchyChanged() { ++hierarchyVersion_; }
+    std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+
     // Number of components currently receiving Update (for tests and benchmarks).
     std::size_t BehaviourCount() const;
 
@@ -160,6 +169,7 @@ private:
     std::int64_t frameCount_ = 0;
     bool inFixedStep_ = false;
     int targetFrameRate_ = -1;
+    std::uint64_t hierarchyVersion_ = 0;
 
     Engine::Random random_;
     TweenManager tweens_;

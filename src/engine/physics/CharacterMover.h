@@ -38,6 +38,7 @@ public:
     void OnEnable() override;
 
 protected:
+    void ReadShapeInputs(float* out) const override;
     bool IsCharacterMover() const override { return true; }
 
 private:

@@ -16,6 +16,26 @@ bool Collider::IsStatic() const {
     return !isTrigger && !IsCharacterMover() && attachedRigidbody() == nullptr;
 }
 
+void Collider::ReadShapeInputs(float* out) const {
+    out[0] = center.x;
+    out[1] = center.y;
+    out[2] = center.z;
+}
+
+const Collision::Shape& Collider::CachedWorldShape(bool* changed) const {
+    float inputs[kShapeInputs] = {};
+    ReadShapeInputs(inputs);
+    const std::uint32_t stamp = transform().ChangeStamp();
+    if (shapeValid_ && stamp == shapeStamp_ && std::memcmp(inputs, shapeInputs_, sizeof inputs) == 0)
+        return shape_;
+    shape_ = WorldShape();
+    std::memcpy(shapeInputs_, inputs, sizeof inputs);
+    shapeStamp_ = stamp;
+    shapeValid_ = true;
+    if (changed) *changed = true;
+    return shape_;
+}
+
 void Collider::VisitFields(FieldVisitor& v) {
     v("center", center)("isTrigger", isTrigger);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/Component.h"
-#include "engine/math/Math.h"
 #include "engine/math/Bounds.h"
+#include "engine/math/Math.h"
 #include "engine/physics/CollisionShapes.h"
 
 namespace Engine {
@@ -32,6 +33,9 @@ public:
     bool IsStatic() const;
     // Orders trigger events; given when the collider first joins the physics world.
     std::uint32_t colliderId() const { return id_; }
+    // WorldShape, worked out again only when the transform or an authored value changed since
+    // the last call. Sets `*changed` when it had to.
+    const Collision::Shape& CachedWorldShape(bool* changed = nullptr) const;
 
     void VisitFields(FieldVisitor& v) override;
     // Subclasses overriding these must call them.
@@ -40,6 +44,10 @@ public:
 
 protected:
     virtual bool IsCharacterMover() const { return false; }
+    // The authored values the world shape depends on, besides the transform: the base writes
+    // the centre into the first three slots, subclasses their own values after it.
+    static constexpr int kShapeInputs = 8;
+    virtual void ReadShapeInputs(float* out) const;
 
 private:
     friend class PhysicsWorld;
@@ -48,6 +56,16 @@ private:
     // Its trigger pairs: a run of the physics world's pair index, rebuilt every step.
     std::uint32_t pairFirst_ = 0;
     std::uint32_t pairCount_ = 0;
+    // Kept by the physics world: solid, no body, not a character (see IsStatic), and where this
+    // collider sits in its lists.
+    bool candidate_ = false;
+    bool inStatics_ = false;
+    std::int32_t candidateIndex_ = -1;
+
+    mutable Collision::Shape shape_;
+    mutable float shapeInputs_[kShapeInputs] = {};
+    mutable std::uint32_t shapeStamp_ = 0;
+    mutable bool shapeValid_ = false;
 };
 
 }  // namespace Engine

@@ -33,7 +33,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     };
     set(layerA, layerB);
     set(layerB, layerA);
-    staticsDirty_ = true;
+    staticsRecheck_ = true;
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
@@ -53,7 +53,45 @@ void PhysicsWorld::Register(Collider& collider) {
     collider.registryIndex_ = static_cast<std::int32_t>(colliders_.size());
     collider.pairCount_ = 0;
     colliders_.push_back(&collider);
-    staticsDirty_ = true;
+    SetCandidate(collider, IsCandidate(collider));
+    staticsRecheck_ = true;
+}
+
+bool PhysicsWorld::IsCandidate(const Collider& c) const {
+    return !c.IsCharacterMover() && c.attachedRigidbody() == nullptr;
+}
+
+void PhysicsWorld::SetCandidate(Collider& c, bool candidate) {
+    if (candidate == c.candidate_) return;
+    c.candidate_ = candidate;
+    if (candidate) {
+        c.candidateIndex_ = static_cast<std::int32_t>(candidates_.size());
+        candidates_.push_back(&c);
+        return;
+    }
+    auto index = static_cast<std::size_t>(c.candidateIndex_);
+    Collider* last = candidates_.back();
+    candidates_[index] = last;
+    last->candidateIndex_ = static_cast<std::int32_t>(index);
+    candidates_.pop_back();
+    c.candidateIndex_ = -1;
+    if (c.inStatics_) {
+        c.inStatics_ = false;
+        staticsRebuild_ = true;
+    }
+}
+
+void PhysicsWorld::RecheckCandidatesUnder(GameObject& root) {
+    std::vector<GameObject*>& stack = recheckStack_;
+    stack.assign(1, &root);
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        for (const auto& component : o->components())
+            if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->registryIndex_ >= 0)
+                SetCandidate(*c, IsCandidate(*c));
+        for (const auto& child : o->children()) stack.push_back(child.get());
+    }
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {
@@ -65,30 +103,39 @@ void PhysicsWorld::Unregister(Collider& collider) {
     last->registryIndex_ = static_cast<std::int32_t>(index);
     colliders_.pop_back();
     collider.registryIndex_ = -1;
-    staticsDirty_ = true;
+    SetCandidate(collider, false);
+    staticsRecheck_ = true;
 
     // Its overlaps end now, while both colliders still exist.
     const std::uint32_t first = collider.pairFirst_, count = collider.pairCount_;
     collider.pairCount_ = 0;
-    std::vector<Pair> ended;
+    const std::size_t base = ended_.size();
     for (std::uint32_t k = first; k < first + count; ++k) {
         Pair& p = pairs_[pairRefs_[k]];
         if (p.dead) continue;
         p.dead = true;
         --livePairs_;
-        if (p.entered) ended.push_back(p);
+        if (p.entered) ended_.push_back(p);
     }
-    for (const Pair& p : ended) Deliver(EventKind::Exit, p, -1);
+    // By index and by copy: a handler may end more pairs, growing the stack.
+    for (std::size_t k = base; k < ended_.size(); ++k) {
+        const Pair p = ended_[k];
+        Deliver(EventKind::Exit, p, -1);
+    }
+    ended_.resize(base);
 }
 
 void PhysicsWorld::Register(Rigidbody& body) {
     if (std::find(bodies_.begin(), bodies_.end(), &body) == bodies_.end()) bodies_.push_back(&body);
-    staticsDirty_ = true;
+    RecheckCandidatesUnder(body.gameObject());
+    staticsRecheck_ = true;
 }
 
 void PhysicsWorld::Unregister(Rigidbody& body) {
     bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &body), bodies_.end());
-    staticsDirty_ = true;
+    // A body going with its object takes the object's colliders along: nothing turns static.
+    if (!body.gameObject().IsDestroying()) RecheckCandidatesUnder(body.gameObject());
+    staticsRecheck_ = true;
 }
 
 void PhysicsWorld::OnObjectDestroying(GameObject& object) {
@@ -170,18 +217,20 @@ void PhysicsWorld::FindTriggerPairs() {
     shapes_.resize(n);
     boxes_.resize(n);
     proxies_.resize(n);
+    triggerMarks_.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
         Collider* c = colliders_[k];
-        shapes_[k] = c->WorldShape();
+        shapes_[k] = c->CachedWorldShape();
         boxes_[k] = shapes_[k].aabb();
         GameObject& o = c->gameObject();
         proxies_[k] = {c->id_, &o, o.layer(), c->isTrigger};
+        triggerMarks_[k] = c->isTrigger ? 1 : 0;
     }
-    pairGrid_.Build(boxes_);
-    pairGrid_.ForEachPair([&](std::uint32_t x, std::uint32_t y) {
+    // Only pairs with a trigger report, so the grid never looks at two solids together.
+    pairGrid_.Build(boxes_, triggerMarks_);
+    pairGrid_.ForEachMarkedPair([&](std::uint32_t x, std::uint32_t y) {
         const Proxy& a = proxies_[x];
         const Proxy& b = proxies_[y];
-        if (!a.trigger && !b.trigger) return;
         if (a.object == b.object || !LayersCollide(a.layer, b.layer)) return;
         if (!Collision::Overlaps(shapes_[x], shapes_[y])) return;
         if (a.id < b.id) {
@@ -231,7 +280,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius,
     for (Collider* c : colliders_) {
         if (!includeTriggers && c->isTrigger) continue;
         if (!mask.Contains(c->gameObject().layer())) continue;
-        if (Collision::Overlaps(probe, c->WorldShape())) out.push_back(c);
+        if (Collision::Overlaps(probe, c->CachedWorldShape())) out.push_back(c);
     }
     std::sort(out.begin(), out.end(),
               [](Collider* a, Collider* b) { return a->colliderId() < b->colliderId(); });
@@ -244,27 +293,52 @@ void PhysicsWorld::IntegrateBodies(float dt) {
     for (std::size_t k = 0; k < bodies_.size(); ++k) bodies_[k]->Step(*this, dt);
 }
 
-void PhysicsWorld::RebuildStaticsIfStale() {
-    if (!staticsDirty_ && staticsBuiltAtStep_ == stepCount_) return;
+void PhysicsWorld::RefreshStatics() {
+    if (!staticsRecheck_ && !staticsRebuild_ && staticsCheckedAtStep_ == stepCount_) return;
+    staticsCheckedAtStep_ = stepCount_;
+    staticsRecheck_ = false;
+    // A reparenting may have put a collider under a body or taken it out of one.
+    if (hierarchySeen_ != world_->hierarchyVersion()) {
+        hierarchySeen_ = world_->hierarchyVersion();
+        for (Collider* c : colliders_) SetCandidate(*c, IsCandidate(*c));
+    }
+    if (!staticsRebuild_)
+        for (const Collider* c : candidates_)
+            if (c->isTrigger == c->inStatics_) {
+                staticsRebuild_ = true;
+                break;
+            }
+    if (!staticsRebuild_)
+        for (const Collider* c : statics_) {
+            bool changed = false;
+            c->CachedWorldShape(&changed);
+            if (changed) {
+                staticsRebuild_ = true;
+                break;
+            }
+        }
+    if (!staticsRebuild_) return;
+    staticsRebuild_ = false;
+
     statics_.clear();
-    for (Collider* c : colliders_)
-        if (c->IsStatic()) statics_.push_back(c);
+    for (Collider* c : candidates_) {
+        c->inStatics_ = !c->isTrigger;
+        if (c->inStatics_) statics_.push_back(c);
+    }
     std::sort(statics_.begin(), statics_.end(),
               [](Collider* a, Collider* b) { return a->colliderId() < b->colliderId(); });
     staticShapes_.resize(statics_.size());
     staticBoxes_.resize(statics_.size());
     for (std::size_t k = 0; k < statics_.size(); ++k) {
-        staticShapes_[k] = statics_[k]->WorldShape();
+        staticShapes_[k] = statics_[k]->CachedWorldShape();
         staticBoxes_[k] = staticShapes_[k].aabb();
     }
     staticGrid_.Build(staticBoxes_);
-    staticsBuiltAtStep_ = stepCount_;
-    staticsDirty_ = false;
 }
 
 Vector3 PhysicsWorld::ResolveAgainstStatic(Collision::Shape& shape, const GameObject& self, int layer,
                                            float maxSlopeCos, std::uint32_t& touched, Vector3* groundNormal) {
-    RebuildStaticsIfStale();
+    RefreshStatics();
     constexpr float kSkin = 1e-4f;
     Vector3 total{};
     const Transform& selfTransform = self.transform();

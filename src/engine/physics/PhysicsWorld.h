@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/Layers.h"
-#include "engine/math/Math.h"
 #include "engine/core/World.h"
+#include "engine/math/Math.h"
 #include "engine/physics/CollisionShapes.h"
 #include "engine/physics/SpatialGrid.h"
 
@@ -98,7 +98,13 @@ private:
     void Deliver(EventKind kind, const Pair& pair, std::int64_t held);
     void DeliverTo(GameObject& receiver, Collider& other, EventKind kind, std::int64_t held);
     bool LayersCollide(int a, int b) const;
-    void RebuildStaticsIfStale();
+    // Brings the static world up to date: checked at most once per step (or after a change of
+    // registrations) and rebuilt only when a static collider came, went, moved or changed.
+    void RefreshStatics();
+    // Solid-or-not aside, whether a collider would be static: not a character, no body.
+    bool IsCandidate(const Collider& c) const;
+    void SetCandidate(Collider& c, bool candidate);
+    void RecheckCandidatesUnder(GameObject& root);
 
     World* world_;
     Vector3 gravity_{0.f, -9.81f, 0.f};
@@ -133,13 +139,21 @@ private:
     };
     std::vector<Proxy> proxies_;
 
-    // The static world, rebuilt at most once per step when something asks.
+    std::vector<std::uint8_t> triggerMarks_;
+    // Leaves owed by colliders leaving mid-step; a stack, as a handler may make another leave.
+    std::vector<Pair> ended_;
+
+    // The static world (in id order) and the colliders that are static or would be as solids.
     SpatialGrid staticGrid_;
     std::vector<Collider*> statics_;
     std::vector<Collision::Shape> staticShapes_;
     std::vector<Collision::Aabb> staticBoxes_;
-    std::uint64_t staticsBuiltAtStep_ = ~0ull;
-    bool staticsDirty_ = true;
+    std::vector<Collider*> candidates_;
+    std::vector<GameObject*> recheckStack_;
+    std::uint64_t staticsCheckedAtStep_ = ~0ull;
+    std::uint64_t hierarchySeen_ = 0;
+    bool staticsRecheck_ = true;
+    bool staticsRebuild_ = true;
 };
 
 }  // namespace Engine

@@ -72,6 +72,11 @@ void Rigidbody::OnDisable() {
     if (auto* physics = world().FindModule<PhysicsWorld>()) physics->Unregister(*this);
 }
 
+void Rigidbody::OnDestroy() {
+    // Even a body that was never switched on kept its colliders out of the static world.
+    if (auto* physics = world().FindModule<PhysicsWorld>()) physics->Unregister(*this);
+}
+
 void Rigidbody::Step(PhysicsWorld& physics, float dt) {
     if (isKinematic) {
         force_ = torque_ = {};

@@ -47,6 +47,7 @@ public:
     void VisitFields(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     friend class PhysicsWorld;

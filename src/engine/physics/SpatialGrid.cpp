@@ -5,6 +5,16 @@
 namespace Engine {
 
 void SpatialGrid::Build(const std::vector<Collision::Aabb>& boxes) {
+    marks_.clear();
+    Fill(boxes, nullptr);
+}
+
+void SpatialGrid::Build(const std::vector<Collision::Aabb>& boxes, const std::vector<std::uint8_t>& marks) {
+    marks_.assign(marks.begin(), marks.end());
+    Fill(boxes, &marks_);
+}
+
+void SpatialGrid::Fill(const std::vector<Collision::Aabb>& boxes, const std::vector<std::uint8_t>* marks) {
     boxes_ = &boxes;
     oversize_.clear();
     isOversize_.assign(boxes.size(), 0);
@@ -53,11 +63,16 @@ void SpatialGrid::Build(const std::vector<Collision::Aabb>& boxes) {
     }
     for (std::size_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
     fillCursor_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        if (isOversize_[i]) continue;
-        forEachCell(boxes[i], [&](const Cell& c) {
-            entries_[fillCursor_[Bucket(c)]++] = Entry{c, static_cast<std::uint32_t>(i)};
-        });
+    // With marks, two passes put the marked boxes first in every bucket.
+    for (int pass = marks ? 0 : 1; pass < 2; ++pass) {
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (isOversize_[i]) continue;
+            const bool marked = marks && (*marks)[i] != 0;
+            if (marks && marked != (pass == 0)) continue;
+            forEachCell(boxes[i], [&](const Cell& c) {
+                entries_[fillCursor_[Bucket(c)]++] = Entry{c, static_cast<std::uint32_t>(i), marked};
+            });
+        }
     }
 }
 

@@ -21,11 +21,17 @@ public:
     float cellSize() const { return cellSize_; }
 
     void Build(const std::vector<Collision::Aabb>& boxes);
+    // As Build, with a mark per box: ForEachMarkedPair then skips the pairs with neither marked,
+    // without looking at them (marked boxes go first in every cell).
+    void Build(const std::vector<Collision::Aabb>& boxes, const std::vector<std::uint8_t>& marks);
     std::size_t size() const { return boxes_ ? boxes_->size() : 0; }
 
     // Calls f(i, j) with i < j once for every pair of boxes that overlap.
     template <class F>
     void ForEachPair(F&& f) const;
+    // As ForEachPair, only the pairs with at least one box marked.
+    template <class F>
+    void ForEachMarkedPair(F&& f) const;
     // Calls f(i) once for every box that overlaps `box`.
     template <class F>
     void Query(const Collision::Aabb& box, F&& f) const;
@@ -38,7 +44,9 @@ private:
     struct Entry {
         Cell cell;
         std::uint32_t index = 0;
+        bool marked = false;
     };
+    void Fill(const std::vector<Collision::Aabb>& boxes, const std::vector<std::uint8_t>* marks);
     // Boxes spanning more cells than this are kept aside and tested against everything.
     static constexpr std::int64_t kMaxCellsPerBox = 256;
     static constexpr std::int32_t kLimit = 1 << 24;
@@ -82,6 +90,7 @@ private:
     std::vector<std::uint32_t> fillCursor_;
     std::vector<std::uint32_t> oversize_;
     std::vector<std::uint8_t> isOversize_;
+    std::vector<std::uint8_t> marks_;
     bool dense_ = true;
     Cell origin_{};
     std::int32_t columns_ = 0, rows_ = 0;
@@ -114,6 +123,44 @@ void SpatialGrid::ForEachPair(F&& f) const {
     for (std::uint32_t o : oversize_) {
         for (std::uint32_t j = 0; j < boxes.size(); ++j) {
             if (j == o || (isOversize_[j] && j < o)) continue;
+            if (!boxes[o].Overlaps(boxes[j])) continue;
+            if (o < j) {
+                f(o, j);
+            } else {
+                f(j, o);
+            }
+        }
+    }
+}
+
+template <class F>
+void SpatialGrid::ForEachMarkedPair(F&& f) const {
+    if (!boxes_) return;
+    const auto& boxes = *boxes_;
+    const std::size_t buckets = bucketStart_.empty() ? 0 : bucketStart_.size() - 1;
+    for (std::size_t b = 0; b < buckets; ++b) {
+        const std::uint32_t begin = bucketStart_[b], end = bucketStart_[b + 1];
+        // Marked entries lead each bucket: once an unmarked one shows, only unmarked ones follow.
+        for (std::uint32_t p = begin; p < end && entries_[p].marked; ++p) {
+            const Entry& ep = entries_[p];
+            const auto& ba = boxes[ep.index];
+            for (std::uint32_t q = p + 1; q < end; ++q) {
+                const Entry& eq = entries_[q];
+                if (ep.index == eq.index || !(ep.cell == eq.cell)) continue;
+                const auto& bb = boxes[eq.index];
+                if (!ba.Overlaps(bb) || !IsReportingCell(ba, bb, ep.cell)) continue;
+                if (ep.index < eq.index) {
+                    f(ep.index, eq.index);
+                } else {
+                    f(eq.index, ep.index);
+                }
+            }
+        }
+    }
+    for (std::uint32_t o : oversize_) {
+        const bool oMarked = marks_[o] != 0;
+        for (std::uint32_t j = 0; j < boxes.size(); ++j) {
+            if (j == o || (isOversize_[j] && j < o) || (!oMarked && !marks_[j])) continue;
             if (!boxes[o].Overlaps(boxes[j])) continue;
             if (o < j) {
                 f(o, j);

@@ -11,6 +11,9 @@ public:
 
     Collision::Shape WorldShape() const override;
     void VisitFields(FieldVisitor& v) override;
+
+protected:
+    void ReadShapeInputs(float* out) const override;
 };
 
 }  // namespace Engine
