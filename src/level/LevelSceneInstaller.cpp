@@ -5,6 +5,8 @@
 #include "enemies/EnemySpawner.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/ComponentRegistry.h"
+#include "helpers/HelperController.h"
+#include "helpers/HelpersSpawner.h"
 #include "world/CameraController.h"
 #include "world/ResourcePropsElement.h"
 
@@ -18,6 +20,11 @@ void LevelSceneInstaller::InstallBindings(Engine::Container& container) {
                                Game::Scripts::InteractiveObjects::IEnemySpawner>(enemyFactory);
     // The markers, the camera controller, the spawners with their factories and the helpers' building
     // are bound here, in that order, as they arrive.
+    using namespace Game::Scripts;
+    auto& helperFactory =
+        Engine::BindTemplateFactory<Character::HelperController>(container, scene(), helperPrefab);
+    container.BindInterfacesTo<InteractiveObjects::HelpersSpawner, InteractiveObjects::IHelpersSpawner>(
+        helperFactory);
     container.BindAllFromScene<Game::Scripts::InteractiveObjects::ResourcePropsElement>(scene());
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/World.h"
 #include "game/LevelEvents.h"
+#include "helpers/UIHelpersShopScreen.h"
 #include "level/AnalyticksController.h"
 #include "level/SceneController.h"
 #include "crafting/UIArmorCraftScreen.h"
@@ -34,6 +35,7 @@ void MenuSceneInstaller::InstallBindings(Engine::Container& container) {
 void MenuSceneInstaller::InstallUI(Engine::Container& container) {
     // Screens are bound here, in their fixed order, as they arrive.
     container.BindAllFromScene<Game::UI::UIGamePlayScreen>(scene());
+    container.BindFromScene<Game::UI::UIHelpersShopScreen>(scene());
     container.BindFromScene<Game::UI::UIHUD>(scene());
     container.BindAllFromScene<Game::UI::UISpecialShopScreen>(scene());
     container.BindFromScene<Game::UI::UIMarketScreen>(scene());
