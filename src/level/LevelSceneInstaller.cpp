@@ -5,6 +5,7 @@
 #include "enemies/EnemySpawner.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/ComponentRegistry.h"
+#include "helpers/BuildingHelpersController.h"
 #include "helpers/HelperController.h"
 #include "helpers/HelpersSpawner.h"
 #include "world/CameraController.h"
@@ -21,6 +22,7 @@ void LevelSceneInstaller::InstallBindings(Engine::Container& container) {
     // The markers, the camera controller, the spawners with their factories and the helpers' building
     // are bound here, in that order, as they arrive.
     using namespace Game::Scripts;
+    container.BindFromScene<InteractiveObjects::BuildingHelpersController>(scene());
     auto& helperFactory =
         Engine::BindTemplateFactory<Character::HelperController>(container, scene(), helperPrefab);
     container.BindInterfacesTo<InteractiveObjects::HelpersSpawner, InteractiveObjects::IHelpersSpawner>(
