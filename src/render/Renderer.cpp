@@ -5,8 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/CameraView.h"
-#include "render/Framebuffer.h"
 #include "engine/ui/SpriteAtlas.h"
+#include "render/Framebuffer.h"
 #include "render/SceneRenderer.h"
 #include "render/UiRenderer.h"
 
@@ -42,6 +42,9 @@ bool Renderer::Init(std::string& error, const std::string& fontFile) {
     ui_->SetViewSource([this](const Engine::CameraView& view, int width, int height) -> GLuint {
         const Engine::Camera* camera = view.camera.Get();
         if (!world_ || !camera || !camera->isActiveAndEnabled()) return 0;
+        // Making a target binds it: the frame's own target is read first.
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
         ViewTarget& slot = views_[&view];
         slot.lastFrame = frame_;
         if (!slot.target || slot.target->width() != width || slot.target->height() != height) {
@@ -50,11 +53,10 @@ bool Renderer::Init(std::string& error, const std::string& fontFile) {
             if (!slot.target->Create(width, height, failure, true)) {
                 Engine::Log::Warning("camera view not drawn: " + failure);
                 slot.target.reset();
+                glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
                 return 0;
             }
         }
-        GLint previous = 0;
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
         slot.target->Bind();
         scene_->Render(*world_, width, height, stats_, camera);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "RenderTestSupport.h"
+#include "app/GameApp.h"
+#include "app/HeadlessInput.h"
+#include "data/IInventoryController.h"
+#include "data/InventoryConfig.h"
+#include "engine/core/Scene.h"
+#include "engine/di/Container.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/EventSystem.h"
+#include "render/ImageFile.h"
+#include "ui/UIScreen.h"
+
+using namespace RenderTest;
+
+namespace {
+
+// The real game on a fresh save, its workbench opened from the HUD and played with one finger, drawn
+// the way the window draws it. BLOCKSTEAD_SHOTS=DIR also writes each picture there to look at.
+class WorkbenchRender : public GlTest {
+protected:
+    static constexpr int kW = 720, kH = 1280;
+    std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("blockstead-bench-shot-" + std::to_string(::getpid()));
+    App::GameApp app;
+    Render::Renderer renderer;
+
+    void SetUp() override {
+        GlTest::SetUp();
+        std::filesystem::remove_all(data);
+        App::AppOptions options;
+        options.headless = true;
+        options.dataDir = data;
+        std::string error;
+        ASSERT_TRUE(app.Start(options, error)) << error;
+        ASSERT_TRUE(renderer.Init(error)) << error;
+        Engine::Screen::Of(app.world()).SetSize(kW, kH);
+        Ticks(60);
+    }
+    void TearDown() override { std::filesystem::remove_all(data); }
+
+    void Ticks(int n) {
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(app.Tick(1.f / 60.f));
+    }
+    Engine::Vector2 PointOf(const std::string& path) {
+        App::HeadlessInput input(app);
+        Engine::Vector2 p;
+        std::string error;
+        EXPECT_TRUE(input.ScreenPointOf(path, p, error)) << error;
+        return p;
+    }
+    void Tap(const std::string& path) {
+        auto& events = app.world().Module<Engine::EventSystem>();
+        const Engine::Vector2 p = PointOf(path);
+        events.PointerDown(0, p);
+        Ticks(1);
+        events.PointerUp(0, p);
+        Ticks(1);
+    }
+    // Presses on `from` and slides to `to` without lifting.
+    void Hold(const std::string& from, Engine::Vector2 to) {
+        auto& events = app.world().Module<Engine::EventSystem>();
+        const Engine::Vector2 a = PointOf(from);
+        events.PointerDown(0, a);
+        Ticks(1);
+        for (int i = 1; i <= 8; ++i) {
+            events.PointerMove(0, a + (to - a) * (static_cast<float>(i) / 8.f));
+            Ticks(1);
+        }
+    }
+    void Lift(Engine::Vector2 at) {
+        app.world().Module<Engine::EventSystem>().PointerUp(0, at);
+        Ticks(1);
+    }
+    Render::PixelImage Shot(const char* name) {
+        Render::PixelImage img = Draw(renderer, app.world(), kW, kH);
+        if (const char* dir = std::getenv("BLOCKSTEAD_SHOTS")) {
+            std::string error;
+            EXPECT_TRUE(Render::WritePng(std::filesystem::path(dir) / name, img, error)) << error;
+        }
+        return img;
+    }
+    // Image rows run from the top; screen points from the bottom.
+    static int Row(float screenY) { return kH - 1 - static_cast<int>(screenY); }
+};
+
+// The preview's backdrop colour, as the preview camera clears to it.
+bool IsPreviewSky(Rgb c) {
+    return c.b > 150 && c.b > c.r + 20 && c.g > c.r;
+}
+
+TEST_F(WorkbenchRender, ToolWorkbenchShowsItsPreviewAndTheDraggedItemAtTheFinger) {
+    const std::string bench = "Canvas/UIToolCraftScreen/Panel/";
+    Tap("Canvas/UIHUD/Safe Area/Inventory");
+    Ticks(40);
+    const Engine::Vector2 preview = PointOf(bench + "Preview Frame/Preview");
+    Render::PixelImage open = Shot("tool-open.png");
+    // The small 3D view: its sky fills most of the frame, with the character standing in it.
+    const int px = static_cast<int>(preview.x), py = Row(preview.y);
+    EXPECT_GT(Fraction(open, px - 150, py - 150, 300, 300, IsPreviewSky), 0.4f);
+    EXPECT_LT(Fraction(open, px - 150, py - 150, 300, 300, IsPreviewSky), 0.95f) << "someone stands in it";
+
+    Tap(bench + "Templates/Axe");  // a tap is no drag: nothing lands
+    Hold(bench + "Templates/Axe", PointOf(bench + "Workbench/Tool Slot"));
+    Lift(PointOf(bench + "Workbench/Tool Slot"));
+    const Engine::Vector2 finger = PointOf(bench + "Workbench") + Engine::Vector2{60, 20};
+    Hold(bench + "Resources/Resource 0", finger);
+    Render::PixelImage dragging = Shot("tool-mid-drag.png");
+    // The wood's copy rides under the finger, over the workbench's brown panel.
+    auto woodish = [](Rgb c) { return c.r > 120 && c.g > 70 && c.b < 90 && c.r > c.b + 50; };
+    EXPECT_GT(Fraction(dragging, static_cast<int>(finger.x) - 30, Row(finger.y) - 30, 60, 60, woodish), 0.1f);
+    Lift(finger);
+    Ticks(70);
+    Render::PixelImage verdict = Shot("tool-good-verdict.png");
+    // Green verdict on the resource slot.
+    const Engine::Vector2 slot = PointOf(bench + "Workbench/Resource Slot");
+    auto green = [](Rgb c) { return c.g > 120 && c.g > c.r + 50 && c.g > c.b + 50; };
+    EXPECT_GT(Fraction(verdict, static_cast<int>(slot.x) - 40, Row(slot.y) - 40, 80, 80, green), 0.1f);
+}
+
+TEST_F(WorkbenchRender, ArmourWorkbenchMidDragAfterAGoodVerdictAndWornAfterTheCraft) {
+    const std::string bench = "Canvas/UIArmorCraftScreen/Panel/";
+    Engine::Scene& main = *app.world().GetSceneAt(0);
+    auto* inventory = main.container()->Resolve<Game::Scripts::IInventoryController>();
+    ASSERT_TRUE(inventory);
+    const auto* iron = Game::Configs::InventoryConfig{}.ResourceByName("Iron");
+    for (const auto* r : main.container()->Resolve<const Game::Configs::InventoryConfig>()->craftResources)
+        if (r->name == "Iron") iron = r;
+    ASSERT_TRUE(iron);
+    for (int i = 0; i < 5; ++i) inventory->AddItem(iron);
+    // The forge opens this screen while the player stands in it.
+    for (auto* s : main.FindObjectsOfType<Game::UI::UIScreen>(true))
+        if (s->gameObject().name() == "UIArmorCraftScreen") s->OpenScreen();
+    Ticks(40);
+    Hold(bench + "Templates/Head", PointOf(bench + "Workbench/Tool Slot"));
+    Lift(PointOf(bench + "Workbench/Tool Slot"));
+    const Engine::Vector2 finger = PointOf(bench + "Workbench") + Engine::Vector2{60, 20};
+    Hold(bench + "Resources/Resource 1", finger);
+    Shot("armour-mid-drag.png");
+    Lift(finger);
+    Ticks(70);
+    Render::PixelImage verdict = Shot("armour-good-verdict.png");
+    const Engine::Vector2 slot = PointOf(bench + "Workbench/Resource Slot");
+    auto green = [](Rgb c) { return c.g > 120 && c.g > c.r + 50 && c.g > c.b + 50; };
+    EXPECT_GT(Fraction(verdict, static_cast<int>(slot.x) - 40, Row(slot.y) - 40, 80, 80, green), 0.1f);
+
+    const Engine::Vector2 preview = PointOf(bench + "Preview Frame/Preview");
+    auto ironGrey = [](Rgb c) {
+        return c.r > 70 && c.r < 140 && std::abs(c.r - c.g) < 8 && std::abs(c.g - c.b) < 8;
+    };
+    const int px = static_cast<int>(preview.x), py = Row(preview.y);
+    const float before = Fraction(verdict, px - 150, py - 150, 300, 300, ironGrey);
+    Tap(bench + "Craft");
+    Ticks(60);
+    Render::PixelImage worn = Shot("armour-crafted.png");
+    EXPECT_GT(Fraction(worn, px - 150, py - 150, 300, 300, ironGrey), before + 0.01f) << "the helmet shows";
+}
+
+}  // namespace
