@@ -54,7 +54,11 @@ void BuildingView::TryAddResource() {
 void BuildingView::UpdateView() {
     if (Engine::Text* t = priceText.Get()) t->SetText(std::to_string(price.number));
     if (Engine::Image* i = icon.Get()) i->SetSprite(price.resource ? price.resource->Icon : std::string());
-    if (Engine::Text* t = foldPriceText.Get()) t->SetText(std::to_string(goldPrice));
+    if (Engine::Text* t = foldPriceText.Get()) {
+        t->SetText(std::to_string(goldPrice));
+        // A board shows its coin line only while coins are owed.
+        t->gameObject().SetActive(goldPrice > 0);
+    }
     // A finished site never completes a second time: a restored one keeps its authored price and is
     // refreshed again by its own start-up.
     if (price.number <= 0 && goldPrice <= 0 && !isDone) CompleteBuilding(false);
