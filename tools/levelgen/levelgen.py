@@ -557,7 +557,9 @@ def make_helpers(e, ctx):
              part("Sign Post", (1.7, 0.75, -2.25), (0.14, 1.5, 0.14), "Planks"),
              part("Sign", (1.7, 1.45, -2.32), (0.9, 0.6, 0.08), "White", "#7ab0e0")]
     comps = [box_collider((4, 2, 4), (0, 1, 0), trigger=True),
-             mesh((0, 0.05, 0), (4, 0.1, 4), "White", "#7ab0e0", cast=False, receive=True)] + e.get("components", [])
+             mesh((0, 0.05, 0), (4, 0.1, 4), "White", "#7ab0e0", cast=False, receive=True),
+             {"type": "BuildingHelpersController", "spawnPoint": ctx.path("Buildings", e.get("name", "Helpers")) +
+              "/Spawn Point"}] + e.get("components", [])
     return [("Buildings", obj(e.get("name", "Helpers"), position=at(e), components=comps, children=kids))]
 
 
