@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/AppMain.h"
+#include "app/GameApp.h"
+#include "data/ConfigSet.h"
+#include "data/IInventoryController.h"
+#include "data/InventoryConfig.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/di/Container.h"
+#include "engine/graphics/StateDrivenCamera.h"
+#include "engine/input/Joystick.h"
+#include "engine/prefs/SqlitePrefs.h"
+#include "world/BuildingView.h"
+#include "world/CameraController.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kHouse = "World/Area Start/Buildings/House 1";
+
+// The real game on a scratch save, ticked at 60 frames a second.
+class RealGame {
+public:
+    explicit RealGame(const fs::path& data) {
+        App::AppOptions options;
+        options.headless = true;
+        options.dataDir = data;
+        options.seed = 3;
+        options.admin = false;
+        std::string error;
+        started = app.Start(options, error);
+        EXPECT_TRUE(started) << error;
+        Seconds(0.5f);
+    }
+    void Seconds(float s) {
+        for (int i = 0; i < static_cast<int>(s * 60.f + 0.5f); ++i) app.Tick(1.f / 60.f);
+    }
+    Engine::Scene& Level() { return *app.world().GetSceneByName("level1"); }
+    Engine::GameObject& Find(const char* path) { return *Level().Find(path); }
+    Game::Scripts::CameraController& Camera() {
+        return *Find("Level/Camera Rig").GetComponent<Game::Scripts::CameraController>();
+    }
+    const std::string& RigState() {
+        return Find("Level/Camera Rig").GetComponent<Engine::StateDrivenCamera>()->activeStateName();
+    }
+    Game::Scripts::InteractiveObjects::BuildingView& House() {
+        return *Find(kHouse).GetComponent<Game::Scripts::InteractiveObjects::BuildingView>();
+    }
+    Game::Scripts::IInventoryController& Inventory() {
+        return *app.world()
+                    .GetSceneByName("main")
+                    ->container()
+                    ->Resolve<Game::Scripts::IInventoryController>();
+    }
+    void Stick(Engine::Vector2 d, float s) {
+        app.joystick().SetKeyAxis(d);
+        Seconds(s);
+        app.joystick().SetKeyAxis({});
+    }
+
+    App::GameApp app;
+    bool started = false;
+};
+
+}  // namespace
+
+TEST(HouseScenarioTest, APlayerWithWoodWalksIntoTheFirstPlotPaysItOffAndTheHouseStaysBuilt) {
+    const fs::path data = fs::temp_directory_path() / ("blockstead-house-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    {
+        RealGame game(data);
+        ASSERT_TRUE(game.started);
+        const auto* wood = game.app.configs().inventory().craftResources.at(0);
+        for (int i = 0; i < 12; ++i) game.Inventory().AddItem(wood);
+        std::vector<Engine::Transform*> looks;
+        Engine::CompositeDisposable subs;
+        game.Camera().OnCameraLook().Subscribe([&](Engine::Transform* t) { looks.push_back(t); }).AddTo(subs);
+        ASSERT_FALSE(game.House().isDone);
+        EXPECT_EQ(game.House().price.number, 10) << "the price comes from the balance table";
+
+        // Up the path, then left into the plot.
+        game.Stick({0, 1}, 3.1f);
+        game.Stick({-1, 0}, 1.7f);
+        game.Seconds(2.5f);
+
+        EXPECT_TRUE(game.House().isDone);
+        EXPECT_EQ(game.Inventory().Items().CountOf(wood), 3 + 12 - 10);
+        EXPECT_EQ(game.app.prefs().GetInt("0MainTear1"), 1);
+        ASSERT_EQ(looks.size(), 1u);
+        EXPECT_EQ(looks[0], &game.Find(kHouse).transform());
+        EXPECT_EQ(game.RigState(), "Look");
+        EXPECT_TRUE(game.Find("World/Area Start/Buildings/House 2").activeSelf())
+            << "the next tier's plot opens";
+        game.Seconds(5);
+        EXPECT_EQ(game.RigState(), "Follow") << "the camera comes back to the player";
+        EXPECT_FALSE(game.Camera().IsObserve);
+        game.app.CommitSaves();
+    }
+    {
+        RealGame again(data);
+        ASSERT_TRUE(again.started);
+        EXPECT_TRUE(again.House().isDone);
+        EXPECT_TRUE(again.Find("World/Area Start/Buildings/House 1/Building").activeSelf());
+        EXPECT_FALSE(again.Find("World/Area Start/Buildings/House 1/Site").activeSelf());
+        EXPECT_EQ(again.RigState(), "Follow") << "a restored house moves no camera";
+        EXPECT_FALSE(again.Camera().IsObserve);
+        EXPECT_FALSE(again.Find("World/Area Start/Buildings/House 2")
+                         .GetComponent<Game::Scripts::InteractiveObjects::BuildingView>()
+                         ->isDone);
+    }
+    fs::remove_all(data);
+}
+
+TEST(HouseScenarioTest, TheHeadlessRunnerBuildsTheHouseAsAPlayerWould) {
+    const fs::path data = fs::temp_directory_path() / ("blockstead-house-run-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    const std::string script = std::string(BLOCKSTEAD_TEST_DIR) + "/world/scripts/walk-to-house.txt";
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int code =
+        App::RunApp({"--headless", "--data-dir", data.string(), "--admin", "--script", script, "--report"});
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    fs::remove_all(data);
+    ASSERT_EQ(code, 0) << err;
+    const auto report = nlohmann::json::parse(out, nullptr, false);
+    ASSERT_FALSE(report.is_discarded()) << out;
+    EXPECT_EQ(report["buildings"], nlohmann::json::array({"MainTear1"})) << report.dump();
+}
