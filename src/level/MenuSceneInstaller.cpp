@@ -11,6 +11,7 @@
 #include "level/AnalyticksController.h"
 #include "level/SceneController.h"
 #include "crafting/UIArmorCraftScreen.h"
+#include "crafting/UICraftScreen.h"
 #include "crafting/UIToolCraftScreen.h"
 #include "ui/ToolPanel.h"
 #include "ui/UIGamePlayScreen.h"
@@ -43,6 +44,9 @@ void MenuSceneInstaller::InstallUI(Engine::Container& container) {
     container.BindAllFromScene<ToolPanel>(scene());
     container.BindFromScene<Game::UI::UIToolCraftScreen>(scene());
     container.BindFromScene<Game::UI::UIArmorCraftScreen>(scene());
+    container.BindFromScene<Game::UI::Old::UIChooseCraftCategoryScreen>(scene());
+    container.BindFromScene<Game::UI::Old::UIChooseCraftItemScreen>(scene());
+    container.BindFromScene<Game::UI::Old::UICraftScreen>(scene());
 }
 
 void MenuSceneInstaller::Start() {

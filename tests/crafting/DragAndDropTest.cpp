@@ -143,7 +143,8 @@ protected:
         auto& config = cat.set.mutableInventory();
         gold = &cat.set.AddResource({"Gold", "icon Gold"});
         config.craftResources.push_back(gold);
-        auto axe = [&](const char* name, const Game::Scripts::InteractiveObjects::CraftResource* r, float damage) {
+        auto axe = [&](const char* name, const Game::Scripts::InteractiveObjects::CraftResource* r,
+                       float damage) {
             Game::Scripts::Craft::Tool t;
             t.name = name;
             t.toolType = ToolType::Axe;

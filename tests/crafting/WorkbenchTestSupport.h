@@ -38,6 +38,16 @@ public:
     }
 
     Engine::GameObject* root = nullptr;
+
+    // Another screen from its template beside the first one.
+    Engine::GameObject& AddScreen(const char* prefab) {
+        Engine::PrefabRef ref = assets.PrefabByName(prefab);
+        Engine::GameObject* made =
+            ref ? Engine::Instantiate(world, ref, root->transform().parent()) : nullptr;
+        if (!made) throw std::runtime_error(std::string("no screen template ") + prefab);
+        Frames(1);
+        return *made;
+    }
     Engine::EventSystem& events = world.Module<Engine::EventSystem>();
 
     Engine::GameObject& At(const std::string& path) {
