@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/PointerRouter.h"
 #include "crafting/CraftPointTracker.h"
 #include "crafting/DragItem.h"
 #include "crafting/DraggableCell.h"
@@ -8,6 +9,7 @@
 #include "data/InventoryController.h"
 #include "data/PlayerDataController.h"
 #include "engine/core/Log.h"
+#include "engine/input/Joystick.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "support/DataTestCatalogue.h"
 
@@ -109,6 +111,27 @@ TEST_F(DragAndDropTest, MouseDragDropsTooAndItsLaterLeaveChangesNothing) {
     events.PointerMove(mouse, PointOf(kOutside));
     Frames(1);
     EXPECT_TRUE(Slot("Resource Slot").item);
+}
+
+TEST_F(DragAndDropTest, WindowRoutesFingerAndMouseDragsFromTheSticksSideToTheWorkbench) {
+    Engine::ScreenJoystick stick;
+    App::PointerRouter router(events, stick);
+    const Engine::Vector2 screen{720, 1280};
+    // The wood cell sits on the left half, where a press on bare ground would take the stick.
+    ASSERT_LT(PointOf(kWood).x, 360.f);
+    auto drag = [&](int pointer, const char* from) {
+        const Engine::Vector2 a = PointOf(from), b = PointOf(kBench);
+        router.Down(pointer, a, screen);
+        for (int i = 1; i <= 6; ++i) router.Move(pointer, a + (b - a) * (static_cast<float>(i) / 6.f));
+        router.Up(pointer, b);
+        Frames(1);
+    };
+    drag(0, "Panel/Templates/Axe");
+    drag(Engine::EventSystem::kMouseId, kWood);
+    EXPECT_FALSE(stick.held());
+    EXPECT_TRUE(Slot("Tool Slot").item);
+    EXPECT_TRUE(Slot("Resource Slot").item);
+    EXPECT_TRUE(ScreenOf<Game::UI::UIToolCraftScreen>().craftBtn->interactable());
 }
 
 TEST_F(DragAndDropTest, ClearHidesTheItemButKeepsTypeContentAndCanDrag) {

@@ -52,6 +52,10 @@ TEST_F(ToolWorkbenchTest, FreshSaveCraftsTheWoodenAxeFromExactlyThreeWood) {
     ASSERT_TRUE(hand);
     EXPECT_EQ(hand->ToolType, ToolType::Axe);
     EXPECT_EQ(hand->handPlace->childCount(), 1);
+    // ... and plays the craft animation.
+    Frames(2);
+    ASSERT_TRUE(screen->_animator);
+    EXPECT_EQ(screen->_animator->layerState(1).clip, "Swing");
 }
 
 TEST_F(ToolWorkbenchTest, OpeningTwiceResetsTheWorkbenchEachTime) {

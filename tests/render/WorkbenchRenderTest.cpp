@@ -122,6 +122,11 @@ TEST_F(WorkbenchRender, ToolWorkbenchShowsItsPreviewAndTheDraggedItemAtTheFinger
     const Engine::Vector2 slot = PointOf(bench + "Workbench/Resource Slot");
     auto green = [](Rgb c) { return c.g > 120 && c.g > c.r + 50 && c.g > c.b + 50; };
     EXPECT_GT(Fraction(verdict, static_cast<int>(slot.x) - 40, Row(slot.y) - 40, 80, 80, green), 0.1f);
+    // The craft: the preview swings the new axe and the workbench is empty again.
+    Tap(bench + "Craft");
+    Ticks(20);
+    Render::PixelImage crafted = Shot("tool-crafted.png");
+    EXPECT_LT(Fraction(crafted, static_cast<int>(slot.x) - 40, Row(slot.y) - 40, 80, 80, green), 0.01f);
 }
 
 TEST_F(WorkbenchRender, ArmourWorkbenchMidDragAfterAGoodVerdictAndWornAfterTheCraft) {
