@@ -22,7 +22,9 @@ void LevelSceneInstaller::InstallBindings(Engine::Container& container) {
     // The markers, the camera controller, the spawners with their factories and the helpers' building
     // are bound here, in that order, as they arrive.
     using namespace Game::Scripts;
-    container.BindFromScene<InteractiveObjects::BuildingHelpersController>(scene());
+    // A level without a helpers' building simply has no hiring.
+    if (scene().FindObjectOfType<InteractiveObjects::BuildingHelpersController>(true))
+        container.BindFromScene<InteractiveObjects::BuildingHelpersController>(scene());
     auto& helperFactory =
         Engine::BindTemplateFactory<Character::HelperController>(container, scene(), helperPrefab);
     container.BindInterfacesTo<InteractiveObjects::HelpersSpawner, InteractiveObjects::IHelpersSpawner>(
