@@ -120,6 +120,8 @@ void UIArmorCraftScreen::OnResourcePlaced(const std::string& name) {
 void UIArmorCraftScreen::Craft() {
     const Armor* piece = GetNeededTool(resName);
     if (!piece || !_inventoryController) return;
+    // As on the tool workbench: never pay a second time for a piece already owned.
+    if (!_inventoryController->IsToolAvailable(piece)) return;
     if (!_inventoryController->TryToBuy(piece)) return;
     if (Engine::Animator* a = _animator.Get()) a->SetTrigger(Change());
     ClearFields();

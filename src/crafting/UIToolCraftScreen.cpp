@@ -119,6 +119,9 @@ void UIToolCraftScreen::OnResourcePlaced(const std::string& name) {
 void UIToolCraftScreen::Craft() {
     const Tool* tool = GetNeededTool(resName);
     if (!tool || !_inventoryController) return;
+    // The button may still be on from an earlier good verdict while the last resource names a tool
+    // already owned: paying again would only take the units for a second copy.
+    if (!_inventoryController->IsToolAvailable(tool)) return;
     if (!_inventoryController->TryToBuy(tool)) return;
     if (Engine::Animator* a = _animator.Get()) a->SetTrigger(Change());
     ClearFields();

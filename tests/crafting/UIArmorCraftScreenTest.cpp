@@ -99,6 +99,27 @@ TEST_F(ArmorWorkbenchTest, CraftedPieceIsWornByThePreviewAndItsResourceIsNoLonge
     EXPECT_FALSE(Slot("Tool Slot").item);
 }
 
+TEST_F(ArmorWorkbenchTest, ButtonLeftOnByAGoodVerdictNeverPaysAgainForAnOwnedPiece) {
+    Give("Iron", 5);
+    Open();
+    Drag(kHead, kBench);
+    Drag(kIron, kBench);
+    Tap("Panel/Craft");
+    ASSERT_EQ(inventory.Armor().size(), 1u);
+    Give("Gold", 5);
+    Give("Iron", 5);
+    Open();
+    // Wood, gold, iron: iron's helmet is owned, so iron is not draggable for the head any more.
+    Drag("Panel/Resources/Resource 1", kBench);
+    ASSERT_TRUE(CraftButton().interactable()) << "the golden helmet";
+    EXPECT_FALSE(ResourceCell(2).canDrag);
+    // Even a resource dropped by other means names the owned piece: the button buys nothing.
+    screen->resName = "Iron";
+    Tap("Panel/Craft");
+    EXPECT_EQ(inventory.Armor().size(), 1u);
+    EXPECT_EQ(Units("Iron"), 5);
+}
+
 TEST_F(ArmorWorkbenchTest, TooFewUnitsGivesARedVerdictAndNoCraft) {
     Give("Iron", 4);  // the helmet costs 5
     Open();

@@ -146,6 +146,28 @@ TEST_F(ToolWorkbenchTest, ResourceOfAnOwnedToolGetsABadVerdictEvenWithEnoughUnit
     EXPECT_EQ(Units("Wood"), 3);
 }
 
+TEST_F(ToolWorkbenchTest, ButtonLeftOnByAGoodVerdictNeverPaysAgainForAnOwnedTool) {
+    Open();
+    Drag(kAxe, kBench);
+    Drag(kWood, kBench);
+    Tap("Panel/Craft");
+    ASSERT_EQ(inventory.AvailableTools().size(), 1u);
+    Give("Rock", 6);
+    Give("Wood", 3);
+    // Reopened, every cell is draggable again and the kept axe type judges the drops. The wood ran
+    // out in the craft, so the rock that came back first now leads the row.
+    Open();
+    Drag(kWood, kBench);
+    ASSERT_TRUE(CraftButton().interactable()) << "the stone axe is affordable";
+    Drag(kSecond, kBench);  // wood, for the owned wooden axe: a red verdict, the button stays on
+    Frames(70);
+    ASSERT_TRUE(CraftButton().interactable());
+    Tap("Panel/Craft");
+    EXPECT_EQ(inventory.AvailableTools().size(), 1u) << "no second wooden axe";
+    EXPECT_EQ(Units("Wood"), 3);
+    EXPECT_EQ(Units("Rock"), 6);
+}
+
 TEST_F(ToolWorkbenchTest, CloseButtonClosesAndHidesThePreviewWhenTheFadeEnds) {
     Open();
     ASSERT_TRUE(screen->_toolController->gameObject().activeSelf());
