@@ -25,11 +25,28 @@ bool ParseDouble(const std::string& text, double& out) {
 }  // namespace
 
 std::string UsageText() {
-    return "usage: blockstead [--headless] [--data-dir DIR] [--assets DIR] [--seed N] [--seconds N | "
-           "--frames N]\n"
-           "                  [--script FILE] [--admin | --no-admin] [--unlimited-gold | "
-           "--no-unlimited-gold]\n"
-           "                  [--report] [--screenshot FILE] [--scene NAME] [--size WxH]\n";
+    return "usage: blockstead [OPTION]...\n"
+           "Plays in a window by default; --headless or --screenshot run without one.\n"
+           "\n"
+           "  --headless             no window: a fixed 60 Hz step, as fast as the machine goes\n"
+           "  --screenshot FILE      render offscreen and write the last frame to FILE (PNG)\n"
+           "  --frames N             stop after N frames (default headless 5 s, screenshot 60 frames)\n"
+           "  --seconds S            stop after S seconds of game time\n"
+           "  --script FILE          play timed inputs: wait S, joystick X Y S, tap PATH, drag FROM -> TO\n"
+           "  --report               print what the run ended with as one line of JSON on stdout\n"
+           "  --list-ui              print the paths of the UI objects on screen at the end (for tap/drag)\n"
+           "  --data-dir DIR         the save folder (headless and screenshot runs use a scratch one)\n"
+           "  --assets DIR           the game's assets folder\n"
+           "  --scene NAME           start the named scene instead of the game (demo, for example)\n"
+           "  --seed N               seed of the game's random numbers\n"
+           "  --size WxH             screen size in pixels (default 720x1280)\n"
+           "  --admin, --no-admin    turn the admin switch (free resources) on or off\n"
+           "  --unlimited-gold, --no-unlimited-gold   turn unlimited coins on or off\n"
+           "  --help, -h             print this and exit\n"
+           "\n"
+           "Exit codes: 0 done, 1 the run failed (a scene, the display, a file), 2 a bad option or script.\n"
+           "Environment: BLOCKSTEAD_SAFE_AREA=l,t,r,b fakes a phone's notches (pixels), "
+           "BLOCKSTEAD_ASSETS the assets.\n";
 }
 
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -49,6 +66,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             o.headless = true;
         } else if (a == "--report") {
             o.report = true;
+        } else if (a == "--list-ui") {
+            o.listUi = true;
         } else if (a == "--admin" || a == "--no-admin") {
             o.admin = a == "--admin";
         } else if (a == "--unlimited-gold" || a == "--no-unlimited-gold") {
@@ -89,10 +108,9 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                 !ParseNumber(v.substr(x + 1), o.height) || o.width < 64 || o.height < 64)
                 return error = "--size needs WIDTHxHEIGHT", std::nullopt;
         } else if (a == "--help" || a == "-h") {
-            error = UsageText();
-            return std::nullopt;
+            o.help = true;
         } else {
-            error = "unknown argument \"" + a + "\"\n" + UsageText();
+            error = "unknown argument \"" + a + "\" (--help lists the options)";
             return std::nullopt;
         }
     }

@@ -8,19 +8,28 @@
 
 namespace App {
 
-// What the command line asked for. Both front ends (window and headless) read the same options.
+// Exit codes of the program.
+constexpr int kExitOk = 0;
+// Something the run needed failed: a scene did not load, no display, a file could not be written.
+constexpr int kExitFailed = 1;
+// The command line or the script is wrong: nothing was played.
+constexpr int kExitUsage = 2;
+
+// What the command line asked for. Every mode (window, screenshot, headless) reads the same options.
 struct AppOptions {
     bool headless = false;
-    std::filesystem::path dataDir;    // empty: the user's data folder
+    bool help = false;                // print the options and stop
+    std::filesystem::path dataDir;    // empty: the user's data folder (the window) or a scratch one
     std::filesystem::path assetsDir;  // empty: the build's assets
     std::uint32_t seed = 0;
-    std::optional<double> seconds;      // headless run length
-    std::optional<int> frames;          // headless run length, or frames to render for a screenshot
-    std::filesystem::path script;       // headless input script
+    std::optional<double> seconds;      // run length in game seconds, any mode
+    std::optional<int> frames;          // run length in frames, any mode
+    std::filesystem::path script;       // timed inputs, any mode
     std::optional<bool> admin;          // overrides the admin build switch
     std::optional<bool> unlimitedGold;  // overrides the unlimited gold switch
-    bool report = false;                // headless: print what happened as JSON
-    std::filesystem::path screenshot;   // window: render offscreen and write a PNG
+    bool report = false;                // print what happened as JSON at the end
+    bool listUi = false;                // print the paths of the UI objects on screen at the end
+    std::filesystem::path screenshot;   // render offscreen and write a PNG at the end
     std::string scene;                  // start a named scene instead of the game (the demo, for example)
     int width = 720;
     int height = 1280;
@@ -28,6 +37,7 @@ struct AppOptions {
 
 // Parses argv; on a bad argument returns nullopt and sets `error`.
 std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std::string& error);
+// Every option with one line of meaning.
 std::string UsageText();
 
 }  // namespace App

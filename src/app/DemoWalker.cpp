@@ -28,7 +28,8 @@ public:
         transform().SetPosition({radius * std::cos(angle_), 0, radius * std::sin(angle_)});
         // Face along the path, so the rig's walk reads as walking forward.
         float s = speed >= 0 ? 1.f : -1.f;
-        transform().SetRotation(Engine::Quaternion::LookRotation({-std::sin(angle_) * s, 0, std::cos(angle_) * s}));
+        transform().SetRotation(
+            Engine::Quaternion::LookRotation({-std::sin(angle_) * s, 0, std::cos(angle_) * s}));
     }
 
 private:

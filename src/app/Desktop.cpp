@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <thread>
 
 #include "app/PointerRouter.h"
+#include "app/RunSession.h"
 #include "engine/core/Log.h"
 #include "engine/input/Haptics.h"
 #include "engine/input/Joystick.h"
@@ -22,7 +24,9 @@
 namespace App {
 namespace {
 
-constexpr float kFrameStep = 1.f / 60.f;
+constexpr int kScreenshotFrames = 60;
+// Until the main scene's installer sets the game's rate.
+constexpr int kDefaultFps = 60;
 // A frame longer than this (a drag of the window, a debugger stop) counts as this long.
 constexpr float kMaxFrameSeconds = 0.1f;
 
@@ -206,6 +210,29 @@ void FitToDisplay(int& w, int& h) {
     h = std::max(64, static_cast<int>(static_cast<float>(h) * k));
 }
 
+// Where the platform has an X or Wayland display, SDL needs one of them; without, it would fall back
+// to a driver that shows nothing and the game would run unseen until killed.
+bool DisplayReachable() {
+#if defined(__unix__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__) && !defined(__APPLE__)
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
+}
+
+constexpr const char* kNoDisplayHint =
+    "run with --headless, or --screenshot FILE to render offscreen (SDL_VIDEODRIVER=offscreen forces a "
+    "window without a display)";
+
+int Fail(const std::string& message, int code = kExitFailed) {
+    std::fprintf(stderr, "blockstead: %s\n", message.c_str());
+    return code;
+}
+
 int RunScreenshot(GameApp& app) {
     const AppOptions& o = app.options();
     const bool offscreen = Render::RenderWindow::UseOffscreenDriverIfHeadless();
@@ -217,46 +244,41 @@ int RunScreenshot(GameApp& app) {
     wo.resizable = false;
     wo.vsync = false;
     std::string error;
-    if (!window.Open(wo, error)) {
-        std::fprintf(stderr, "blockstead: %s\n", error.c_str());
-        return 1;
-    }
+    if (!window.Open(wo, error)) return Fail(error);
     Render::Renderer renderer;
     Render::Framebuffer target;
-    if (!renderer.Init(error) || !target.Create(o.width, o.height, error)) {
-        std::fprintf(stderr, "blockstead: %s\n", error.c_str());
-        return 1;
-    }
+    if (!renderer.Init(error) || !target.Create(o.width, o.height, error)) return Fail(error);
     renderer.SetJoystick(&app.joystick());
     Engine::Screen::Of(app.world()).SetSize(o.width, o.height);
     ApplySafeArea(Engine::Screen::Of(app.world()));
-    const int frames = std::max(1, o.frames.value_or(60));
-    for (int i = 0; i < frames; ++i) {
-        if (!app.Tick(kFrameStep)) {
-            std::fprintf(stderr, "blockstead: %s\n", app.LoadError().c_str());
-            return 1;
-        }
-        target.Bind();
-        renderer.RenderFrame(app.world(), o.width, o.height);
-    }
+
+    RunSession session(app);
+    int code = kExitOk;
+    if (!session.Begin(error, code)) return Fail(error, code);
+    const int frames = *session.FrameBudget(kScreenshotFrames);
+    for (int i = 0; i < frames; ++i)
+        if (!session.Frame(RunSession::kFrameStep, error, code)) return Fail(error, code);
+    // Only the state the run reached is shot: the frames before it need not be drawn.
+    target.Bind();
+    renderer.RenderFrame(app.world(), o.width, o.height);
     Render::PixelImage image = Render::Framebuffer::ReadPixels(o.width, o.height);
     Render::Framebuffer::BindDefault();
     app.CommitSaves();
-    if (!Render::WritePng(o.screenshot, image, error)) {
-        std::fprintf(stderr, "blockstead: %s\n", error.c_str());
-        return 1;
-    }
+    if (!Render::WritePng(o.screenshot, image, error)) return Fail(error);
     const auto& s = renderer.stats();
-    std::printf("blockstead: wrote %s (%dx%d, %d frames of \"%s\", %d draw calls, %d instances)\n",
-                o.screenshot.string().c_str(), o.width, o.height, frames, app.StartScene().c_str(),
-                s.drawCalls, s.instances);
-    return 0;
+    const bool printed = session.PrintResults();
+    std::fprintf(printed ? stderr : stdout,
+                 "blockstead: wrote %s (%dx%d, %d frames of \"%s\", %d draw calls, %d instances)\n",
+                 o.screenshot.string().c_str(), o.width, o.height, frames, app.StartScene().c_str(),
+                 s.drawCalls, s.instances);
+    return kExitOk;
 }
 
 }  // namespace
 
 int RunDesktop(GameApp& app) {
     if (!app.options().screenshot.empty()) return RunScreenshot(app);
+    if (!DisplayReachable()) return Fail(std::string("no display found; ") + kNoDisplayHint);
 
     const AppOptions& o = app.options();
     Render::RenderWindow window;
@@ -271,25 +293,29 @@ int RunDesktop(GameApp& app) {
     // Touches are fingers and the mouse is the mouse: neither pretends to be the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (!window.Open(wo, error)) {
-        std::fprintf(stderr, "blockstead: %s\n", error.c_str());
-        return 1;
-    }
+    if (!window.Open(wo, error)) return Fail(error + "; " + kNoDisplayHint);
     Render::Renderer renderer;
-    if (!renderer.Init(error)) {
-        std::fprintf(stderr, "blockstead: %s\n", error.c_str());
-        return 1;
-    }
+    if (!renderer.Init(error)) return Fail(error);
     Engine::Log::Info("window: " + window.Description());
     renderer.SetJoystick(&app.joystick());
     DesktopInput input(app, window);
     input.OpenHaptics();
 
+    int w = 0, h = 0;
+    window.DrawableSize(w, h);
+    Engine::Screen::Of(app.world()).SetSize(std::max(1, w), std::max(1, h));
+    ApplySafeArea(Engine::Screen::Of(app.world()));
+    RunSession session(app);
+    int code = kExitOk;
+    if (!session.Begin(error, code)) return Fail(error, code);
+
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    auto nextFrame = last;
     bool running = true, focused = true;
-    int exitCode = 0;
     while (running) {
+        if (o.frames && session.framesPlayed() >= *o.frames) break;
+        if (o.seconds && app.world().time() >= *o.seconds) break;
         bool focusChanged = false;
         SDL_Event e;
         // While paused, sleep until something happens instead of spinning.
@@ -304,25 +330,37 @@ int RunDesktop(GameApp& app) {
         float dt = std::min(kMaxFrameSeconds, std::chrono::duration<float>(now - last).count());
         last = now;
 
-        int w = 0, h = 0;
         window.DrawableSize(w, h);
         if (w <= 0 || h <= 0) continue;
         Engine::Screen::Of(app.world()).SetSize(w, h);
         ApplySafeArea(Engine::Screen::Of(app.world()));
         if (focused) {
             input.PollAxes();
-            if (!app.Tick(dt)) {
-                std::fprintf(stderr, "blockstead: %s\n", app.LoadError().c_str());
-                exitCode = 1;
+            // A script plays on its own clock, one fixed step a frame, as it does headless.
+            if (session.HasScript() && !session.ScriptDone()) dt = RunSession::kFrameStep;
+            if (!session.Frame(dt, error, code)) {
+                Fail(error);
                 break;
             }
         }
         Render::Framebuffer::BindDefault();
         renderer.RenderFrame(app.world(), w, h);
         window.Swap();
+
+        // Hold the target frame rate: a vsync'd swap has already waited, otherwise sleep the rest.
+        const int fps = app.world().targetFrameRate() > 0 ? app.world().targetFrameRate() : kDefaultFps;
+        const auto period =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+        nextFrame += period;
+        now = Clock::now();
+        if (nextFrame > now)
+            std::this_thread::sleep_until(nextFrame);
+        else if (now - nextFrame > period)
+            nextFrame = now;  // fell behind (a slow frame, a pause): do not rush to catch up
     }
     app.CommitSaves();
-    return exitCode;
+    session.PrintResults();
+    return code;
 }
 
 }  // namespace App

@@ -124,6 +124,15 @@ bool GameApp::Start(const AppOptions& options, std::string& error) {
     return true;
 }
 
+bool GameApp::Settle() {
+    // Each load can ask for another (main opens the level); a few rounds cover any start.
+    for (int round = 0; round < 8 && loadError_.empty(); ++round) {
+        world_->TickMicros(0);
+        if (!world_->sceneOperationsPending()) break;
+    }
+    return loadError_.empty();
+}
+
 bool GameApp::Tick(float seconds) {
     world_->Tick(seconds);
     return loadError_.empty();

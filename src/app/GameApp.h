@@ -31,6 +31,10 @@ public:
     // Sets the world up and requests the start scene ("main", or the one --scene names). False with a
     // message when something the game cannot run without is missing or broken.
     bool Start(const AppOptions& options, std::string& error);
+    // Ticks without moving the clock until the scenes asked for at start (the main scene, then the
+    // level it opens) are loaded and their objects started, so the first frame's input finds the UI.
+    // Returns false once a scene failed to load.
+    bool Settle();
     // One frame; returns false once a scene failed to load (the message is in LoadError()).
     bool Tick(float seconds);
     // Makes every pending save durable (on pause and quit).

@@ -5,12 +5,12 @@
 
 #include "app/GameApp.h"
 #include "characters/PlayerController.h"
-#include "game/Building.h"
 #include "data/ConfigSet.h"
 #include "data/IInventoryController.h"
 #include "data/PlayerDataController.h"
 #include "engine/di/Container.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "game/Building.h"
 
 namespace App {
 namespace {

@@ -127,7 +127,8 @@ void InventoryController::Load() {
     armor_ = _data->GetInventoryArmors();
     std::optional<const Tool*> current = _data->GetCurrentTool();
     if (!current) {
-        Engine::Log::Warning("No tools in players hand");
+        // Nothing saved yet: a first start, not a fault.
+        Engine::Log::Info("No tools in players hand");
         return;
     }
     _currentTool = *current;

@@ -180,7 +180,7 @@ PlayerDataController::ResourceList PlayerDataController::GetInventoryItems() {
     const std::string key = InventoryKey();
     auto record = ReadRecord(Store(), key);
     if (!record) {
-        Engine::Log::Warning("Items are empty, creating of default collection");
+        Engine::Log::Info("Items are empty, creating of default collection");
         return DefaultItems();
     }
     static const std::vector<const CraftResource*> none;
@@ -191,7 +191,7 @@ PlayerDataController::ToolList PlayerDataController::GetInventoryTools() {
     const std::string key = InventoryKey();
     auto record = ReadRecord(Store(), key);
     if (!record) {
-        Engine::Log::Warning("Tools are empty, creating of new collection");
+        Engine::Log::Info("Tools are empty, creating of new collection");
         return {};
     }
     static const std::vector<const Tool*> none;
@@ -202,7 +202,7 @@ PlayerDataController::ArmorList PlayerDataController::GetInventoryArmors() {
     const std::string key = InventoryKey();
     auto record = ReadRecord(Store(), key);
     if (!record) {
-        Engine::Log::Warning("Armors are empty, creating of new collection");
+        Engine::Log::Info("Armors are empty, creating of new collection");
         return {};
     }
     static const std::vector<const Armor*> none;
@@ -220,6 +220,8 @@ std::optional<const Tool*> PlayerDataController::GetCurrentTool() {
                              ": \"currentTool\" is not a position; the hand is empty");
         return nullptr;
     }
+    // -1 is how an empty hand is saved (a fresh level, a death): nothing is wrong.
+    if (*position == -1) return nullptr;
     if (!_config || *position < 0 || static_cast<std::size_t>(*position) >= _config->tools.size()) {
         Engine::Log::Warning("No weapon on death");
         return nullptr;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -13,10 +14,11 @@
 #include "app/HeadlessInput.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/di/Container.h"
+#include "engine/input/Joystick.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/SqlitePrefs.h"
-#include "engine/input/Joystick.h"
 #include "engine/ui/PointerEventData.h"
+#include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
 
@@ -55,9 +57,8 @@ struct RunResult {
 
 class HeadlessRunTest : public ::testing::Test {
 protected:
-    fs::path dir =
-        fs::temp_directory_path() / ("blockstead-run-" + std::to_string(::getpid()) + "-" +
-                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ScratchDir scratch{"blockstead-run"};
+    fs::path dir = scratch.path();
     fs::path data = dir / "data";
 
     void TearDown() override { fs::remove_all(dir); }
@@ -117,14 +118,8 @@ TEST_F(HeadlessRunTest, EverySavedLevelLoadsItsSceneWithoutAWarning) {
         RunResult r = Run({"--headless", "--frames", "3", "--data-dir", where.string(), "--report"});
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.Report()["scenes"], (nlohmann::json{"main", expected[level]}));
-        // A level never played starts from the default inventory, which says so; nothing else may warn.
-        std::istringstream lines(r.err);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("[warning]", 0) != 0) continue;
-            EXPECT_TRUE(line.find("empty, creating") != std::string::npos ||
-                        line.find("No tools in players hand") != std::string::npos)
-                << line;
-        }
+        // A level never played starts from the default inventory, which is normal: nothing warns.
+        EXPECT_EQ(r.err.find("[warning]"), std::string::npos) << r.err;
     }
 }
 
@@ -186,27 +181,72 @@ TEST_F(HeadlessRunTest, LoadErrorsStopTheRunWithAMessage) {
     EXPECT_EQ(ok.code, 0) << "the restored copy runs: " << ok.err;
 }
 
-TEST_F(HeadlessRunTest, BadScriptOrCommandLineIsRefusedBeforeAnythingRuns) {
+TEST_F(HeadlessRunTest, BadScriptOrCommandLineIsRefusedWithOneUsageCode) {
     fs::create_directories(dir);
     Write(dir / "bad.txt", "wait 1\njump 3\n");
-    RunResult r = Run({"--headless", "--data-dir", data.string(), "--script", (dir / "bad.txt").string()});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("line 2: unknown command \"jump\""), std::string::npos) << r.err;
-
-    r = Run({"--headless", "--data-dir", data.string(), "--script", (dir / "none.txt").string()});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("cannot read script"), std::string::npos) << r.err;
-
     Write(dir / "missing.txt", "tap Canvas/Nothing Here\n");
-    r = Run({"--headless", "--data-dir", data.string(), "--script", (dir / "missing.txt").string()});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("line 1: no UI object at \"Canvas/Nothing Here\""), std::string::npos) << r.err;
-
-    r = Run({"--headless", "--seconds", "1", "--frames", "3"});
-    EXPECT_EQ(r.code, 2);
-    r = Run({"--headless", "--scene", "../main", "--data-dir", data.string()});
-    EXPECT_EQ(r.code, 1);
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const std::string d = data.string();
+    const Case cases[] = {
+        {{"--headless", "--data-dir", d, "--script", (dir / "bad.txt").string()},
+         "line 2: unknown command \"jump\""},
+        {{"--headless", "--data-dir", d, "--script", (dir / "none.txt").string()}, "cannot read script"},
+        {{"--headless", "--data-dir", d, "--script", (dir / "missing.txt").string()},
+         "line 1: no UI object at \"Canvas/Nothing Here\""},
+        {{"--headless", "--seconds", "1", "--frames", "3"}, "not both"},
+        {{"--headless", "--frames"}, "--frames needs a value"},
+        {{"--headless", "--jump"}, "unknown argument \"--jump\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        RunResult r = Run(c.args);
+        EXPECT_EQ(r.code, App::kExitUsage);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    RunResult r = Run({"--headless", "--scene", "../main", "--data-dir", d});
+    EXPECT_EQ(r.code, App::kExitFailed);
     EXPECT_NE(r.err.find("not a plain name"), std::string::npos) << r.err;
+}
+
+TEST_F(HeadlessRunTest, HelpListsEveryOptionOnStdout) {
+    RunResult r = Run({"--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    for (const char* option :
+         {"--headless", "--screenshot", "--frames", "--seconds", "--script", "--report", "--list-ui",
+          "--data-dir", "--assets", "--scene", "--seed", "--size", "--admin", "--unlimited-gold", "--help"})
+        EXPECT_NE(r.out.find("\n  " + std::string(option)), std::string::npos) << option;
+}
+
+// Runs without --data-dir are trials: they play a scratch save and leave neither it nor the real one.
+TEST_F(HeadlessRunTest, RunsWithoutADataFolderLeaveTheRealSaveAlone) {
+    fs::create_directories(dir / "tmp");
+    struct Env {
+        const char* name;
+        std::string value;
+        std::string old;
+        bool had;
+    } env[] = {{"TMPDIR", (dir / "tmp").string(), "", false},
+               {"XDG_DATA_HOME", (dir / "home").string(), "", false}};
+    for (Env& e : env) {
+        const char* v = std::getenv(e.name);
+        e.had = v != nullptr;
+        if (v) e.old = v;
+        ::setenv(e.name, e.value.c_str(), 1);
+    }
+    for (int run = 1; run <= 2; ++run) {
+        RunResult r = Run({"--headless", "--frames", "3", "--report"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.Report()["realLevel"], 1) << "every trial starts fresh";
+        EXPECT_NE(r.err.find("scratch save"), std::string::npos) << r.err;
+    }
+    for (Env& e : env) e.had ? (void)::setenv(e.name, e.old.c_str(), 1) : (void)::unsetenv(e.name);
+    EXPECT_FALSE(fs::exists(dir / "home")) << "the real save was touched";
+    EXPECT_TRUE(fs::is_empty(dir / "tmp")) << "the scratch save was left behind";
 }
 
 TEST_F(HeadlessRunTest, ScriptTapsAndDragsUIObjectsByPath) {
@@ -222,13 +262,19 @@ TEST_F(HeadlessRunTest, ScriptTapsAndDragsUIObjectsByPath) {
              {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [)" +
               element("Start", 0, 300) + ", " + element("Cell", -200, -300) + ", " +
               element("Bench", 200, -300) + "]}]}");
-    Write(dir / "play.txt", "wait 0.1\ntap Canvas/Start\ndrag Canvas/Cell -> Canvas/Bench\n");
+    // The first line plays at time zero: the UI is there and laid out before it.
+    Write(dir / "play.txt", "tap Canvas/Start\nwait 0.1\ndrag Canvas/Cell -> Canvas/Bench\n");
     TouchProbe::journal.clear();
     RunResult r = Run({"--headless", "--data-dir", data.string(), "--assets", assets.string(), "--script",
-                       (dir / "play.txt").string()});
+                       (dir / "play.txt").string(), "--list-ui"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(TouchProbe::journal, (std::vector<std::string>{"Start: click", "Cell: begin drag",
                                                              "Bench: drop", "Cell: end drag"}));
+    // --list-ui names what a script can take: the paths, where they are and what they answer.
+    EXPECT_EQ(r.out,
+              "Canvas/Start\tmain (360, 940) 120x120 tap,drag,drop\n"
+              "Canvas/Cell\tmain (160, 340) 120x120 tap,drag,drop\n"
+              "Canvas/Bench\tmain (560, 340) 120x120 tap,drag,drop\n");
 }
 
 TEST_F(HeadlessRunTest, ScriptStickReachesTheJoystickThePlayerReads) {

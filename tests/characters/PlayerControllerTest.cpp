@@ -18,6 +18,7 @@
 #include "engine/input/Joystick.h"
 #include "engine/physics/CharacterMover.h"
 #include "game/LevelEvents.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -158,7 +159,8 @@ TEST_F(PlayerControllerTest, DeathRespawnsAtTheStartWithDefaultDataAndNoTools) {
 
 // The real game, headless: the script's stick walks the level's player forward (up the screen is +z).
 TEST(PlayerControllerRunTest, TheScriptedStickWalksThePlayerOfTheFirstLevel) {
-    const fs::path dir = fs::temp_directory_path() / ("blockstead-player-" + std::to_string(::getpid()));
+    ScratchDir scratch{"blockstead-player"};
+    const fs::path dir = scratch.path();
     fs::create_directories(dir);
     auto run = [&](const std::string& name, const std::string& script) {
         std::ofstream(dir / (name + ".txt")) << script;

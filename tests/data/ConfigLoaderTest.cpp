@@ -12,6 +12,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/MemoryPrefs.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -236,7 +237,8 @@ TEST(ConfigLoader, TextThatIsNoJsonObjectNamesTheFile) {
 
 TEST(ConfigLoader, MissingFileIsNamed) {
     Engine::World world;
-    auto dir = std::filesystem::temp_directory_path() / "blockstead-config-missing";
+    ScratchDir scratch{"blockstead-config"};
+    auto dir = scratch.path();
     std::filesystem::create_directories(dir / "config");
     std::ofstream(dir / "config" / "inventory.json") << ShippedText(ConfigLoader::kInventoryFile);
     world.Module<Engine::Assets>().SetRoot(dir);

@@ -35,9 +35,11 @@ TEST_F(PlayerDataControllerTest, FreshInstallReadsDefaultsAndWritesNothing) {
     EXPECT_TRUE(data.GetInventoryTools().empty());
     EXPECT_TRUE(data.GetInventoryArmors().empty());
     EXPECT_FALSE(data.GetCurrentTool().has_value());
-    EXPECT_EQ(log.Warnings(), (std::vector<std::string>{"Items are empty, creating of default collection",
-                                                        "Tools are empty, creating of new collection",
-                                                        "Armors are empty, creating of new collection"}));
+    // A first start is normal: it is told, not warned about.
+    EXPECT_TRUE(log.Warnings().empty());
+    EXPECT_EQ(log.Infos(), (std::vector<std::string>{"Items are empty, creating of default collection",
+                                                     "Tools are empty, creating of new collection",
+                                                     "Armors are empty, creating of new collection"}));
     for (const char* key : {"Money", "Level", "RealLevel", "InventoryData0"})
         EXPECT_FALSE(prefs.HasKey(key)) << key;
 }
@@ -110,7 +112,7 @@ TEST_F(PlayerDataControllerTest, EmptyHandIsStoredAsMinusOne) {
     auto current = data.GetCurrentTool();
     ASSERT_TRUE(current.has_value());
     EXPECT_EQ(*current, nullptr);
-    EXPECT_EQ(log.Warnings(), std::vector<std::string>{"No weapon on death"});
+    EXPECT_TRUE(log.Warnings().empty()) << "an empty hand is a normal save";
     // An empty saved list is a record: no defaults.
     EXPECT_TRUE(data.GetInventoryItems().empty());
 }

@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "render/ImageFile.h"
+#include "support/ScratchDir.h"
 
 using namespace RenderTest;
 
@@ -36,9 +37,8 @@ void ExpectDemoLooksRight(const Render::PixelImage& img) {
 
 #ifdef BLOCKSTEAD_APP
 TEST(DemoScreenshot, TheAppRendersTheDemoOffscreenIntoAPng) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "blockstead-demo-shot";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    ScratchDir scratch{"blockstead-demo-shot"};
+    const std::filesystem::path dir = scratch.path();
     const std::filesystem::path png = dir / "demo.png";
     const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= '") +
                                 BLOCKSTEAD_APP + "' --scene demo --screenshot '" + png.string() +

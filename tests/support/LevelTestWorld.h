@@ -11,6 +11,7 @@
 #include "data/ConfigSet.h"
 #include "data/IInventoryController.h"
 #include "data/IPlayerDataController.h"
+#include "support/ScratchDir.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/analytics/MemoryAnalyticsQueue.h"
 #include "engine/assets/Assets.h"
@@ -28,9 +29,8 @@
 // main-scene installer.
 class LevelTestWorld : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("blockstead-level-" + std::to_string(::getpid()) + "-" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ScratchDir scratch{"blockstead-level"};
+    std::filesystem::path dir = scratch.path();
     // The records must outlive the world.
     Game::Configs::ConfigSet configs;
     Engine::MemoryPrefs prefs;

@@ -82,6 +82,8 @@ public:
     // Unload; the scene's objects go at the start of the next tick.
     void UnloadSceneAsync(Scene& scene);
     int sceneCount() const { return static_cast<int>(scenes_.size()); }
+    // A load or unload waits for the next tick.
+    bool sceneOperationsPending() const { return !pendingLoads_.empty() || !pendingUnloads_.empty(); }
     Scene* GetSceneAt(int index) const;
     Scene* GetSceneByName(std::string_view name) const;
     Scene* activeScene() const { return activeScene_; }

@@ -10,6 +10,7 @@
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/analytics/MemoryAnalyticsQueue.h"
 #include "engine/analytics/SqliteAnalyticsQueue.h"
+#include "support/ScratchDir.h"
 
 using namespace Engine::Analytics;
 
@@ -38,9 +39,8 @@ public:
 
 class SqliteQueueTest : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("blockstead-analytics-" + std::to_string(::getpid()) + "-" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ScratchDir scratch{"blockstead-analytics"};
+    std::filesystem::path dir = scratch.path();
     std::filesystem::path file = dir / "prefs.db";
     void TearDown() override { std::filesystem::remove_all(dir); }
 };

@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/animation/AnimationEvents.h"
 #include "engine/animation/Animator.h"
+#include "support/ScratchDir.h"
 
 using namespace Engine;
 
@@ -250,7 +251,8 @@ TEST_F(AnimatorTest, IKGoalsAreStoredForTheRendererEachPass) {
 
 TEST_F(AnimatorTest, SharedControllerComesFromTheAssetFolder) {
     namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / ("blockstead_anim_" + std::to_string(::getpid()));
+    ScratchDir scratch{"blockstead-anim"};
+    fs::path root = scratch.path();
     fs::create_directories(root / "animations");
     std::ofstream(root / "animations" / "Character.json") << kCharacterController;
     std::ofstream(root / "animations" / "Broken.json") << R"({"layers": [{"name": 3}]})";

@@ -6,6 +6,7 @@
 #include "engine/assets/Assets.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "support/ScratchDir.h"
 
 using namespace Engine;
 
@@ -44,9 +45,8 @@ namespace {
 
 class AssetsTest : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("blockstead-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ScratchDir scratch{"blockstead-assets"};
+    std::filesystem::path dir = scratch.path();
     World world;
     Assets& assets = world.Module<Assets>();
 

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/UITestSupport.h"
+#include "support/ScratchDir.h"
 
 using namespace Engine;
 
@@ -89,10 +90,8 @@ TEST(SpriteAtlasTest, MalformedTextNamesTheFileAndLine) {
 
 class SpriteFolderTest : public ::testing::Test {
 protected:
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("blockstead-sprites-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ScratchDir scratch{"blockstead-sprites"};
+    std::filesystem::path dir = scratch.path();
     World world;
 
     void SetUp() override { std::filesystem::create_directories(dir / "sprites"); }

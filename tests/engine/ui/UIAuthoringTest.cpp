@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "support/ScratchDir.h"
 
 using namespace Engine;
 
@@ -38,8 +39,8 @@ constexpr const char* kScene = R"({"objects": [
 ]})";
 
 TEST(UIAuthoringTest, ScreensAreAuthoredInSceneData) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("blockstead-ui-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    ScratchDir scratch{"blockstead-ui"};
+    const auto dir = scratch.path();
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes" / "menu.json") << kScene;
     {

@@ -1,0 +1,162 @@
+#include "app/RunSession.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/AppOptions.h"
+#include "app/GameApp.h"
+#include "app/HeadlessReport.h"
+#include "engine/analytics/AnalyticsClient.h"
+#include "engine/assets/Json.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PointerEventData.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIModule.h"
+
+namespace App {
+namespace {
+
+constexpr std::uintmax_t kMaxScriptBytes = 1 << 20;
+
+bool ReadScriptFile(const std::filesystem::path& file, std::string& text, std::string& error) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        error = "cannot read script " + file.string() + ": " + ec.message();
+        return false;
+    }
+    if (size > kMaxScriptBytes) {
+        error = "script " + file.string() + " is larger than 1 MB";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (!in && !in.eof()) {
+        error = "cannot read script " + file.string();
+        return false;
+    }
+    text = buffer.str();
+    return true;
+}
+
+template <class Handler>
+bool Has(const Engine::GameObject& object) {
+    return object.GetComponent<Handler>() != nullptr;
+}
+
+void ListObject(const Engine::GameObject& object, const std::string& parentPath, const std::string& scene,
+                const Engine::UIModule& ui, std::vector<std::string>& out) {
+    if (!object.activeInHierarchy()) return;
+    const std::string path = parentPath.empty() ? object.name() : parentPath + "/" + object.name();
+    if (object.GetComponent<Engine::RectTransform>()) {
+        const Engine::Rect r = Engine::RectTransform::FrameOf(object, ui).ScreenRect();
+        const Engine::Vector2 c = r.center();
+        std::string touches;
+        auto add = [&touches](bool yes, const char* what) {
+            if (!yes) return;
+            touches += touches.empty() ? " " : ",";
+            touches += what;
+        };
+        add(Has<Engine::IPointerClickHandler>(object), "tap");
+        add(Has<Engine::IBeginDragHandler>(object) || Has<Engine::IDragHandler>(object), "drag");
+        add(Has<Engine::IDropHandler>(object), "drop");
+        char where[96];
+        std::snprintf(where, sizeof where, "\t%s (%.0f, %.0f) %.0fx%.0f", scene.c_str(), c.x, c.y, r.width,
+                      r.height);
+        out.push_back(path + where + touches);
+    }
+    for (const auto& child : object.children()) ListObject(*child, path, scene, ui, out);
+}
+
+}  // namespace
+
+RunSession::RunSession(GameApp& app) : app_(app), input_(app) {
+    app_.analytics()
+        .OnReported()
+        .Subscribe([this](const Engine::Analytics::AnalyticsEvent& e) { events_.push_back(e); })
+        .AddTo(subscriptions_);
+}
+
+RunSession::~RunSession() = default;
+
+bool RunSession::Begin(std::string& error, int& code) {
+    const AppOptions& o = app_.options();
+    if (!o.script.empty()) {
+        std::string text;
+        if (!ReadScriptFile(o.script, text, error)) {
+            code = kExitUsage;
+            return false;
+        }
+        auto commands = ParseScript(text, kFramesPerSecond, error);
+        if (!commands) {
+            error = "script " + o.script.string() + ": " + error;
+            code = kExitUsage;
+            return false;
+        }
+        player_.emplace(std::move(*commands));
+    }
+    // The UI lays out for the screen the front end set (the command line's size until a window
+    // says otherwise), so scripted taps land where a finger would.
+    if (!app_.Settle()) {
+        error = app_.LoadError();
+        code = kExitFailed;
+        return false;
+    }
+    return true;
+}
+
+std::optional<int> RunSession::FrameBudget(std::optional<int> fallback) const {
+    const AppOptions& o = app_.options();
+    if (o.frames) return *o.frames;
+    if (o.seconds) return static_cast<int>(std::lround(*o.seconds * kFramesPerSecond));
+    if (player_) return player_->TotalFrames();
+    return fallback;
+}
+
+bool RunSession::BeforeFrame(std::string& error) {
+    if (player_ && !player_->Step(input_, error)) {
+        error = "script " + app_.options().script.string() + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool RunSession::Frame(float seconds, std::string& error, int& code) {
+    if (!BeforeFrame(error)) {
+        code = kExitUsage;
+        return false;
+    }
+    ++frames_;
+    if (!app_.Tick(seconds)) {
+        error = app_.LoadError();
+        code = kExitFailed;
+        return false;
+    }
+    return true;
+}
+
+bool RunSession::PrintResults() {
+    const AppOptions& o = app_.options();
+    if (o.report) std::printf("%s\n", Engine::Json::DumpCompact(BuildReport(app_, events_, frames_)).c_str());
+    if (o.listUi)
+        for (const std::string& line : ListUi(app_)) std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    return o.report || o.listUi;
+}
+
+std::vector<std::string> ListUi(GameApp& app) {
+    std::vector<std::string> out;
+    Engine::World& world = app.world();
+    const auto& ui = world.Module<Engine::UIModule>();
+    for (int i = 0; i < world.sceneCount(); ++i) {
+        Engine::Scene* scene = world.GetSceneAt(i);
+        for (const auto& root : scene->RootObjects()) ListObject(*root, "", scene->name(), ui, out);
+    }
+    return out;
+}
+
+}  // namespace App

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/HeadlessInput.h"
+#include "app/HeadlessScript.h"
+#include "engine/analytics/AnalyticsEvent.h"
+#include "engine/events/Disposable.h"
+
+namespace App {
+
+class GameApp;
+
+// What every mode (window, screenshot, headless) shares around the game's frames: the script and
+// its inputs, how long the run lasts, the analytics a report lists, and what is printed at the end.
+// So --script, --frames, --seconds, --report and --list-ui mean the same thing everywhere.
+class RunSession {
+public:
+    static constexpr int kFramesPerSecond = 60;
+    static constexpr float kFrameStep = 1.f / kFramesPerSecond;
+
+    explicit RunSession(GameApp& app);
+    ~RunSession();
+
+    // Reads and checks the --script file, then settles the start scenes so inputs at time zero find
+    // their UI. False with a message; `code` says which exit code it deserves.
+    bool Begin(std::string& error, int& code);
+
+    // Frames the run lasts: --frames, else --seconds at the fixed step, else the script's length,
+    // else `fallback` (nullopt: no end, the window runs until closed).
+    std::optional<int> FrameBudget(std::optional<int> fallback) const;
+    bool HasScript() const { return player_.has_value(); }
+    // Every frame of the script has been fed.
+    bool ScriptDone() const { return !player_ || player_->Done(); }
+
+    // Feeds this frame's scripted input; call before the frame's tick. False with "script F: line N:
+    // ..." when a command cannot run (a usage error).
+    bool BeforeFrame(std::string& error);
+    // One frame of the game: the scripted input, then the tick. False with a message and the exit code.
+    bool Frame(float seconds, std::string& error, int& code);
+    int framesPlayed() const { return frames_; }
+
+    // The report and the UI list, as asked for. Returns whether anything went to stdout, so a mode's
+    // one-line summary stays off a report's stdout.
+    bool PrintResults();
+
+private:
+    GameApp& app_;
+    HeadlessInput input_;
+    std::optional<ScriptPlayer> player_;
+    std::vector<Engine::Analytics::AnalyticsEvent> events_;
+    Engine::CompositeDisposable subscriptions_;
+    int frames_ = 0;
+};
+
+// One UI object on screen a line: its path (what tap and drag take), then after a tab the scene, its
+// centre in screen pixels (origin bottom-left), its size, and which touches it answers.
+std::vector<std::string> ListUi(GameApp& app);
+
+}  // namespace App
