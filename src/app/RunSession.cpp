@@ -55,6 +55,13 @@ void ListObject(const Engine::GameObject& object, const std::string& parentPath,
     if (object.GetComponent<Engine::RectTransform>()) {
         const Engine::Rect r = Engine::RectTransform::FrameOf(object, ui).ScreenRect();
         const Engine::Vector2 c = r.center();
+        const Engine::Vector2 screen = ui.screenSize();
+        // Off the screen (a price board far away in the world) nothing can touch it.
+        const bool onScreen = r.x < screen.x && r.y < screen.y && r.x + r.width > 0 && r.y + r.height > 0;
+        if (!onScreen) {
+            for (const auto& child : object.children()) ListObject(*child, path, scene, ui, out);
+            return;
+        }
         std::string touches;
         auto add = [&touches](bool yes, const char* what) {
             if (!yes) return;

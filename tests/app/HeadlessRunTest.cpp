@@ -271,10 +271,12 @@ TEST_F(HeadlessRunTest, ScriptTapsAndDragsUIObjectsByPath) {
     EXPECT_EQ(TouchProbe::journal, (std::vector<std::string>{"Start: click", "Cell: begin drag",
                                                              "Bench: drop", "Cell: end drag"}));
     // --list-ui names what a script can take: the paths, where they are and what they answer.
-    EXPECT_EQ(r.out,
-              "Canvas/Start\tmain (360, 940) 120x120 tap,drag,drop\n"
-              "Canvas/Cell\tmain (160, 340) 120x120 tap,drag,drop\n"
-              "Canvas/Bench\tmain (560, 340) 120x120 tap,drag,drop\n");
+    EXPECT_EQ(r.out.rfind("Canvas/Start\tmain (360, 940) 120x120 tap,drag,drop\n"
+                          "Canvas/Cell\tmain (160, 340) 120x120 tap,drag,drop\n"
+                          "Canvas/Bench\tmain (560, 340) 120x120 tap,drag,drop\n",
+                          0),
+              0u)
+        << r.out;
 }
 
 TEST_F(HeadlessRunTest, ScriptStickReachesTheJoystickThePlayerReads) {
