@@ -140,11 +140,4 @@ ItemCounts InventoryController::ListToDict() const {
     return ItemCounts::FromUnits(_items);
 }
 
-std::vector<const CraftResource*> InventoryController::DictToList(const ItemCounts& dataset) {
-    std::vector<const CraftResource*> list;
-    for (const auto& [resource, count] : dataset)
-        for (int32_t i = 0; i < count; ++i) list.push_back(resource);
-    return list;
-}
-
 }  // namespace Game::Scripts

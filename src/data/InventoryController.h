@@ -46,7 +46,6 @@ private:
     void Load();
     void Save();
     ItemCounts ListToDict() const;
-    static std::vector<const InteractiveObjects::CraftResource*> DictToList(const ItemCounts& dataset);
     int32_t UnitsOf(const InteractiveObjects::CraftResource* resource) const;
     // Steps 1 and 2 of a craft: false when not affordable, else pays unit by unit.
     bool Pay(const Craft::ToolTuple& price);

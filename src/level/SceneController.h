@@ -35,9 +35,6 @@ public:
     void Restart() override;
     void NextLevel() override;
 
-    // The level scene last requested; empty before the first request.
-    const std::string& CurrentSceneName() const { return _currentSceneName; }
-
     // Scene names come from configuration and are names, never paths: empty, absolute, with a
     // separator or "..", or naming no scene in the data folder, is refused. Empty `error` when fine.
     static bool CheckSceneName(Engine::World& world, std::string_view name, std::string& error);

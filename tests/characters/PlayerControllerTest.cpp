@@ -10,7 +10,6 @@
 #include "app/AppMain.h"
 #include "characters/CharacterController.h"
 #include "characters/DamageDetector.h"
-#include "support/GameTestWorld.h"
 #include "characters/PlayerController.h"
 #include "characters/ToolController.h"
 #include "engine/di/Container.h"
@@ -18,6 +17,8 @@
 #include "engine/input/Joystick.h"
 #include "engine/physics/CharacterMover.h"
 #include "game/LevelEvents.h"
+#include "level/ProjectInstaller.h"
+#include "support/GameTestWorld.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -43,10 +44,11 @@ protected:
     PlayerController* player = nullptr;
 
     void SetUp() override {
-        Engine::Container& project = game.world.ProjectContainer();
-        project.BindInstance<Engine::Joystick>(stick);
-        project.BindInstance<Engine::Haptics>(haptics);
-        project.BindInstance(events);
+        Game::Infrastructure::Installers::ProjectInstaller devices;
+        devices.joystick = &stick;
+        devices.haptics = &haptics;
+        devices.InstallBindings(game.world.ProjectContainer());
+        game.world.ProjectContainer().BindInstance(events);
     }
     // Made live like a scene copy: wired from the character's own container, started on the next frame.
     void MakePlayer() {

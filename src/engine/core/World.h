@@ -153,7 +153,6 @@ private:
     void RunUpdates(void (Component::*hook)());
     void RunScheduled();
     void ResumeRoutine(Scheduled& entry);
-    void RunFixedSteps();
     void DestroyPending();
     void TearDown(GameObject& object);
     void TearDown(Component& component);

@@ -12,28 +12,20 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "support/PhysicsTestScene.h"
 
 using namespace Engine;
 
 namespace {
 
-class NavigationTest : public ::testing::Test {
+class NavigationTest : public PhysicsTestScene {
 protected:
-    World world{1};
-    Scene& scene = world.CreateScene("Level");
     NavMeshWorld& nav = world.Module<NavMeshWorld>();
     NavMeshBuildSettings settings;
 
     NavigationTest() {
         settings.groundMin = {-20, -20};
         settings.groundMax = {20, 20};
-    }
-    BoxCollider& Wall(Vector3 position, Vector3 size) {
-        GameObject& o = scene.CreateObject("Wall");
-        o.transform().SetPosition(position);
-        auto& box = o.AddComponent<BoxCollider>();
-        box.size = size;
-        return box;
     }
     NavAgent& Agent(Vector3 position) {
         GameObject& o = scene.CreateObject("Helper");

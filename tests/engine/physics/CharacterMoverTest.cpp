@@ -6,6 +6,7 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
+#include "support/PhysicsTestScene.h"
 
 using namespace Engine;
 
@@ -23,12 +24,8 @@ public:
     }
 };
 
-class CharacterMoverTest : public ::testing::Test {
+class CharacterMoverTest : public PhysicsTestScene {
 protected:
-    World world{1};
-    Scene& scene = world.CreateScene("Test");
-    PhysicsWorld& physics = world.Module<PhysicsWorld>();
-
     CharacterMover& Character(Vector3 position) {
         GameObject& o = scene.CreateObject("Player");
         o.transform().SetPosition(position);
@@ -37,16 +34,6 @@ protected:
         mover.height = 2.f;
         mover.center = {0, 1, 0};  // origin at the feet
         return mover;
-    }
-    BoxCollider& Wall(Vector3 position, Vector3 size) {
-        GameObject& o = scene.CreateObject("Wall");
-        o.transform().SetPosition(position);
-        auto& box = o.AddComponent<BoxCollider>();
-        box.size = size;
-        return box;
-    }
-    void Steps(int n) {
-        for (int i = 0; i < n; ++i) world.Tick(0.02f);
     }
 };
 

@@ -6,17 +6,14 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "support/PhysicsTestScene.h"
 
 using namespace Engine;
 
 namespace {
 
-class RigidbodyTest : public ::testing::Test {
+class RigidbodyTest : public PhysicsTestScene {
 protected:
-    World world{1};
-    Scene& scene = world.CreateScene("Test");
-    PhysicsWorld& physics = world.Module<PhysicsWorld>();
-
     Rigidbody& Pickup(Vector3 position) {
         GameObject& o = scene.CreateObject("Pickup");
         o.transform().SetPosition(position);
