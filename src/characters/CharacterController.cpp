@@ -20,21 +20,21 @@ CharacterController::~CharacterController() = default;
 void CharacterController::Start() {
     _defaultSpeed = speed;
     SetupMovement();
-    _onCharacterCreation.OnNext();
+    onCharacterCreation_.OnNext();
 }
 
 void CharacterController::OnDestroy() {
-    _onCharacterDestroy.OnNext();
+    onCharacterDestroy_.OnNext();
 }
 
 void CharacterController::SetupDefaultData() {
     characterData = CharacterData{10, 0, 10, 0, 0};
-    _onDamage.OnNext(characterData);
+    onDamage_.OnNext(characterData);
 }
 
 void CharacterController::SetupCustomData(CharacterData data) {
     characterData = CharacterData{data.StartHp, data.StartArmor, data.StartHp, data.StartArmor, data.view};
-    _onDamage.OnNext(characterData);
+    onDamage_.OnNext(characterData);
 }
 
 void CharacterController::GetDamage(float dmg, ToolType toolType, CharacterController*) {
@@ -45,12 +45,12 @@ void CharacterController::GetDamage(float dmg, ToolType toolType, CharacterContr
         characterData.CurrentHp += characterData.CurrentArmor;
         characterData.CurrentArmor = 0;
     }
-    _onDamage.OnNext(characterData);
+    onDamage_.OnNext(characterData);
     AddImpact();
     // No guard against hitting the dead: the owners react to every death event.
     if (characterData.CurrentHp <= 0) {
-        _onCharacterDeath.OnNext();
-        _onCharacterDestroy.OnNext();
+        onCharacterDeath_.OnNext();
+        onCharacterDestroy_.OnNext();
     }
 }
 
@@ -60,7 +60,7 @@ void CharacterController::Heal(float value, HealType healType) {
     } else if (healType == HealType::Armor) {
         characterData.CurrentArmor = std::min(characterData.CurrentArmor + value, characterData.StartArmor);
     }
-    _onDamage.OnNext(characterData);
+    onDamage_.OnNext(characterData);
 }
 
 }  // namespace Game::Scripts::Character

@@ -18,10 +18,10 @@ public:
     CharacterController();
     ~CharacterController() override;
 
-    Engine::Observable<Engine::Unit>& OnCharacterCreation() { return _onCharacterCreation; }
-    Engine::Observable<Engine::Unit>& OnCharacterDestroy() override { return _onCharacterDestroy; }
-    Engine::Observable<Engine::Unit>& OnCharacterDeath() { return _onCharacterDeath; }
-    Engine::Observable<CharacterData>& OnDamage() { return _onDamage; }
+    Engine::Observable<Engine::Unit>& OnCharacterCreation() { return onCharacterCreation_; }
+    Engine::Observable<Engine::Unit>& OnCharacterDestroy() override { return onCharacterDestroy_; }
+    Engine::Observable<Engine::Unit>& OnCharacterDeath() { return onCharacterDeath_; }
+    Engine::Observable<CharacterData>& OnDamage() { return onDamage_; }
 
     CharacterData characterData{};
 
@@ -40,10 +40,10 @@ public:
     void OnDestroy() override;
 
 private:
-    Engine::Subject<Engine::Unit> _onCharacterCreation;
-    Engine::Subject<Engine::Unit> _onCharacterDestroy;
-    Engine::Subject<Engine::Unit> _onCharacterDeath;
-    Engine::Subject<CharacterData> _onDamage;
+    Engine::Subject<Engine::Unit> onCharacterCreation_;
+    Engine::Subject<Engine::Unit> onCharacterDestroy_;
+    Engine::Subject<Engine::Unit> onCharacterDeath_;
+    Engine::Subject<CharacterData> onDamage_;
 };
 
 }  // namespace Game::Scripts::Character

@@ -16,7 +16,7 @@ using Game::Scripts::InteractiveObjects::DamageableRef;
 using Game::Scripts::InteractiveObjects::IDamageable;
 
 DamageDetector::~DamageDetector() {
-    for (Entry& e : _dmgObjcts) e.onDestroy.Dispose();
+    for (Entry& e : dmgObjcts_) e.onDestroy.Dispose();
 }
 
 void DamageDetector::VisitFields(Engine::FieldVisitor& v) {
@@ -36,7 +36,7 @@ void DamageDetector::Awake() {
 }
 
 bool DamageDetector::Contains(const IDamageable* dmg) const {
-    return std::any_of(_dmgObjcts.begin(), _dmgObjcts.end(),
+    return std::any_of(dmgObjcts_.begin(), dmgObjcts_.end(),
                        [dmg](const Entry& e) { return e.target.Raw() == dmg; });
 }
 
@@ -52,7 +52,7 @@ void DamageDetector::OnTriggerEnter(Engine::Collider& other) {
 
     Entry entry{DamageableRef(d), {}};
     entry.onDestroy = d->OnCharacterDestroy().First().Subscribe([this, d] { RemoveObject(d); });
-    _dmgObjcts.push_back(std::move(entry));
+    dmgObjcts_.push_back(std::move(entry));
 }
 
 void DamageDetector::OnTriggerExit(Engine::Collider& other) {
@@ -60,37 +60,37 @@ void DamageDetector::OnTriggerExit(Engine::Collider& other) {
 }
 
 void DamageDetector::RemoveObject(IDamageable* dmg) {
-    auto it = std::find_if(_dmgObjcts.begin(), _dmgObjcts.end(),
+    auto it = std::find_if(dmgObjcts_.begin(), dmgObjcts_.end(),
                            [dmg](const Entry& e) { return e.target.Raw() == dmg; });
-    if (it == _dmgObjcts.end()) return;
+    if (it == dmgObjcts_.end()) return;
     Engine::Subscription subscription = std::move(it->onDestroy);
-    _dmgObjcts.erase(it);
+    dmgObjcts_.erase(it);
     subscription.Dispose();
 }
 
 void DamageDetector::DropDead() {
-    for (std::size_t i = _dmgObjcts.size(); i-- > 0;) {
-        if (_dmgObjcts[i].target) continue;
-        Engine::Subscription subscription = std::move(_dmgObjcts[i].onDestroy);
-        _dmgObjcts.erase(_dmgObjcts.begin() + static_cast<std::ptrdiff_t>(i));
+    for (std::size_t i = dmgObjcts_.size(); i-- > 0;) {
+        if (dmgObjcts_[i].target) continue;
+        Engine::Subscription subscription = std::move(dmgObjcts_[i].onDestroy);
+        dmgObjcts_.erase(dmgObjcts_.begin() + static_cast<std::ptrdiff_t>(i));
         subscription.Dispose();
     }
 }
 
 int DamageDetector::NumOfContacts() {
     DropDead();
-    return static_cast<int>(_dmgObjcts.size());
+    return static_cast<int>(dmgObjcts_.size());
 }
 
 void DamageDetector::Attack() {
-    _onDamage.OnNext();
+    onDamage_.OnNext();
     DropDead();
 
     // A snapshot: hits may remove entries (a destroyed target leaves the list) while this runs, and
     // the parts of one prop all lead to the same target, which is hit once.
-    std::vector<DamageableRef> targets = std::move(_snapshot);
+    std::vector<DamageableRef> targets = std::move(snapshot_);
     targets.clear();
-    for (const Entry& e : _dmgObjcts) {
+    for (const Entry& e : dmgObjcts_) {
         IDamageable* d = e.target.Get();
         if (!d) continue;
         IDamageable* t = d->DetectionTarget();
@@ -106,7 +106,7 @@ void DamageDetector::Attack() {
         if (IDamageable* reached = t->DetectionTarget()) reached->GetDamage(damage, ToolType, source);
     }
     targets.clear();
-    if (_snapshot.capacity() < targets.capacity()) _snapshot = std::move(targets);
+    if (snapshot_.capacity() < targets.capacity()) snapshot_ = std::move(targets);
 }
 
 BLOCKSTEAD_COMPONENT(DamageDetector)

@@ -38,11 +38,11 @@ public:
     ~DamageDetector() override;
 
     // Raised at every swing, before any target is hit.
-    Engine::Observable<Engine::Unit>& OnDamage() { return _onDamage; }
+    Engine::Observable<Engine::Unit>& OnDamage() { return onDamage_; }
     // Hits every distinct target inside once. Called by the swing animation at its moment of impact.
     void Attack();
     int NumOfContacts();
-    const std::vector<Entry>& dmgObjcts() const { return _dmgObjcts; }
+    const std::vector<Entry>& dmgObjcts() const { return dmgObjcts_; }
 
     void VisitFields(Engine::FieldVisitor& v) override;
     void Inject(Engine::Container& container) override;
@@ -56,8 +56,8 @@ private:
     void DropDead();
     bool Contains(const Game::Scripts::InteractiveObjects::IDamageable* dmg) const;
 
-    Engine::Subject<Engine::Unit> _onDamage;
-    std::vector<Entry> _dmgObjcts;
+    Engine::Subject<Engine::Unit> onDamage_;
+    std::vector<Entry> dmgObjcts_;
     // Reused by every swing so a steady swing allocates nothing.
-    std::vector<Game::Scripts::InteractiveObjects::DamageableRef> _snapshot;
+    std::vector<Game::Scripts::InteractiveObjects::DamageableRef> snapshot_;
 };

@@ -45,10 +45,10 @@ void MovingCharacter::SetupMovement() {
         animationController = GetComponentInChildren<CharacterAnimationController>(true);
     if (!characterController) characterController = GetComponentInChildren<Engine::CharacterMover>(true);
 
-    _onMovement.Subscribe([this](const Engine::Vector2& v) { _movement = v; }).AddTo(*this);
+    onMovement_.Subscribe([this](const Engine::Vector2& v) { _movement = v; }).AddTo(*this);
     _idleState = std::make_shared<IdleState>(animationController);
     // Subscribes after this component, so every input reaches _movement first.
-    _runState = std::make_shared<RunState>(characterController, animationController, _onMovement, speed,
+    _runState = std::make_shared<RunState>(characterController, animationController, onMovement_, speed,
                                            characterView);
 
     auto& states = _movementFsm.StatesCollection;
@@ -58,7 +58,7 @@ void MovingCharacter::SetupMovement() {
         .To(_idleState)
         .Set(Condition::Get(this, &MovingCharacter::IsIdleInput));
     _movementFsm.Initialize();
-    _movementReady = true;
+    movementReady_ = true;
 }
 
 bool MovingCharacter::IsRunInput() const {
@@ -69,7 +69,7 @@ bool MovingCharacter::IsIdleInput() const {
 }
 
 void MovingCharacter::FixedUpdate() {
-    if (!_movementReady) return;
+    if (!movementReady_) return;
     _movementFsm.Update();
     Impact();
     Gravity();

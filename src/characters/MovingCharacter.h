@@ -42,7 +42,7 @@ public:
     Engine::Vector3 impact{};
 
     // The movement input; callers raise it, typically once a frame.
-    Engine::Subject<Engine::Vector2>& OnMovement() { return _onMovement; }
+    Engine::Subject<Engine::Vector2>& OnMovement() { return onMovement_; }
 
     // Run speed = default x scale; never compounds.
     void ScaleSpeed(float scale);
@@ -70,12 +70,12 @@ private:
     void Impact();
     void Gravity();
 
-    Engine::Subject<Engine::Vector2> _onMovement;
+    Engine::Subject<Engine::Vector2> onMovement_;
     Engine::Vector2 _movement{};
     mutable Quillfen::Fsm::FSM _movementFsm;
     std::shared_ptr<States::MovementStates::IdleState> _idleState;
     std::shared_ptr<States::MovementStates::RunState> _runState;
-    bool _movementReady = false;
+    bool movementReady_ = false;
 };
 
 }  // namespace Game::Scripts::Character

@@ -37,7 +37,7 @@ void PlayerController::Inject(Engine::Container& container) {
     _gamePlayScreen = container.Resolve<Game::UI::UIGamePlayScreen>();
     _detector = container.Resolve<DamageDetector>();
     _miningController = container.Resolve<MiningController>();
-    _haptics = container.Resolve<Engine::Haptics>();
+    haptics_ = container.Resolve<Engine::Haptics>();
 }
 
 void PlayerController::Start() {
@@ -107,7 +107,7 @@ void PlayerController::Start() {
     if (DamageDetector* detector = _detector.Get()) {
         detector->OnDamage()
             .Subscribe([this] {
-                if (_haptics) _haptics->MediumPulse();
+                if (haptics_) haptics_->MediumPulse();
             })
             .AddTo(*this);
     }

@@ -56,7 +56,7 @@ public:
     // Authored; the one on the same object when left empty.
     Engine::Ref<ArmorController> _armorController;
 
-    Engine::Haptics* _haptics = nullptr;
+    Engine::Haptics* haptics_ = nullptr;
 
     // Where the player stood at start-up: the respawn point.
     Engine::Vector3 startPos{};

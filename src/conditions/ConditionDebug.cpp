@@ -10,8 +10,8 @@
 namespace Quillfen::Conditions {
 
 ConditionDebug::ConditionDebug(std::string name, ConditionPtr condition, DebugAction debugAction)
-    : _nameStorage(std::move(name)),
-      _name(_nameStorage),
+    : nameStorage_(std::move(name)),
+      _name(nameStorage_),
       _condition(std::move(condition)),
       _debugAction(std::move(debugAction)) {
     if (!_condition) throw std::invalid_argument("condition");
@@ -52,7 +52,7 @@ ConditionDebug& ConditionDebug::GetTmp(const ConditionPtr& condition, std::strin
 
 void ConditionDebug::ClearTmp() {
     ConditionDebug& probe = _ConditionDebug();
-    probe._name = probe._nameStorage;
+    probe._name = probe.nameStorage_;
     probe._debugAction = nullptr;
 }
 

@@ -35,8 +35,8 @@ private:
     void DefaultDebugAction(std::string_view name, bool result) const;
     static ConditionDebug& _ConditionDebug();
 
-    // Compared and hashed through _name, which views _nameStorage except in the probe.
-    std::string _nameStorage;
+    // Compared and hashed through _name, which views nameStorage_ except in the probe.
+    std::string nameStorage_;
     std::string_view _name;
     ConditionPtr _condition;
     DebugAction _debugAction;

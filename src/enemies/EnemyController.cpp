@@ -84,14 +84,14 @@ void EnemyController::UpdateMeshRenderer(Engine::SkinnedMeshStandIn* newMeshRend
     Engine::SkinnedMeshStandIn* body = mesh.Get();
     if (!body || !newMeshRenderer) return;
     body->mesh = newMeshRenderer->mesh;
-    _collected.clear();
-    Engine::CollectTransforms(transform(), _collected);
+    collected_.clear();
+    Engine::CollectTransforms(transform(), collected_);
     std::vector<Engine::Ref<Engine::Transform>> bones(newMeshRenderer->bones.size());
     for (std::size_t i = 0; i < bones.size(); ++i) {
         const Engine::Transform* wanted = newMeshRenderer->bones[i].Get();
         if (!wanted) continue;
         const std::string& name = wanted->gameObject().name();
-        for (Engine::Transform* t : _collected) {
+        for (Engine::Transform* t : collected_) {
             if (t->gameObject().name() == name) {
                 bones[i] = t;
                 break;

@@ -57,7 +57,7 @@ private:
     void ChangeDirection();
 
     // Reused for every skin change.
-    std::vector<Engine::Transform*> _collected;
+    std::vector<Engine::Transform*> collected_;
 };
 
 }  // namespace Game::Scripts::Character

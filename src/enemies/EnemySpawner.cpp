@@ -86,13 +86,13 @@ void EnemySpawner::Spawn(Engine::Collider* bounds, std::int32_t number, Characte
 }
 
 void EnemySpawner::RemoveUnit(CharacterController* unit) {
-    _onEnemyDead.OnNext();
+    onEnemyDead_.OnNext();
     auto it =
         std::find_if(_enemyControllers.begin(), _enemyControllers.end(),
                      [unit](const Engine::Ref<CharacterController>& r) { return unit && r.Get() == unit; });
     if (it == _enemyControllers.end()) return;
     _enemyControllers.erase(it);
-    if (_enemyControllers.empty()) _onEnemiesDestroy.OnNext();
+    if (_enemyControllers.empty()) onEnemiesDestroy_.OnNext();
 }
 
 Engine::Vector3 EnemySpawner::RandomPointInBox(Engine::Collider& bounds) {

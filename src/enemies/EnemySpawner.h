@@ -29,9 +29,9 @@ public:
     explicit EnemySpawner(Character::CharacterController::Factory& enemyFactory);
     ~EnemySpawner() override;
 
-    Engine::Observable<Engine::Unit>& OnEnemyDead() override { return _onEnemyDead; }
+    Engine::Observable<Engine::Unit>& OnEnemyDead() override { return onEnemyDead_; }
     // Raised when the last living enemy is removed.
-    Engine::Observable<Engine::Unit>& OnEnemiesDestroy() { return _onEnemiesDestroy; }
+    Engine::Observable<Engine::Unit>& OnEnemiesDestroy() { return onEnemiesDestroy_; }
 
     void Spawn(Engine::Collider* bounds, std::int32_t number, Character::CharacterData data) override;
 
@@ -50,10 +50,10 @@ private:
     Engine::Vector3 RandomPointInBox(Engine::Collider& bounds);
     void AddBar(Character::CharacterController& unit);
 
-    Engine::Subject<Engine::Unit> _onEnemyDead;
+    Engine::Subject<Engine::Unit> onEnemyDead_;
     Harrowmede::Infrastructure::LevelEvents* _levelEvents = nullptr;
     Game::UI::UIGamePlayScreen* _gamePlayScreen = nullptr;
-    Engine::Subject<Engine::Unit> _onEnemiesDestroy;
+    Engine::Subject<Engine::Unit> onEnemiesDestroy_;
     std::vector<Engine::Ref<Character::CharacterController>> _enemyControllers;
     Engine::CompositeDisposable disposable;
     Character::CharacterController::Factory* _enemyFactory;

@@ -17,30 +17,30 @@ public:
     using Handler = Conditions::Callback<void(Args...)>;
 
     void Add(Handler handler) {
-        if (handler) _handlers.push_back(std::move(handler));
+        if (handler) handlers_.push_back(std::move(handler));
     }
 
     // Removes the most recently added equal handler; an unknown handler changes nothing.
     void Remove(const Handler& handler) {
-        for (std::size_t i = _handlers.size(); i-- > 0;) {
-            if (!(_handlers[i] == handler) || !_handlers[i]) continue;
-            if (_raising > 0) {
-                _handlers[i] = nullptr;
-                _hasHoles = true;
+        for (std::size_t i = handlers_.size(); i-- > 0;) {
+            if (!(handlers_[i] == handler) || !handlers_[i]) continue;
+            if (raising_ > 0) {
+                handlers_[i] = nullptr;
+                hasHoles_ = true;
             } else {
-                _handlers.erase(_handlers.begin() + static_cast<std::ptrdiff_t>(i));
+                handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
             }
             return;
         }
     }
 
     void Invoke(Args... args) {
-        ++_raising;
-        const std::size_t count = _handlers.size();
+        ++raising_;
+        const std::size_t count = handlers_.size();
         for (std::size_t i = 0; i < count; ++i) {
-            if (!_handlers[i]) continue;
+            if (!handlers_[i]) continue;
             // A copy: the handler may add handlers and so move the list.
-            const Handler handler = _handlers[i];
+            const Handler handler = handlers_[i];
             try {
                 handler(args...);
             } catch (...) {
@@ -53,19 +53,19 @@ public:
 
     std::size_t Count() const {
         return static_cast<std::size_t>(
-            std::count_if(_handlers.begin(), _handlers.end(), [](const Handler& h) { return bool(h); }));
+            std::count_if(handlers_.begin(), handlers_.end(), [](const Handler& h) { return bool(h); }));
     }
 
 private:
     void EndRaise() {
-        if (--_raising > 0 || !_hasHoles) return;
-        std::erase_if(_handlers, [](const Handler& h) { return !h; });
-        _hasHoles = false;
+        if (--raising_ > 0 || !hasHoles_) return;
+        std::erase_if(handlers_, [](const Handler& h) { return !h; });
+        hasHoles_ = false;
     }
 
-    std::vector<Handler> _handlers;
-    int _raising = 0;
-    bool _hasHoles = false;
+    std::vector<Handler> handlers_;
+    int raising_ = 0;
+    bool hasHoles_ = false;
 };
 
 }  // namespace Quillfen::Fsm

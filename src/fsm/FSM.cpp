@@ -19,30 +19,30 @@ void FSM::Dispose() {
 }
 
 void FSM::Initialize() {
-    _stateCurrent = StatesCollection.StateStartDefault();
-    _mode = ModeEnum::Launched;
+    stateCurrent_ = StatesCollection.StateStartDefault();
+    mode_ = ModeEnum::Launched;
 }
 
 bool FSM::Update() {
-    if (!_stateCurrent)
+    if (!stateCurrent_)
         throw std::logic_error("FSM::Update: no current state (Initialize() with a start state first)");
     if (_isFirstUpdate) {
-        _stateCurrent->StartState();
+        stateCurrent_->StartState();
         _isFirstUpdate = false;
         // A hierarchical start state runs through its leaf, like every later current state, so
         // the leaf gets its updates from the first step on.
-        if (auto* hierarchical = dynamic_cast<StateHierarchical*>(_stateCurrent)) {
+        if (auto* hierarchical = dynamic_cast<StateHierarchical*>(stateCurrent_)) {
             State* leaf = nullptr;
-            if (hierarchical->StatesCollection.TryGetStateRunning(leaf)) _stateCurrent = leaf;
+            if (hierarchical->StatesCollection.TryGetStateRunning(leaf)) stateCurrent_ = leaf;
         }
     }
-    if (!_stateCurrent->UpdateState()) return false;
+    if (!stateCurrent_->UpdateState()) return false;
 
     State* running = nullptr;
     StatesCollection.TryGetStateRunning(running);
-    State* previous = _stateCurrent;
-    _stateCurrent = running;
-    _onStateChange.Invoke(previous, _stateCurrent);
+    State* previous = stateCurrent_;
+    stateCurrent_ = running;
+    onStateChange_.Invoke(previous, stateCurrent_);
     return true;
 }
 

@@ -19,9 +19,9 @@ public:
     FSM(const FSM&) = delete;
     FSM& operator=(const FSM&) = delete;
 
-    StateChangeEvent& OnStateChange() { return _onStateChange; }
-    State* StateCurrent() const { return _stateCurrent; }
-    ModeEnum Mode() const { return _mode; }
+    StateChangeEvent& OnStateChange() { return onStateChange_; }
+    State* StateCurrent() const { return stateCurrent_; }
+    ModeEnum Mode() const { return mode_; }
 
     FsmHelpers::StatesCollection StatesCollection;
 
@@ -35,9 +35,9 @@ public:
     bool Update();
 
 private:
-    StateChangeEvent _onStateChange;
-    State* _stateCurrent = nullptr;
-    ModeEnum _mode = ModeEnum::Init;
+    StateChangeEvent onStateChange_;
+    State* stateCurrent_ = nullptr;
+    ModeEnum mode_ = ModeEnum::Init;
     bool _isFirstUpdate = true;
 };
 

@@ -73,12 +73,12 @@ bool State::UpdateState() {
 
 void State::Enable() {
     OnEnable();
-    if (!_isHierarchical) _isEnable = true;
+    if (!isHierarchical_) isEnable_ = true;
 }
 
 void State::Disable() {
     OnDisable();
-    _isEnable = false;
+    isEnable_ = false;
 }
 
 bool State::DoTransitionIfNeed() {
@@ -105,7 +105,7 @@ bool State::IsNeedTransition(std::shared_ptr<Transition>& result) const {
 void State::DoTransition(const Transition& transition) {
     State* target = transition.Target;
     OnDisable();
-    _isEnable = false;
+    isEnable_ = false;
     target->Enable();
 }
 

@@ -33,7 +33,7 @@ public:
     const std::string Name;
 
     // True while this state runs; never true for a hierarchical state.
-    bool IsEnable() const { return _isEnable; }
+    bool IsEnable() const { return isEnable_; }
     // Name, or the short name of the concrete class when the name is empty.
     virtual std::string ToString() const;
     // End of life: releases what the state holds. Does not call OnDisable().
@@ -73,8 +73,8 @@ private:
     bool IsNeedTransition(std::shared_ptr<Transition>& result) const;
     void DoTransition(const Transition& transition);
 
-    bool _isEnable = false;
-    bool _isHierarchical = false;
+    bool isEnable_ = false;
+    bool isHierarchical_ = false;
     std::vector<std::shared_ptr<Transition>> _transitionsList;
     StateHierarchical* _parent = nullptr;
     // Filled on first use: the concrete class is only known once construction has finished.

@@ -7,7 +7,7 @@ namespace Quillfen::Fsm {
 
 StateHierarchical::StateHierarchical(FSM& fsm, std::string name)
     : State(std::move(name)), StatesCollection(fsm, this) {
-    _isHierarchical = true;
+    isHierarchical_ = true;
 }
 
 std::string StateHierarchical::ToString() const {

@@ -15,7 +15,7 @@ StatesCollection::StatesCollection(FSM& fsm, StateHierarchical* stateHierarchica
 StatesCollection& StatesCollection::Add(std::shared_ptr<State> state, bool isStartState) {
     if (!state) throw std::invalid_argument("state");
     if (IsThisStatesInContainer()) state->SetParent(StateHierarchicalOwner);
-    if (isStartState) _stateStartDefault = state.get();
+    if (isStartState) stateStartDefault_ = state.get();
     _list.push_back(std::move(state));
     return *this;
 }
@@ -36,7 +36,7 @@ StateHierarchical* StatesCollection::AddHierarchical(std::string id) {
 }
 
 StatesCollection& StatesCollection::SetStartState(State* state) {
-    _stateStartDefault = state;
+    stateStartDefault_ = state;
     return *this;
 }
 
@@ -79,7 +79,7 @@ bool StatesCollection::TryGetState(State*& result, std::string_view name) const 
 StatesCollection& StatesCollection::Remove(const State* state) {
     for (auto it = _list.begin(); it != _list.end(); ++it) {
         if (it->get() != state) continue;
-        _removed.push_back(std::move(*it));
+        removed_.push_back(std::move(*it));
         _list.erase(it);
         break;
     }

@@ -74,7 +74,7 @@ public:
     bool TryGetStateRunning(State*& result) const;
 
     const std::vector<std::shared_ptr<State>>& List() const { return _list; }
-    State* StateStartDefault() const { return _stateStartDefault; }
+    State* StateStartDefault() const { return stateStartDefault_; }
 
     TransitionsHelper Transitions;
     StateHierarchical* const StateHierarchicalOwner;
@@ -83,11 +83,11 @@ private:
     bool IsThisStatesInContainer() const { return StateHierarchicalOwner != nullptr; }
 
     std::vector<std::shared_ptr<State>> _list;
-    State* _stateStartDefault = nullptr;
+    State* stateStartDefault_ = nullptr;
     FSM& _fsm;
     // Removed states stay alive with the level: transitions, the start state or the machine may
     // still point at them.
-    std::vector<std::shared_ptr<State>> _removed;
+    std::vector<std::shared_ptr<State>> removed_;
 };
 
 }  // namespace Quillfen::Fsm::FsmHelpers

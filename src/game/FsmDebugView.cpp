@@ -24,7 +24,7 @@ void FsmDebugView::Start() {
                              "\" finds no state machine to watch");
         return;
     }
-    _container = dynamic_cast<Engine::Component*>(container);
+    container_ = dynamic_cast<Engine::Component*>(container);
     _fsm = container->Fsm();
     _statePreviousName = "";
     stateCurrentString = _fsm->StateCurrent() ? _fsm->StateCurrent()->ToString() : "";
@@ -33,10 +33,10 @@ void FsmDebugView::Start() {
 }
 
 void FsmDebugView::OnDestroy() {
-    if (_fsm && _container)
+    if (_fsm && container_)
         _fsm->OnStateChange().Remove(FSM::StateChangeEvent::Handler(this, &FsmDebugView::OnTransition));
     _fsm = nullptr;
-    _container.Reset();
+    container_.Reset();
 }
 
 void FsmDebugView::VisitFields(Engine::FieldVisitor& visitor) {

@@ -28,7 +28,7 @@ private:
     std::string _statePreviousName;
     FSM* _fsm = nullptr;
     // The component that owns the machine: if it goes first, the machine is gone too.
-    Engine::Ref<Engine::Component> _container;
+    Engine::Ref<Engine::Component> container_;
 };
 
 // Sends the condition library's log lines (the default debug action) to the engine log. Runs by

@@ -23,7 +23,7 @@ void BuildingHelpersController::Inject(Engine::Container& container) {
     _spawner = container.Resolve<IHelpersSpawner>();
     _config = container.Resolve<const Configs::InventoryConfig>();
     _dataController = container.Resolve<Infrastructure::IPlayerDataController>();
-    _prefs = container.Resolve<Engine::Prefs>();
+    prefs_ = container.Resolve<Engine::Prefs>();
 }
 
 std::string BuildingHelpersController::SaveDataKey() const {
@@ -31,7 +31,7 @@ std::string BuildingHelpersController::SaveDataKey() const {
 }
 
 const HelpersData& BuildingHelpersController::Data() {
-    const std::string text = _prefs ? _prefs->GetString(SaveDataKey()) : std::string();
+    const std::string text = prefs_ ? prefs_->GetString(SaveDataKey()) : std::string();
     int skipped = 0;
     unreadable_ = !HelpersData::FromJson(text, _data, skipped);
     if (unreadable_)
@@ -72,14 +72,14 @@ void BuildingHelpersController::AddHelper(const CraftResource* res) {
 }
 
 void BuildingHelpersController::Save() {
-    if (!_prefs) return;
+    if (!prefs_) return;
     const std::string key = SaveDataKey();
     if (unreadable_) {
         // Never overwrite what could not be read without keeping a copy of it.
-        _prefs->SetString(key + ".bad", _prefs->GetString(key));
+        prefs_->SetString(key + ".bad", prefs_->GetString(key));
         unreadable_ = false;
     }
-    _prefs->SetString(key, _data.ToJson());
+    prefs_->SetString(key, _data.ToJson());
 }
 
 void BuildingHelpersController::OnTriggerEnter(Engine::Collider& other) {

@@ -35,7 +35,7 @@ public:
     IHelpersSpawner* _spawner = nullptr;
     const Configs::InventoryConfig* _config = nullptr;
     Infrastructure::IPlayerDataController* _dataController = nullptr;
-    Engine::Prefs* _prefs = nullptr;
+    Engine::Prefs* prefs_ = nullptr;
     Engine::Ref<Engine::Transform> spawnPoint;
 
     // The record as saved now (read again on every call).

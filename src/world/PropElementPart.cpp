@@ -11,7 +11,7 @@ namespace Game::Scripts::InteractiveObjects {
 void PropElementPart::Start() {
     dmg = GetComponentInParent<ResourcePropsElement>();
     if (ResourcePropsElement* prop = dmg.Get())
-        prop->OnCharacterDestroy().Subscribe([this] { _onCharacterDestroy.OnNext(); }).AddTo(*this);
+        prop->OnCharacterDestroy().Subscribe([this] { onCharacterDestroy_.OnNext(); }).AddTo(*this);
 }
 
 IDamageable* PropElementPart::DetectionTarget() {

@@ -16,7 +16,7 @@ public:
     // The owning prop, found at start-up.
     Engine::Ref<ResourcePropsElement> dmg;
 
-    Engine::Observable<Engine::Unit>& OnCharacterDestroy() override { return _onCharacterDestroy; }
+    Engine::Observable<Engine::Unit>& OnCharacterDestroy() override { return onCharacterDestroy_; }
     // Hits reach the prop through DetectionTarget, never here.
     void GetDamage(float, Craft::ToolType, Character::CharacterController*) override {}
     // Nothing heals a part: throws std::logic_error.
@@ -24,12 +24,12 @@ public:
     IDamageable* DetectionTarget() override;
 
     // The prop hid this part.
-    void RaiseDestroy() { _onCharacterDestroy.OnNext(); }
+    void RaiseDestroy() { onCharacterDestroy_.OnNext(); }
 
     void Start() override;
 
 private:
-    Engine::Subject<Engine::Unit> _onCharacterDestroy;
+    Engine::Subject<Engine::Unit> onCharacterDestroy_;
 };
 
 }  // namespace Game::Scripts::InteractiveObjects

@@ -46,7 +46,7 @@ Engine::Routine ResourceElement::MoveToSource() {
 }
 
 void ResourceElement::Update() {
-    if (!_isMove || _arrived) return;
+    if (!_isMove || arrived_) return;
     Character::CharacterController* collector = target.Get();
     if (!collector) {
         // The collector is gone: the reward is not lost with it.
@@ -63,8 +63,8 @@ void ResourceElement::Update() {
 }
 
 void ResourceElement::Arrive() {
-    _arrived = true;
-    _onElementMovementEnd.OnNext();
+    arrived_ = true;
+    onElementMovementEnd_.OnNext();
     _isMove = false;
     world().Destroy(gameObject());
 }

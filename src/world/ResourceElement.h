@@ -21,7 +21,7 @@ namespace Game::Scripts::InteractiveObjects {
 class ResourceElement : public Engine::Component {
 public:
     // Raised once, on arrival.
-    Engine::Observable<Engine::Unit>& OnElementMovementEnd() { return _onElementMovementEnd; }
+    Engine::Observable<Engine::Unit>& OnElementMovementEnd() { return onElementMovementEnd_; }
 
     // The collector, set by the spawner right after creation.
     Engine::Ref<Character::CharacterController> target;
@@ -39,8 +39,8 @@ private:
     Engine::Routine MoveToSource();
     void Arrive();
 
-    Engine::Subject<Engine::Unit> _onElementMovementEnd;
-    bool _arrived = false;
+    Engine::Subject<Engine::Unit> onElementMovementEnd_;
+    bool arrived_ = false;
 };
 
 }  // namespace Game::Scripts::InteractiveObjects

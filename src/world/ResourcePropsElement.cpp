@@ -34,8 +34,8 @@ ResourcePropsElement::~ResourcePropsElement() {
 
 void ResourcePropsElement::OnDestroy() {
     // Pickups still flying credit nothing once their prop is gone.
-    for (Engine::Subscription& r : _pickupRewards) r.Dispose();
-    _pickupRewards.clear();
+    for (Engine::Subscription& r : pickupRewards_) r.Dispose();
+    pickupRewards_.clear();
 }
 
 void ResourcePropsElement::VisitFields(Engine::FieldVisitor& v) {
@@ -67,11 +67,11 @@ void ResourcePropsElement::GetDamage(float dmg, Craft::ToolType toolType,
     if (toolType != effectiveType) return;
     if (HP <= 0) return;
     HP -= dmg;
-    _onDamage.OnNext(dmg);
+    onDamage_.OnNext(dmg);
     SpawnResources(dmg, source);
     PlayHitEffect();
     if (HP <= 0) {
-        _onCharacterDestroy.OnNext();
+        onCharacterDestroy_.OnNext();
         if (Engine::GameObject* v = view.Get()) v->SetActive(false);
         isDead = true;
         Invoke(cooldown, [this] { Reset(); });
@@ -91,7 +91,7 @@ void ResourcePropsElement::SpawnResources(float, Character::CharacterController*
         Engine::Log::Warning("Prop \"" + gameObject().Path() + "\" has no pickup template to release");
     const Engine::Vector3 position = transform().position();
     // Rewards already paid leave the list, so a long-lived prop keeps no trail of them.
-    std::erase_if(_pickupRewards, [](const Engine::Subscription& r) { return !r.IsSubscribed(); });
+    std::erase_if(pickupRewards_, [](const Engine::Subscription& r) { return !r.IsSubscribed(); });
     for (int i = 0; prefab && i < count; ++i) {
         Engine::GameObject* pickup =
             Engine::Instantiate(world(), prefab, position, Engine::Quaternion::identity());
@@ -111,7 +111,7 @@ void ResourcePropsElement::SpawnResources(float, Character::CharacterController*
                 .AddTo(*element);
         }
         element->target = source;
-        _pickupRewards.push_back(element->OnElementMovementEnd().First().Subscribe([this] {
+        pickupRewards_.push_back(element->OnElementMovementEnd().First().Subscribe([this] {
             if (_inventoryController) _inventoryController->AddItem(_resource);
         }));
     }
@@ -162,7 +162,7 @@ void ResourcePropsElement::Reset() {
     for (const auto& m : meshes)
         if (Engine::MeshRenderer* r = m.Get()) r->gameObject().SetActive(true);
     if (Engine::GameObject* v = view.Get()) v->transform().SetLocalPosition(defaultPos);
-    _onRestore.OnNext();
+    onRestore_.OnNext();
     isDead = false;
 }
 

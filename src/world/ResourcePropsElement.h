@@ -59,10 +59,10 @@ public:
     bool isDead = false;
 
     // Destroyed by a hit.
-    Engine::Observable<Engine::Unit>& OnCharacterDestroy() override { return _onCharacterDestroy; }
+    Engine::Observable<Engine::Unit>& OnCharacterDestroy() override { return onCharacterDestroy_; }
     // An accepted hit and its damage.
-    Engine::Observable<float>& OnDamage() { return _onDamage; }
-    Engine::Observable<Engine::Unit>& OnRestore() { return _onRestore; }
+    Engine::Observable<float>& OnDamage() { return onDamage_; }
+    Engine::Observable<Engine::Unit>& OnRestore() { return onRestore_; }
 
     void GetDamage(float dmg, Craft::ToolType toolType, Character::CharacterController* source) override;
     // Props are never healed.
@@ -81,11 +81,11 @@ private:
     void HideParts(float dmg);
     void PlayHitEffect();
 
-    Engine::Subject<Engine::Unit> _onCharacterDestroy;
-    Engine::Subject<float> _onDamage;
-    Engine::Subject<Engine::Unit> _onRestore;
+    Engine::Subject<Engine::Unit> onCharacterDestroy_;
+    Engine::Subject<float> onDamage_;
+    Engine::Subject<Engine::Unit> onRestore_;
     // One per pickup released and not yet arrived: each adds a unit on arrival.
-    std::vector<Engine::Subscription> _pickupRewards;
+    std::vector<Engine::Subscription> pickupRewards_;
 };
 
 }  // namespace Game::Scripts::InteractiveObjects

@@ -13,7 +13,7 @@ SearchingState::SearchingState(Engine::Ref<Engine::NavAgent> agent, const Props&
                                Engine::Ref<CharacterAnimationController> animationController,
                                Engine::Random& random)
     : State(""),
-      _agent(std::move(agent)),
+      agent_(std::move(agent)),
       _propsElements(propsElements),
       targetRes(targetRes),
       animationController(std::move(animationController)),
@@ -28,7 +28,7 @@ bool SearchingState::PickTarget() {
     if (candidates_.empty()) return false;
     InteractiveObjects::ResourcePropsElement* target =
         candidates_[static_cast<std::size_t>(random_.Range(0, static_cast<int>(candidates_.size())))];
-    if (Engine::NavAgent* agent = _agent.Get()) agent->SetDestination(target->transform().position());
+    if (Engine::NavAgent* agent = agent_.Get()) agent->SetDestination(target->transform().position());
     return true;
 }
 

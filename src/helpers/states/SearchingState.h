@@ -41,7 +41,7 @@ protected:
 private:
     bool PickTarget();
 
-    Engine::Ref<Engine::NavAgent> _agent;
+    Engine::Ref<Engine::NavAgent> agent_;
     const Props& _propsElements;
     const InteractiveObjects::CraftResource* targetRes;
     Engine::Ref<CharacterAnimationController> animationController;
