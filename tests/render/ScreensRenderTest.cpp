@@ -12,6 +12,7 @@
 #include "engine/input/Screen.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "game/LevelEvents.h"
 #include "render/ImageFile.h"
 #include "ui/CharacterInfoBar.h"
@@ -103,6 +104,14 @@ TEST_F(ScreensRender, TheHudTheGameplayScreenAndEveryShopDrawWhereTheyAreLaidOut
     bar = {bar.x - 4, bar.y - 4, bar.width + 8, bar.height + 8};
     EXPECT_GT(Share(play, bar, Red), 0.05f) << "health";
     EXPECT_GT(Share(play, bar, Blue), 0.05f) << "armour of the chestplate";
+
+    // A potion running: the timer shows at the top right, clear of the coins.
+    gameplay->ResetBar();
+    Ticks(60);
+    Render::PixelImage potion = Shot("potion-timer");
+    EXPECT_GT(Share(potion, RectOf(*gameplay->timer.Get()), Dark), 0.3f);
+    EXPECT_FALSE(RectOf(*gameplay->timer.Get())
+                     .Contains(coins->GetComponent<Engine::RectTransform>()->screenRect().center()));
 
     Game::UI::UIScreen* shops[] = {Main().Resolve<Game::UI::UIMarketScreen>(),
                                    Main().Resolve<Game::UI::UIGoldFactoryScreen>(),
