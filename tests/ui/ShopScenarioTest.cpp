@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "engine/di/Container.h"
 #include "engine/input/Screen.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/prefs/SqlitePrefs.h"
 #include "ui/UISpecialShopScreen.h"
 #include "world/ClassBuilding.h"
 
@@ -27,8 +29,8 @@ namespace fs = std::filesystem;
 using Game::Scripts::Character::PlayerController;
 
 // The real game, headless, played through the runner's inputs: the stick walks the level's player and
-// taps land on the screens' buttons by their paths. The level has no market or potion shop of its
-// own yet, so the fixture puts the two service buildings beside the start point.
+// taps land on the screens' buttons by their paths. The save has the first level's market built; the
+// potion shop stands in a zombie zone further on, so the fixture puts one beside the start point.
 class ShopScenarioTest : public ::testing::Test {
 protected:
     fs::path dir = fs::temp_directory_path() / ("blockstead-shops-" + std::to_string(::getpid()));
@@ -43,6 +45,7 @@ protected:
         std::string error;
         Engine::LogCapture quiet;  // a fresh save's default-items warnings
         ASSERT_TRUE(app.Start(options, error)) << error;
+        app.prefs().SetInt("0Shop", 1);
         Engine::Screen::Of(app.world()).SetSize(options.width, options.height);
         for (int i = 0; i < 10 && !player; ++i) {
             app.Tick(1.f / 60.f);
@@ -77,6 +80,19 @@ protected:
             app.Tick(1.f / 60.f);
         }
     }
+    // Steers with the stick, as a player would, until standing at the point.
+    void WalkTo(Engine::Vector3 target) {
+        App::HeadlessInput input(app);
+        for (int frame = 0; frame < 60 * 20; ++frame) {
+            const Engine::Vector3 d = target - Where();
+            const float distance = std::sqrt(d.x * d.x + d.z * d.z);
+            if (distance < 0.3f) break;
+            input.SetJoystick({d.x / distance, d.z / distance});
+            app.Tick(1.f / 60.f);
+        }
+        input.SetJoystick({});
+        app.Tick(1.f / 60.f);
+    }
     // How far one second of a full stick carries the player.
     float RunOneSecond(const char* direction) {
         const Engine::Vector3 from = Where();
@@ -95,23 +111,23 @@ TEST_F(ShopScenarioTest, SellWoodAtTheMarketBuyASpeedPotionAndRunFasterUntilItEn
     // Fifty wood from the woods (a fresh save carries three).
     for (int i = 0; i < 47; ++i) inventory.AddItem(wood);
 
-    PlaceBuilding<Game::Scripts::InteractiveObjects::MarketBuildingView>("Market", {0, 0, 4});
+    auto* market = player->scene().FindObjectOfType<Game::Scripts::InteractiveObjects::MarketBuildingView>();
+    ASSERT_NE(market, nullptr) << "the saved market is built";
     PlaceBuilding<Game::Scripts::InteractiveObjects::SpecialMarketBuildingView>("Potion Shop", {-5, 0, 0});
     const float normal = RunOneSecond("1 0");
     ASSERT_GT(normal, 1.f);
-    Play("joystick -1 0 1\nwait 0.3\n");  // back to the start
 
     // Into the market; its buttons take touches once it has faded in. Ten bundles of five.
-    std::string sell = "joystick 0 1 0.7\nwait 1\n";
+    WalkTo(market->transform().position());
+    std::string sell = "wait 1\n";
     for (int i = 0; i < 10; ++i) sell += "tap Canvas/UIMarketScreen/Safe Area/Panel/Wood/Button\n";
     Play(sell + "wait 0.5\n");
     EXPECT_EQ(inventory.Items().CountOf(wood), 0);
     EXPECT_EQ(coins.Money(), 10);
 
-    // Out of the market, over to the potion shop, and the speed potion for exactly those coins.
-    Play(
-        "joystick 0 -1 0.7\njoystick -1 0 1.2\nwait 1\ntap Canvas/UISpecialShopScreen/Safe "
-        "Area/Panel/Speed/Button\n");
+    // Over to the potion shop, and the speed potion for exactly those coins.
+    WalkTo(player->startPos + Engine::Vector3{-5, 0, 0});
+    Play("wait 1\ntap Canvas/UISpecialShopScreen/Safe Area/Panel/Speed/Button\n");
     EXPECT_EQ(coins.Money(), 0);
     EXPECT_EQ(shop.potionType, Game::UI::PotionType::Speed);
 

@@ -1,7 +1,5 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 
-#include <vector>
-
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
@@ -13,7 +11,8 @@ namespace Engine {
 void HorizontalLayoutGroup::Arrange() {
     const RectTransform* own = GetComponent<RectTransform>();
     if (!own) return;
-    std::vector<RectTransform*> row;
+    std::vector<RectTransform*>& row = row_;
+    row.clear();
     float total = 0.f;
     Transform& t = transform();
     for (int i = 0; i < t.childCount(); ++i) {
@@ -30,7 +29,7 @@ void HorizontalLayoutGroup::Arrange() {
         rect->SetAnchorMin({0.f, 0.5f});
         rect->SetAnchorMax({0.f, 0.5f});
         rect->SetSizeDelta(size);
-        rect->SetAnchoredPosition({x + size.x * rect->pivot().x, 0.f});
+        rect->SetAnchoredPosition({x + size.x * rect->pivot().x, size.y * (rect->pivot().y - 0.5f)});
         x += size.x + spacing;
     }
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 
 namespace Engine {
+
+class RectTransform;
 
 // Lines up the active children of its element from left to right, each at its own size, with
 // `spacing` between them, vertically centred. `childAlignment` places the whole row: 0 at the
@@ -17,6 +21,10 @@ public:
 
     void LateUpdate() override { Arrange(); }
     void VisitFields(FieldVisitor& v) override;
+
+private:
+    // Kept between frames so laying out allocates nothing.
+    std::vector<RectTransform*> row_;
 };
 
 }  // namespace Engine
