@@ -7,6 +7,8 @@
 #include "RenderTestSupport.h"
 #include "app/AppOptions.h"
 #include "app/GameApp.h"
+#include "characters/CharacterController.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/di/Container.h"
 #include "engine/input/Screen.h"
@@ -84,6 +86,7 @@ protected:
 };
 
 TEST_F(ScreensRender, TheHudTheGameplayScreenAndEveryShopDrawWhereTheyAreLaidOut) {
+    Ticks(60);  // the coin count has landed
     Render::PixelImage hud = Shot("hud-level1");
     auto* gameplay = Main().Resolve<Game::UI::UIGamePlayScreen>();
     ASSERT_NE(gameplay, nullptr);
@@ -104,6 +107,26 @@ TEST_F(ScreensRender, TheHudTheGameplayScreenAndEveryShopDrawWhereTheyAreLaidOut
     bar = {bar.x - 4, bar.y - 4, bar.width + 8, bar.height + 8};
     EXPECT_GT(Share(play, bar, Red), 0.05f) << "health";
     EXPECT_GT(Share(play, bar, Blue), 0.05f) << "armour of the chestplate";
+
+    // A zombie beside the player, both hurt: the zombie's lone health bar over it, the player's
+    // armour gone first.
+    Engine::GameObject* zombie = Engine::Instantiate(
+        app.world(), app.world().Module<Engine::Assets>().PrefabByName("Zombie"),
+        bars[0]->target->position() + Engine::Vector3{3, 0, 1}, {});
+    ASSERT_NE(zombie, nullptr);
+    auto& enemy = *zombie->GetComponent<Game::Scripts::Character::CharacterController>();
+    Game::Scripts::UI::CharacterInfoBar* enemyBar = gameplay->AddBar(enemy, true);
+    ASSERT_NE(enemyBar, nullptr);
+    Engine::Ref<Game::Scripts::UI::CharacterInfoBar> living(enemyBar);
+    Ticks(1);
+    enemy.SetupDefaultData();  // as its spawner does
+    enemy.GetDamage(6, Game::Scripts::Craft::ToolType::Sword, nullptr);  // 4 of 10 hit points left
+    auto* self = bars[0]->target->gameObject().GetComponent<Game::Scripts::Character::CharacterController>();
+    self->GetDamage(7, Game::Scripts::Craft::ToolType::Sword, nullptr);  // 4 armour, then 3 hit points
+    Ticks(20);
+    Render::PixelImage hurt = Shot("bars");
+    ASSERT_TRUE(living) << "a hurt zombie keeps its bar";
+    EXPECT_GT(Share(hurt, RectOf(*enemyBar), Red), 0.1f) << "the zombie's health";
 
     // A potion running: the timer shows at the top right, clear of the coins.
     gameplay->ResetBar();
@@ -126,6 +149,36 @@ TEST_F(ScreensRender, TheHudTheGameplayScreenAndEveryShopDrawWhereTheyAreLaidOut
         shops[i]->CloseScreen();
         Ticks(30);
     }
+}
+
+// A phone with a notch at the top and a home bar at the bottom: everything the player reads or
+// touches keeps inside the part of the screen left clear.
+TEST_F(ScreensRender, EveryScreenKeepsClearOfAPhonesNotchAndHomeBar) {
+    const Engine::ScreenRect safe{0, 68, 720, 1280 - 68 - 88};
+    Engine::Screen::Of(app.world()).SetSafeArea(safe);
+    Main().Resolve<Harrowmede::Infrastructure::LevelEvents>()->OnLevelStart().OnNext();
+    auto* gameplay = Main().Resolve<Game::UI::UIGamePlayScreen>();
+    ASSERT_NE(gameplay, nullptr);
+    gameplay->ResetBar();
+    auto* market = Main().Resolve<Game::UI::UIMarketScreen>();
+    ASSERT_NE(market, nullptr);
+    market->OpenScreen();
+    Ticks(60);
+    Shot("market-notched");
+
+    auto inside = [&](Engine::Rect r) {
+        return r.x >= safe.x && r.y >= safe.y && r.x + r.width <= safe.x + safe.width &&
+               r.y + r.height <= safe.y + safe.height;
+    };
+    Engine::Scene& main = *app.world().GetSceneByName("main");
+    for (const char* path : {"Canvas/UIHUD/Safe Area/Coins", "Canvas/UIHUD/Safe Area/Resources",
+                             "Canvas/UIHUD/Safe Area/Inventory", "Canvas/UIGamePlayScreen/Safe Area/Tools",
+                             "Canvas/UIMarketScreen/Safe Area/Panel"}) {
+        Engine::GameObject* o = main.Find(path);
+        ASSERT_NE(o, nullptr) << path;
+        EXPECT_TRUE(inside(o->GetComponent<Engine::RectTransform>()->screenRect())) << path;
+    }
+    EXPECT_TRUE(inside(RectOf(*gameplay->timer.Get()))) << "the potion timer";
 }
 
 }  // namespace
