@@ -12,11 +12,12 @@ bool ParseNumber(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
-bool ParseDouble(const std::string& text, double& out) {
+bool ParseSeconds(const std::string& text, double& out) {
     try {
         std::size_t used = 0;
         out = std::stod(text, &used);
-        return used == text.size() && out >= 0;
+        // Also refuses inf and nan, which compare false.
+        return used == text.size() && out >= 0 && out <= kMaxRunSeconds;
     } catch (...) {
         return false;
     }
@@ -35,6 +36,7 @@ std::string UsageText() {
            "  --script FILE          play timed inputs: wait S, joystick X Y S, tap PATH, drag FROM -> TO\n"
            "  --report               print what the run ended with as one line of JSON on stdout\n"
            "  --list-ui              print the paths of the UI objects on screen at the end (for tap/drag)\n"
+           "  --save-counter         add one to the saved key Debug.SavedFrames every frame (crash tests)\n"
            "  --data-dir DIR         the save folder (headless and screenshot runs use a scratch one)\n"
            "  --assets DIR           the game's assets folder\n"
            "  --scene NAME           start the named scene instead of the game (demo, for example)\n"
@@ -68,6 +70,8 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             o.report = true;
         } else if (a == "--list-ui") {
             o.listUi = true;
+        } else if (a == "--save-counter") {
+            o.saveCounter = true;
         } else if (a == "--admin" || a == "--no-admin") {
             o.admin = a == "--admin";
         } else if (a == "--unlimited-gold" || a == "--no-unlimited-gold") {
@@ -99,7 +103,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         } else if (a == "--seconds") {
             if (!value(v)) return std::nullopt;
             double s = 0;
-            if (!ParseDouble(v, s)) return error = "--seconds needs a non-negative number", std::nullopt;
+            if (!ParseSeconds(v, s))
+                return error = "--seconds needs a number of seconds from 0 to " +
+                               std::to_string(static_cast<long long>(kMaxRunSeconds)) + " (a year)",
+                       std::nullopt;
             o.seconds = s;
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;

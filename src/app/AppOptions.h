@@ -15,6 +15,12 @@ constexpr int kExitFailed = 1;
 // The command line or the script is wrong: nothing was played.
 constexpr int kExitUsage = 2;
 
+// The longest run --seconds asks for: a year of game time (about 1.9e9 frames at the fixed step).
+inline constexpr double kMaxRunSeconds = 365.0 * 24 * 3600;
+
+// The saved key --save-counter adds one to every frame: a value that must never go back after a crash.
+inline constexpr const char* kSaveCounterKey = "Debug.SavedFrames";
+
 // What the command line asked for. Every mode (window, screenshot, headless) reads the same options.
 struct AppOptions {
     bool headless = false;
@@ -29,6 +35,7 @@ struct AppOptions {
     std::optional<bool> unlimitedGold;  // overrides the unlimited gold switch
     bool report = false;                // print what happened as JSON at the end
     bool listUi = false;                // print the paths of the UI objects on screen at the end
+    bool saveCounter = false;           // count frames in the save (kSaveCounterKey), for crash tests
     std::filesystem::path screenshot;   // render offscreen and write a PNG at the end
     std::string scene;                  // start a named scene instead of the game (the demo, for example)
     int width = 720;

@@ -255,8 +255,8 @@ int RunScreenshot(GameApp& app) {
     RunSession session(app);
     int code = kExitOk;
     if (!session.Begin(error, code)) return Fail(error, code);
-    const int frames = *session.FrameBudget(kScreenshotFrames);
-    for (int i = 0; i < frames; ++i)
+    const int64_t frames = *session.FrameBudget(kScreenshotFrames);
+    for (int64_t i = 0; i < frames; ++i)
         if (!session.Frame(RunSession::kFrameStep, error, code)) return Fail(error, code);
     // Only the state the run reached is shot: the frames before it need not be drawn.
     target.Bind();
@@ -268,8 +268,9 @@ int RunScreenshot(GameApp& app) {
     const auto& s = renderer.stats();
     const bool printed = session.PrintResults();
     std::fprintf(printed ? stderr : stdout,
-                 "blockstead: wrote %s (%dx%d, %d frames of \"%s\", %d draw calls, %d instances)\n",
-                 o.screenshot.string().c_str(), o.width, o.height, frames, app.StartScene().c_str(),
+                 "blockstead: wrote %s (%dx%d, %lld frames of \"%s\", %d draw calls, %d instances)\n",
+                 o.screenshot.string().c_str(), o.width, o.height, static_cast<long long>(frames),
+                 app.StartScene().c_str(),
                  s.drawCalls, s.instances);
     return kExitOk;
 }

@@ -19,19 +19,26 @@
 namespace App {
 namespace {
 
-// Owns the save store and what lives in its file (the analytics queue), and commits the tick's writes
-// once the tick is over. Members go in reverse order: the queue's statements before the connection.
+// Owns the save store and the analytics queue's store beside it, and commits the tick's writes once the
+// tick is over. Members go in reverse order: the queue's statements before the connection.
 class PrefsModule final : public Engine::WorldModule {
 public:
-    explicit PrefsModule(std::unique_ptr<Engine::SqlitePrefs> prefs)
-        : prefs_(std::move(prefs)), queue_(*prefs_), analytics_(queue_) {}
-    ~PrefsModule() override { prefs_->Commit(); }
-    void EndOfTick() override { prefs_->Commit(); }
+    PrefsModule(std::unique_ptr<Engine::SqlitePrefs> prefs, std::unique_ptr<Engine::SqlitePrefs> queueStore)
+        : prefs_(std::move(prefs)), queueStore_(std::move(queueStore)), queue_(*queueStore_), analytics_(queue_) {}
+    ~PrefsModule() override {
+        prefs_->Commit();
+        queueStore_->Commit();
+    }
+    void EndOfTick() override {
+        prefs_->Commit();
+        queueStore_->Commit();
+    }
     Engine::SqlitePrefs& prefs() { return *prefs_; }
     Engine::Analytics::AnalyticsClient& analytics() { return analytics_; }
 
 private:
     std::unique_ptr<Engine::SqlitePrefs> prefs_;
+    std::unique_ptr<Engine::SqlitePrefs> queueStore_;
     Engine::Analytics::SqliteAnalyticsQueue queue_;
     Engine::Analytics::AnalyticsClient analytics_;
 };
@@ -96,7 +103,9 @@ bool GameApp::Start(const AppOptions& options, std::string& error) {
     if (!CheckLevelScenes(*world_, configs_->scenes(), error)) return false;
 
     std::filesystem::path dataDir = options.dataDir.empty() ? Engine::DefaultDataDir() : options.dataDir;
-    auto module = std::make_unique<PrefsModule>(Engine::SqlitePrefs::Open(Engine::PrefsFile(dataDir)));
+    auto module = std::make_unique<PrefsModule>(
+        Engine::SqlitePrefs::Open(Engine::PrefsFile(dataDir)),
+        Engine::SqlitePrefs::Open(Engine::AnalyticsFile(dataDir), "Analytics queue"));
     prefs_ = &module->prefs();
     analytics_ = &module->analytics();
     world_->AddModule(typeid(PrefsModule), std::move(module));

@@ -24,8 +24,8 @@ int RunHeadless(GameApp& app) {
         std::fprintf(stderr, "blockstead: %s\n", error.c_str());
         return code;
     }
-    const int frames = *session.FrameBudget(kDefaultFrames);
-    for (int i = 0; i < frames; ++i) {
+    const int64_t frames = *session.FrameBudget(kDefaultFrames);
+    for (int64_t i = 0; i < frames; ++i) {
         if (!session.Frame(RunSession::kFrameStep, error, code)) {
             std::fprintf(stderr, "blockstead: %s\n", error.c_str());
             return code;
@@ -34,8 +34,8 @@ int RunHeadless(GameApp& app) {
     app.CommitSaves();
 
     if (!session.PrintResults())
-        std::printf("blockstead: ran scene \"%s\" headless for %d frames (%.2f s of game time)\n",
-                    app.StartScene().c_str(), frames, app.world().time());
+        std::printf("blockstead: ran scene \"%s\" headless for %lld frames (%.2f s of game time)\n",
+                    app.StartScene().c_str(), static_cast<long long>(frames), app.world().time());
     std::fflush(stdout);
     return kExitOk;
 }

@@ -66,7 +66,7 @@ Json PlayerPosition(GameApp& app) {
 
 }  // namespace
 
-Json BuildReport(GameApp& app, const std::vector<Engine::Analytics::AnalyticsEvent>& events, int frames) {
+Json BuildReport(GameApp& app, const std::vector<Engine::Analytics::AnalyticsEvent>& events, int64_t frames) {
     using Game::Scripts::InteractiveObjects::Building;
     Game::Infrastructure::PlayerDataController data(app.prefs(), app.configs().inventory());
     const int level = data.Level();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -13,6 +15,6 @@ class GameApp;
 // resource name, owned tools and the tool in hand, where the player stands, the buildings complete on
 // this level, the analytics events reported during the run, and the open scenes.
 nlohmann::ordered_json BuildReport(GameApp& app, const std::vector<Engine::Analytics::AnalyticsEvent>& events,
-                                   int frames);
+                                   int64_t frames);
 
 }  // namespace App

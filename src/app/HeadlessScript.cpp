@@ -1,5 +1,6 @@
 #include "app/HeadlessScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -26,7 +27,7 @@ bool ParseFloat(std::string_view text, float& out) {
 // Seconds to whole frames; a positive duration lasts at least one frame.
 bool ParseDuration(std::string_view text, int fps, int& frames) {
     float seconds = 0;
-    if (!ParseFloat(text, seconds) || seconds < 0 || seconds > 24 * 3600) return false;
+    if (!ParseFloat(text, seconds) || seconds < 0 || seconds > kMaxCommandSeconds) return false;
     frames = static_cast<int>(std::lround(static_cast<double>(seconds) * fps));
     if (seconds > 0 && frames == 0) frames = 1;
     return true;
@@ -72,14 +73,19 @@ std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, int
         if (verb == "wait") {
             c.kind = ScriptCommand::Kind::Wait;
             if (!ParseDuration(rest, framesPerSecond, c.frames))
-                return fail("wait needs a duration in seconds");
+                return fail("wait needs a duration in seconds, from 0 to 86400");
         } else if (verb == "joystick") {
             c.kind = ScriptCommand::Kind::Joystick;
             auto words = Words(rest);
             float x = 0, y = 0;
             if (words.size() != 3 || !ParseFloat(words[0], x) || !ParseFloat(words[1], y) ||
                 !ParseDuration(words[2], framesPerSecond, c.frames))
-                return fail("joystick needs X Y SECONDS");
+                return fail("joystick needs X Y SECONDS (SECONDS from 0 to 86400)");
+            // Scaled down first, so that a huge direction still has a length to divide by.
+            if (const float largest = std::max(std::fabs(x), std::fabs(y)); largest > 1.f) {
+                x /= largest;
+                y /= largest;
+            }
             c.direction = {x, y};
             if (c.direction.magnitude() > 1.f) c.direction = c.direction.normalized();
         } else if (verb == "tap") {
@@ -114,8 +120,8 @@ int ScriptPlayer::FramesOf(const ScriptCommand& c) {
     }
 }
 
-int ScriptPlayer::TotalFrames() const {
-    int total = 0;
+int64_t ScriptPlayer::TotalFrames() const {
+    int64_t total = 0;
     for (const ScriptCommand& c : commands_) total += FramesOf(c);
     return total;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,11 +37,13 @@ struct ScriptCommand {
 };
 
 // Parses a script, one command a line; '#' starts a comment:
-//   wait SECONDS
+//   wait SECONDS              0 to kMaxCommandSeconds
 //   joystick X Y SECONDS      hold the stick at (X, Y) (clamped to length 1), then let go
 //   tap PATH                  press and release on the UI object at PATH (the rest of the line)
 //   drag FROM -> TO           press on FROM, move to TO over a fifth of a second, release there
 // Returns nullopt with "line N: ..." on the first bad line.
+// One command lasts at most a day of game time; a script may hold any number of them.
+inline constexpr double kMaxCommandSeconds = 24 * 3600;
 std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, int framesPerSecond,
                                                       std::string& error);
 
@@ -58,7 +61,7 @@ public:
     // next Step).
     bool Done() const { return played_ >= TotalFrames(); }
     // Frames the whole script takes.
-    int TotalFrames() const;
+    int64_t TotalFrames() const;
     static int FramesOf(const ScriptCommand& command);
 
 private:
@@ -67,7 +70,7 @@ private:
     std::vector<ScriptCommand> commands_;
     std::size_t index_ = 0;
     int frame_ = 0;   // frames of the current command already played
-    int played_ = 0;  // frames of the whole script already played
+    int64_t played_ = 0;  // frames of the whole script already played
     Engine::Vector2 from_, to_;
 };
 

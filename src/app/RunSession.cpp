@@ -10,6 +10,7 @@
 #include "app/HeadlessReport.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/Json.h"
+#include "engine/prefs/SqlitePrefs.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerEventData.h"
@@ -116,10 +117,11 @@ bool RunSession::Begin(std::string& error, int& code) {
     return true;
 }
 
-std::optional<int> RunSession::FrameBudget(std::optional<int> fallback) const {
+std::optional<int64_t> RunSession::FrameBudget(std::optional<int64_t> fallback) const {
     const AppOptions& o = app_.options();
     if (o.frames) return *o.frames;
-    if (o.seconds) return static_cast<int>(std::lround(*o.seconds * kFramesPerSecond));
+    // The options refuse more than kMaxRunSeconds, so this fits with room to spare.
+    if (o.seconds) return static_cast<int64_t>(std::llround(*o.seconds * kFramesPerSecond));
     if (player_) return player_->TotalFrames();
     return fallback;
 }
@@ -138,6 +140,10 @@ bool RunSession::Frame(float seconds, std::string& error, int& code) {
         return false;
     }
     ++frames_;
+    if (app_.options().saveCounter) {
+        Engine::Prefs& prefs = app_.prefs();
+        prefs.SetInt(kSaveCounterKey, prefs.GetInt(kSaveCounterKey) + 1);
+    }
     if (!app_.Tick(seconds)) {
         error = app_.LoadError();
         code = kExitFailed;

@@ -30,7 +30,7 @@ public:
 
     // Frames the run lasts: --frames, else --seconds at the fixed step, else the script's length,
     // else `fallback` (nullopt: no end, the window runs until closed).
-    std::optional<int> FrameBudget(std::optional<int> fallback) const;
+    std::optional<int64_t> FrameBudget(std::optional<int64_t> fallback) const;
     bool HasScript() const { return player_.has_value(); }
     // Every frame of the script has been fed.
     bool ScriptDone() const { return !player_ || player_->Done(); }
@@ -40,7 +40,7 @@ public:
     bool BeforeFrame(std::string& error);
     // One frame of the game: the scripted input, then the tick. False with a message and the exit code.
     bool Frame(float seconds, std::string& error, int& code);
-    int framesPlayed() const { return frames_; }
+    int64_t framesPlayed() const { return frames_; }
 
     // The report and the UI list, as asked for. Returns whether anything went to stdout, so a mode's
     // one-line summary stays off a report's stdout.
@@ -52,7 +52,7 @@ private:
     std::optional<ScriptPlayer> player_;
     std::vector<Engine::Analytics::AnalyticsEvent> events_;
     Engine::CompositeDisposable subscriptions_;
-    int frames_ = 0;
+    int64_t frames_ = 0;
 };
 
 // One UI object on screen a line: its path (what tap and drag take), then after a tab the scene, its

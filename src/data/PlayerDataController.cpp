@@ -25,7 +25,7 @@ int32_t Saturate(int64_t value) {
 }
 
 // The record stored under `key`, parsed afresh; nullopt when there is none. Unreadable text counts as no
-// record, with a warning, and is left where it is: reads never write.
+// record, with a warning; a copy of it goes under "<key>.bad" first, since the next save overwrites it.
 std::optional<Json> ReadRecord(Engine::Prefs& store, const std::string& key) {
     std::string text = store.GetString(key, "");
     if (text.empty()) return std::nullopt;
@@ -33,7 +33,11 @@ std::optional<Json> ReadRecord(Engine::Prefs& store, const std::string& key) {
     auto parsed = Engine::Json::ParseLimited(text, kMaxRecordBytes, kMaxRecordDepth, &why);
     if (parsed && !parsed->is_object()) why = "not a JSON object";
     if (!parsed || !parsed->is_object()) {
-        Engine::Log::Warning("Saved inventory " + key + " is not readable (" + why + "); it is ignored");
+        const std::string copy = key + ".bad";
+        const bool keep = !store.HasKey(copy);
+        if (keep) store.SetString(copy, text);
+        Engine::Log::Warning("Saved inventory " + key + " is not readable (" + why + "); it is ignored" +
+                             (keep ? " and kept as " + copy : ""));
         return std::nullopt;
     }
     return parsed;
@@ -99,8 +103,9 @@ Engine::Prefs& PlayerDataController::Store() {
     return prefs_ ? *prefs_ : unsaved_;
 }
 
+// A negative purse found in a save reads as none: coins are never shown or spent below zero.
 int32_t PlayerDataController::Money() {
-    return Store().GetInt(kMoneyKey, 0);
+    return std::max(0, Store().GetInt(kMoneyKey, 0));
 }
 int32_t PlayerDataController::Level() {
     return Store().GetInt(kLevelKey, 0);

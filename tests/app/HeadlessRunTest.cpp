@@ -197,6 +197,11 @@ TEST_F(HeadlessRunTest, BadScriptOrCommandLineIsRefusedWithOneUsageCode) {
         {{"--headless", "--data-dir", d, "--script", (dir / "missing.txt").string()},
          "line 1: no UI object at \"Canvas/Nothing Here\""},
         {{"--headless", "--seconds", "1", "--frames", "3"}, "not both"},
+        // Beyond a year of game time, or not a number at all: refused, not run as zero or negative frames.
+        {{"--headless", "--seconds", "4e7"}, "--seconds needs a number of seconds from 0 to 31536000"},
+        {{"--headless", "--seconds", "1e300"}, "from 0 to 31536000"},
+        {{"--headless", "--seconds", "inf"}, "from 0 to 31536000"},
+        {{"--headless", "--seconds", "nan"}, "from 0 to 31536000"},
         {{"--headless", "--frames"}, "--frames needs a value"},
         {{"--headless", "--jump"}, "unknown argument \"--jump\""},
     };

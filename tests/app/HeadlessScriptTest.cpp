@@ -114,3 +114,35 @@ TEST(HeadlessScriptTest, TapOnAMissingObjectStopsWithTheLine) {
     EXPECT_EQ(error, "line 2: no UI object at \"Canvas/Nothing\"");
     EXPECT_TRUE(input.log.empty());
 }
+
+TEST(HeadlessScriptTest, ScriptsLongerThanTwoBillionFramesAreCountedInSixtyFourBits) {
+    // 500 days of waiting: 2.6e9 frames, which used to sum to a negative int.
+    std::string text;
+    for (int i = 0; i < 500; ++i) text += "wait 86400\n";
+    ScriptPlayer player(Parse(text));
+    EXPECT_EQ(player.TotalFrames(), int64_t{500} * 86400 * 60);
+    EXPECT_FALSE(player.Done());
+}
+
+TEST(HeadlessScriptTest, DurationsBeyondADayOrNotFiniteAreRefusedWithTheLimit) {
+    for (const char* text : {"wait 86401", "wait 1e300", "wait inf", "wait -inf", "joystick 1 0 1e39"}) {
+        std::string error;
+        EXPECT_FALSE(App::ParseScript(text, 60, error)) << text;
+        EXPECT_NE(error.find("0 to 86400"), std::string::npos) << text << " gave: " << error;
+    }
+    EXPECT_EQ(Parse("wait 86400")[0].frames, 86400 * 60);
+}
+
+TEST(HeadlessScriptTest, AHugeStickDirectionIsClampedToLengthOneNotDropped) {
+    const std::pair<const char*, Engine::Vector2> cases[] = {
+        {"joystick 3e38 3e38 1", {0.70710677f, 0.70710677f}},
+        {"joystick -3e38 0 1", {-1, 0}},
+        {"joystick 0.5 0 1", {0.5f, 0}},
+    };
+    for (const auto& [text, expected] : cases) {
+        auto commands = Parse(text);
+        ASSERT_EQ(commands.size(), 1u) << text;
+        EXPECT_NEAR(commands[0].direction.x, expected.x, 1e-5f) << text;
+        EXPECT_NEAR(commands[0].direction.y, expected.y, 1e-5f) << text;
+    }
+}

@@ -71,7 +71,9 @@ TEST_F(PlayerDataControllerTest, IncrementMoneyWritesAnySignAndAlwaysAnnounces) 
     EXPECT_EQ(moneyEvents, 1);
     EXPECT_TRUE(prefs.HasKey("Money"));
     data.IncrementMoney(-4);
-    EXPECT_EQ(data.Money(), -4);
+    EXPECT_EQ(prefs.GetInt("Money"), -4);
+    // A negative purse is never shown: it reads as none.
+    EXPECT_EQ(data.Money(), 0);
     // The sum saturates instead of wrapping round.
     prefs.SetInt("Money", std::numeric_limits<int32_t>::max() - 1);
     data.IncrementMoney(10);
@@ -186,6 +188,9 @@ TEST_F(PlayerDataControllerTest, UnreadableRecordReadsAsNone) {
         EXPECT_TRUE(log.Contains("Items are empty, creating of default collection"));
         EXPECT_EQ(prefs.GetString("InventoryData0"), text);
     }
+    // The first unreadable record is kept aside before any save can overwrite it; later ones are only
+    // reported.
+    EXPECT_EQ(prefs.GetString("InventoryData0.bad"), texts[0]);
 }
 
 TEST_F(PlayerDataControllerTest, DefaultItemsAreThreeOfTheFirstWood) {

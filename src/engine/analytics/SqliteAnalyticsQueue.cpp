@@ -60,9 +60,11 @@ SqliteAnalyticsQueue::~SqliteAnalyticsQueue() = default;
 bool SqliteAnalyticsQueue::Step(sqlite3_stmt* statement, const char* what) {
     const int rc = sqlite3_step(statement);
     const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
-    if (!ok)
+    if (!ok && !failing_)
         Engine::Log::Warning(std::string("analytics queue: ") + what +
-                             " failed: " + sqlite3_errmsg(prefs_->Connection()));
+                             " failed: " + sqlite3_errmsg(prefs_->Connection()) +
+                             " (further failures are not reported until it works again)");
+    failing_ = !ok;
     return ok;
 }
 

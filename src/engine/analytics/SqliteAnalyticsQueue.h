@@ -5,8 +5,9 @@
 
 namespace Engine::Analytics {
 
-// The queue as a table in the preferences store's own file, written through the store's connection so
-// queued events are committed with the tick's other writes:
+// The queue as a table in a store's file, written through the store's connection so queued events are
+// committed with the tick's other writes. The game gives it a store of its own (AnalyticsFile()), so
+// that damage to the queue's pages never costs a player progress:
 // analytics_queue(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, params TEXT NOT NULL).
 // Must be destroyed before the store it was made from.
 class SqliteAnalyticsQueue final : public IAnalyticsQueue {
@@ -27,6 +28,8 @@ public:
 
 private:
     bool Step(sqlite3_stmt* statement, const char* what);
+
+    bool failing_ = false;  // one warning for a run of failures (a full disk fails every event)
 
     Engine::SqlitePrefs* prefs_;
     Engine::SqlitePrefs::StatementHandle insert_;

@@ -33,6 +33,16 @@ bool Assets::ReadText(const std::filesystem::path& relative, std::string& out, s
             return false;
         }
     std::filesystem::path full = root_ / relative;
+    std::error_code ec;
+    const auto status = std::filesystem::status(full, ec);
+    if (std::filesystem::is_directory(status)) {
+        error = full.string() + " is a folder, not a file";
+        return false;
+    }
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        error = full.string() + " is not a regular file";
+        return false;
+    }
     std::ifstream in(full, std::ios::binary);
     if (!in) {
         error = "cannot open " + full.string();
@@ -40,6 +50,10 @@ bool Assets::ReadText(const std::filesystem::path& relative, std::string& out, s
     }
     std::ostringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot read " + full.string();
+        return false;
+    }
     out = ss.str();
     return true;
 }

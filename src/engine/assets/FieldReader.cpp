@@ -113,7 +113,12 @@ void FieldReader::VisitEnum(std::string_view name, int& v, const EnumInfo* info)
     const JsonValue* j = Get(name);
     if (!j) return;
     if (j->is_number_integer()) {
-        v = j->get<int>();
+        const auto number = Json::GetInt32(*j);
+        // With the values known, a number must be one of them; without, at least an int.
+        if (number && (!info || info->values.empty() || info->NameOf(*number)))
+            v = *number;
+        else
+            ctx_.Fail(At(name), "unknown value " + j->dump());
     } else if (j->is_string() && info) {
         if (const int* value = info->ValueOf(j->get<std::string>()))
             v = *value;

@@ -31,6 +31,9 @@ struct ReadContext {
     };
     std::vector<PendingRef> refs;
     std::string error;
+    // Objects built so far by this read, against the cap that keeps templates copying templates from
+    // growing without bound.
+    std::size_t objects = 0;
 
     bool Fail(const std::string& where, const std::string& message) {
         if (error.empty()) error = where + ": " + message;

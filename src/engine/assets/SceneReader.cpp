@@ -139,6 +139,11 @@ GameObject* BuildObject(const JsonValue& j, Scene& scene, Transform* parent, con
             if (!n->is_string()) return ctx.Fail(where + ".name", "expected a string"), nullptr;
             name = n->get<std::string>();
         }
+        if (++ctx.objects > SceneReader::kMaxObjects) {
+            ctx.Fail(where, "builds more than " + std::to_string(SceneReader::kMaxObjects) +
+                                " objects (do templates copy each other over and over?)");
+            return nullptr;
+        }
         object = &scene.CreateDormantObject(std::move(name), parent);
     }
     GameObject* root = contextRoot ? *contextRoot : object;
@@ -182,6 +187,8 @@ bool SceneReader::ReadScene(const JsonValue& root, const std::string& file, std:
         if (!BuildObject(objects[i], *scene_, nullptr, file + ":$.objects[" + std::to_string(i) + "]", ctx,
                          PathContext(nullptr), 0)) {
             error = ctx.error;
+            // The copy that went over the cap sits deep in some template: say which scene asked for it.
+            if (ctx.objects > kMaxObjects && !error.starts_with(file + ":")) error = file + ": " + error;
             return false;
         }
     }

@@ -19,6 +19,10 @@ class Transform;
 // whatever was half built is discarded.
 class SceneReader {
 public:
+    // The most objects one scene file (with every template copy it makes) or one template copy may
+    // build: a few times the biggest level, far below what a phone's memory holds.
+    static constexpr std::size_t kMaxObjects = 200000;
+
     // `assets` loads the templates the JSON names; without it, naming one is an error.
     SceneReader(Assets* assets, Scene& scene) : assets_(assets), scene_(&scene) {}
 

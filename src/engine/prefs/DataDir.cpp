@@ -51,4 +51,8 @@ fs::path PrefsFile(const fs::path& dataDir) {
     return dataDir / "prefs.db";
 }
 
+fs::path AnalyticsFile(const fs::path& dataDir) {
+    return dataDir / "analytics.db";
+}
+
 }  // namespace Engine

@@ -11,4 +11,7 @@ std::filesystem::path DefaultDataDir();
 // Where the preferences store lives inside a data folder.
 std::filesystem::path PrefsFile(const std::filesystem::path& dataDir);
 
+// Where the analytics queue lives: a file of its own, so that damage to it can never cost progress.
+std::filesystem::path AnalyticsFile(const std::filesystem::path& dataDir);
+
 }  // namespace Engine

@@ -1,5 +1,7 @@
 #include "engine/prefs/MemoryPrefs.h"
 
+#include "engine/prefs/SavedValue.h"
+
 namespace Engine {
 
 bool MemoryPrefs::HasKey(const std::string& key) {
@@ -9,8 +11,9 @@ bool MemoryPrefs::HasKey(const std::string& key) {
 int32_t MemoryPrefs::GetInt(const std::string& key, int32_t defaultValue) {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
-    const int32_t* value = std::get_if<int32_t>(&it->second);
-    return value ? *value : defaultValue;
+    if (const int32_t* value = std::get_if<int32_t>(&it->second)) return *value;
+    // As the file-backed store reads it: an integer in text form is that integer.
+    return ReadIntFrom(std::string_view(std::get<std::string>(it->second))).value.value_or(defaultValue);
 }
 
 void MemoryPrefs::SetInt(const std::string& key, int32_t value) {

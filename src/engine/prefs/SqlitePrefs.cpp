@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <chrono>
 #include <climits>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/SavedValue.h"
 
 namespace Engine {
 namespace {
@@ -169,13 +172,88 @@ OpenAttempt Examine(const fs::path& file, bool& inspectWhenOpen) {
     return inspected;
 }
 
-OpenAttempt TryOpen(const fs::path& file) {
+constexpr const char* kProbeKey = "blockstead.open-check";
+
+// Whether a failed trial write means the file is at fault (its schema has something we cannot run) or
+// only that this place cannot be written now.
+OpenFault ClassifyWriteError(int code) {
+    switch (code & 0xff) {
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR:
+        case SQLITE_PERM:
+        case SQLITE_FULL:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_INTERRUPT:
+            return OpenFault::Unavailable;
+        default:
+            return OpenFault::Damaged;
+    }
+}
+
+int Prepare(sqlite3* db, const char* sql, SqlitePrefs::StatementHandle& out) {
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    out.reset(raw);
+    return rc;
+}
+
+int PrepareAll(sqlite3* db, SqlitePrefs::Statements& s) {
+    const std::pair<const char*, SqlitePrefs::StatementHandle*> all[] = {
+        {"SELECT value FROM kv WHERE key = ?1", &s.select},
+        {"INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+         &s.upsert},
+        {"DELETE FROM kv WHERE key = ?1", &s.remove},
+        {"DELETE FROM kv", &s.removeAll},
+        {"BEGIN IMMEDIATE", &s.begin},
+        {"COMMIT", &s.commit},
+        {"ROLLBACK", &s.rollback},
+    };
+    for (const auto& [sql, handle] : all)
+        if (const int rc = Prepare(db, sql, *handle); rc != SQLITE_OK) return rc;
+    return SQLITE_OK;
+}
+
+int StepOnce(sqlite3_stmt* statement) {
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    return rc == SQLITE_ROW ? SQLITE_DONE : rc;
+}
+
+// A real write transaction through the statements the store will run: a file that opens but cannot be
+// written (its -wal or -shm cannot be written, a trigger that fails) shows it here, not on every tick.
+OpenAttempt ProveWritable(sqlite3* db, SqlitePrefs::Statements& s) {
+    auto failed = [db](int rc) {
+        OpenAttempt out{nullptr, ClassifyWriteError(rc), "a trial write failed: " + ErrorText(db, rc), rc};
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return out;
+    };
+    int rc = StepOnce(s.begin.get());
+    if (rc != SQLITE_DONE) return failed(rc);
+    sqlite3_bind_text(s.upsert.get(), 1, kProbeKey, -1, SQLITE_STATIC);
+    sqlite3_bind_int(s.upsert.get(), 2, 1);
+    if ((rc = StepOnce(s.upsert.get())) != SQLITE_DONE) return failed(rc);
+    sqlite3_bind_text(s.remove.get(), 1, kProbeKey, -1, SQLITE_STATIC);
+    if ((rc = StepOnce(s.remove.get())) != SQLITE_DONE) return failed(rc);
+    if ((rc = StepOnce(s.commit.get())) != SQLITE_DONE) return failed(rc);
+    return {};
+}
+
+struct Opened {
+    OpenAttempt attempt;
+    SqlitePrefs::Statements statements;
+};
+
+Opened TryOpen(const fs::path& file) {
     const std::string name = file.string();
     const bool inMemory = name == ":memory:";
     bool inspectWhenOpen = false;
     if (!inMemory) {
         OpenAttempt examined = Examine(file, inspectWhenOpen);
-        if (examined.fault != OpenFault::None) return examined;
+        if (examined.fault != OpenFault::None) return {std::move(examined), {}};
     }
 
     int rc = SQLITE_OK;
@@ -186,30 +264,117 @@ OpenAttempt TryOpen(const fs::path& file) {
         OpenAttempt failed = Failed(raw, rc);
         // A missing or unwritable folder is not the file's fault.
         if (!fs::exists(file, ec)) failed.fault = OpenFault::Unavailable;
-        return failed;
+        return {std::move(failed), {}};
     }
     if (!inMemory && sqlite3_db_readonly(raw, "main") == 1) {
-        return OpenAttempt{nullptr, OpenFault::Unavailable, "the file is read-only"};
+        return {OpenAttempt{nullptr, OpenFault::Unavailable, "the file is read-only"}, {}};
     }
     if (inspectWhenOpen) {
         OpenAttempt inspected = Inspect(raw);
-        if (inspected.fault != OpenFault::None) return inspected;
+        if (inspected.fault != OpenFault::None) return {std::move(inspected), {}};
     }
 
     std::string journalMode;
     rc = RunPragma(raw, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt*, const char* t) { journalMode = t; });
-    if (rc != SQLITE_OK) return Failed(raw, rc);
+    if (rc != SQLITE_OK) return {Failed(raw, rc), {}};
     if (!inMemory && journalMode != "wal") {
-        return OpenAttempt{nullptr, OpenFault::Unavailable,
-                           "cannot switch it to WAL mode (" + journalMode + ")"};
+        return {OpenAttempt{nullptr, OpenFault::Unavailable, "cannot switch it to WAL mode (" + journalMode + ")"},
+                {}};
     }
     rc = RunPragma(raw, "PRAGMA synchronous=FULL", [](sqlite3_stmt*, const char*) {});
-    if (rc != SQLITE_OK) return Failed(raw, rc);
+    if (rc != SQLITE_OK) return {Failed(raw, rc), {}};
     rc =
         sqlite3_exec(raw, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
                      nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return Failed(raw, rc);
-    return OpenAttempt{std::move(db), OpenFault::None, {}};
+    if (rc != SQLITE_OK) {
+        OpenAttempt failed = Failed(raw, rc);
+        failed.fault = ClassifyWriteError(rc);
+        return {std::move(failed), {}};
+    }
+    Opened out;
+    // A statement that cannot be prepared on this schema (a trigger naming a table that is gone) is the
+    // file's fault like any other damage.
+    rc = PrepareAll(raw, out.statements);
+    if (rc != SQLITE_OK) {
+        OpenAttempt failed = Failed(raw, rc);
+        failed.detail = "its schema does not accept our statements: " + failed.detail;
+        return {std::move(failed), {}};
+    }
+    out.attempt = ProveWritable(raw, out.statements);
+    if (out.attempt.fault != OpenFault::None) return {std::move(out.attempt), {}};
+    out.attempt.db = std::move(db);
+    return out;
+}
+
+// What a carry-over of readable values from a damaged or unusable file gave.
+struct Salvage {
+    int saved = 0;
+    int total = -1;  // rows the file says it holds; -1 when it cannot tell
+};
+
+// Copies every key of `source`'s kv table that still reads cleanly into `target`'s (empty) kv table,
+// reading the file only. A damaged page stops a scan from the front, so the keys past it are read by a
+// second scan from the back.
+Salvage CarryReadableValues(const fs::path& source, sqlite3* target) {
+    Salvage out;
+    std::error_code ec;
+    if (!fs::is_regular_file(source, ec)) return out;
+    int rc = SQLITE_OK;
+    SqlitePrefs::ConnectionHandle db = OpenConnection(source.string(), SQLITE_OPEN_READONLY, rc);
+    if (rc != SQLITE_OK) return out;
+    std::string kvType;
+    if (RunPragma(db.get(), "SELECT type FROM sqlite_master WHERE name = 'kv'",
+                  [&](sqlite3_stmt*, const char* t) { kvType = t; }) != SQLITE_OK ||
+        kvType != "table")
+        return out;
+    RunPragma(db.get(), "SELECT count(*) FROM kv",
+              [&](sqlite3_stmt* s, const char*) { out.total = sqlite3_column_int(s, 0); });
+
+    SqlitePrefs::StatementHandle insert;
+    if (Prepare(target, "INSERT OR IGNORE INTO kv(key, value) VALUES(?1, ?2)", insert) != SQLITE_OK) return out;
+    sqlite3_exec(target, "BEGIN", nullptr, nullptr, nullptr);
+    std::string lastForward;
+    bool anyForward = false;
+    auto scan = [&](const char* sql, bool forward) {
+        SqlitePrefs::StatementHandle select;
+        if (Prepare(db.get(), sql, select) != SQLITE_OK) return;
+        if (!forward && anyForward)
+            sqlite3_bind_text(select.get(), 1, lastForward.data(), static_cast<int>(lastForward.size()),
+                              SQLITE_TRANSIENT);
+        while (sqlite3_step(select.get()) == SQLITE_ROW) {
+            if (sqlite3_column_type(select.get(), 0) != SQLITE_TEXT) continue;
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
+            const int bytes = sqlite3_column_bytes(select.get(), 0);
+            if (!key) continue;
+            if (forward) {
+                lastForward.assign(key, static_cast<std::size_t>(bytes));
+                anyForward = true;
+            }
+            sqlite3_bind_text(insert.get(), 1, key, bytes, SQLITE_TRANSIENT);
+            sqlite3_bind_value(insert.get(), 2, sqlite3_column_value(select.get(), 1));
+            if (sqlite3_step(insert.get()) == SQLITE_DONE && sqlite3_changes(target) > 0) ++out.saved;
+            sqlite3_reset(insert.get());
+            sqlite3_clear_bindings(insert.get());
+        }
+    };
+    scan("SELECT key, value FROM kv ORDER BY key", true);
+    scan("SELECT key, value FROM kv WHERE ?1 IS NULL OR key > ?1 ORDER BY key DESC", false);
+    if (sqlite3_exec(target, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(target, "ROLLBACK", nullptr, nullptr, nullptr);
+        out.saved = 0;
+    }
+    return out;
+}
+
+std::string DescribeSalvage(const Salvage& salvage) {
+    std::string text = std::to_string(salvage.saved) + (salvage.saved == 1 ? " saved value" : " saved values");
+    if (salvage.total >= 0) {
+        const int lost = std::max(0, salvage.total - salvage.saved);
+        text += " carried over, " + std::to_string(lost) + " lost";
+    } else {
+        text += " carried over; any others could not be read";
+    }
+    return text;
 }
 
 std::string Timestamp() {
@@ -285,156 +450,286 @@ void SqlitePrefs::StatementFinalizer::operator()(sqlite3_stmt* statement) const 
     sqlite3_finalize(statement);
 }
 
-std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const fs::path& requested) {
+std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const fs::path& requested, const std::string& label) {
     std::error_code ec;
     // An absolute name can never be taken for an SQLite URI ("file:...") or the in-memory name.
     fs::path file = fs::absolute(requested, ec);
     if (ec) file = requested;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
-    OpenAttempt attempt = TryOpen(file);
-    if (attempt.fault == OpenFault::Damaged) {
+    Opened opened = TryOpen(file);
+    if (opened.attempt.fault == OpenFault::Damaged) {
         std::string moveError;
         const fs::path aside = MoveAside(file, moveError);
         if (aside.empty()) {
-            attempt.detail += "; could not move it aside (" + moveError + ")";
-            attempt.fault = OpenFault::Unavailable;
+            opened.attempt.detail += "; could not move it aside (" + moveError + ")";
+            opened.attempt.fault = OpenFault::Unavailable;
         } else {
-            Log::Warning("Preferences file " + file.string() + " is damaged (" + attempt.detail +
-                         "); kept it as " + aside.string() + " and started with empty preferences");
-            attempt = TryOpen(file);
+            const std::string detail = opened.attempt.detail;
+            opened = TryOpen(file);
+            if (opened.attempt.fault == OpenFault::None) {
+                const Salvage salvage = CarryReadableValues(aside, opened.attempt.db.get());
+                Log::Warning(label + " file " + file.string() + " is damaged (" + detail + "); kept it as " +
+                             aside.string() + " and started a fresh store: " + DescribeSalvage(salvage));
+                return std::make_unique<SqlitePrefs>(PassKey{}, std::move(opened.attempt.db),
+                                                     std::move(opened.statements), file, true, label);
+            }
+            opened.attempt.detail = detail + "; kept it as " + aside.string() +
+                                    ", but a fresh file cannot be used either (" + opened.attempt.detail + ")";
         }
     }
-    if (attempt.fault == OpenFault::None) {
-        return std::make_unique<SqlitePrefs>(PassKey{}, std::move(attempt.db), file, true);
+    if (opened.attempt.fault == OpenFault::None) {
+        return std::make_unique<SqlitePrefs>(PassKey{}, std::move(opened.attempt.db), std::move(opened.statements),
+                                             file, true, label);
     }
 
-    Log::Warning("Preferences file " + file.string() + " cannot be used (" + attempt.detail +
-                 "); preferences of this run are kept in memory only and will not be saved");
-    OpenAttempt memory = TryOpen(":memory:");
-    if (memory.fault != OpenFault::None) {
+    Opened memory = TryOpen(":memory:");
+    if (memory.attempt.fault != OpenFault::None) {
         // Only an out-of-memory SQLite ends here; there is nothing sensible left to run on.
-        throw std::runtime_error("cannot open an in-memory preferences store: " + memory.detail);
+        throw std::runtime_error("cannot open an in-memory preferences store: " + memory.attempt.detail);
     }
-    return std::make_unique<SqlitePrefs>(PassKey{}, std::move(memory.db), file, false);
+    // The file may still read fine (only writing fails): play on with what it holds.
+    const Salvage salvage = CarryReadableValues(file, memory.attempt.db.get());
+    std::string warning = label + " file " + file.string() + " cannot be used (" + opened.attempt.detail +
+                          "); this run is kept in memory only and will not be saved";
+    if (salvage.saved > 0) warning += " (" + DescribeSalvage(salvage) + " from the file)";
+    Log::Warning(warning);
+    return std::make_unique<SqlitePrefs>(PassKey{}, std::move(memory.attempt.db), std::move(memory.statements),
+                                         file, false, label);
 }
 
-SqlitePrefs::SqlitePrefs(PassKey, ConnectionHandle db, fs::path file, bool persistent)
-    : db_(std::move(db)), file_(std::move(file)), persistent_(persistent) {
-    PrepareStatements();
-}
+SqlitePrefs::SqlitePrefs(PassKey, ConnectionHandle db, Statements statements, fs::path file, bool persistent,
+                         std::string label)
+    : db_(std::move(db)),
+      s_(std::move(statements)),
+      file_(std::move(file)),
+      persistent_(persistent),
+      label_(std::move(label)) {}
 
 SqlitePrefs::~SqlitePrefs() {
     Commit();
 }
 
-void SqlitePrefs::PrepareStatements() {
-    auto prepare = [this](const char* sql) {
-        sqlite3_stmt* raw = nullptr;
-        const int rc = sqlite3_prepare_v3(db_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
-        if (rc != SQLITE_OK) throw std::runtime_error("preferences store: " + ErrorText(db_.get(), rc));
-        return StatementHandle(raw);
-    };
-    select_ = prepare("SELECT value FROM kv WHERE key = ?1");
-    upsert_ = prepare(
-        "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    delete_ = prepare("DELETE FROM kv WHERE key = ?1");
-    deleteAll_ = prepare("DELETE FROM kv");
-    begin_ = prepare("BEGIN IMMEDIATE");
-    commit_ = prepare("COMMIT");
+void SqlitePrefs::NoteFailure(const std::string& what) {
+    // A full disk fails every tick: one warning until saving works again.
+    if (failing_) return;
+    failing_ = true;
+    Log::Warning(label_ + " " + what + " failed in " + file_.string() +
+                 "; the game keeps the unsaved values and tries again on the next ticks");
 }
 
 bool SqlitePrefs::Run(sqlite3_stmt* statement, const char* what) {
     ResetOnExit reset{statement};
     const int rc = sqlite3_step(statement);
     if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
-    Log::Warning(std::string("Preferences ") + what + " failed in " + file_.string() + ": " +
-                 ErrorText(db_.get(), rc));
+    NoteFailure(std::string(what) + " (" + ErrorText(db_.get(), rc) + ")");
     return false;
 }
 
-void SqlitePrefs::BeginWrite() {
-    if (sqlite3_get_autocommit(db_.get())) Run(begin_.get(), "begin");
+bool SqlitePrefs::BeginWrite() {
+    if (!sqlite3_get_autocommit(db_.get())) return true;
+    return Run(s_.begin.get(), "begin");
+}
+
+bool SqlitePrefs::Replay() {
+    if (!sqlite3_get_autocommit(db_.get())) Run(s_.rollback.get(), "rollback");
+    if (!Run(s_.begin.get(), "begin")) return false;
+    bool ok = !pendingDeleteAll_ || Run(s_.removeAll.get(), "delete of all keys");
+    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) ok = RunWrite(it->first, it->second);
+    if (!ok) {
+        if (!sqlite3_get_autocommit(db_.get())) Run(s_.rollback.get(), "rollback");
+        return false;
+    }
+    replay_ = false;
+    return true;
 }
 
 void SqlitePrefs::Commit() {
+    if (replay_ && !Replay()) return;
     if (sqlite3_get_autocommit(db_.get())) return;
-    // When the commit fails and SQLite keeps the transaction open (busy), the next Commit() tries again.
-    Run(commit_.get(), "commit");
+    if (Run(s_.commit.get(), "commit")) {
+        pending_.clear();
+        pendingDeleteAll_ = false;
+        if (failing_) {
+            failing_ = false;
+            Log::Info(label_ + ": saving works again in " + file_.string());
+        }
+        return;
+    }
+    // Whatever SQLite kept of the failed transaction, start the next attempt from what we keep.
+    if (!sqlite3_get_autocommit(db_.get())) Run(s_.rollback.get(), "rollback");
+    replay_ = !pending_.empty() || pendingDeleteAll_;
 }
 
-bool SqlitePrefs::SelectRow(const std::string& key) {
-    sqlite3_stmt* s = select_.get();
+SqlitePrefs::Value SqlitePrefs::Lookup(const std::string& key) {
+    if (auto it = pending_.find(key); it != pending_.end()) return it->second;
+    Value out;
+    if (pendingDeleteAll_) return out;
+    sqlite3_stmt* s = s_.select.get();
+    ResetOnExit reset{s};
     BindKey(s, key);
     const int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE)
-        Log::Warning("Preferences read of " + key + " failed: " + ErrorText(db_.get(), rc));
-    return false;
+    if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE) Log::Warning(label_ + " read of " + key + " failed: " + ErrorText(db_.get(), rc));
+        return out;
+    }
+    switch (sqlite3_column_type(s, 0)) {
+        case SQLITE_INTEGER:
+            out.kind = Value::Kind::Integer;
+            out.integer = sqlite3_column_int64(s, 0);
+            break;
+        case SQLITE_FLOAT:
+            out.kind = Value::Kind::Real;
+            out.real = sqlite3_column_double(s, 0);
+            break;
+        case SQLITE_TEXT:
+        case SQLITE_BLOB: {
+            out.kind = sqlite3_column_type(s, 0) == SQLITE_TEXT ? Value::Kind::Text : Value::Kind::Blob;
+            const void* data =
+                out.kind == Value::Kind::Text ? static_cast<const void*>(sqlite3_column_text(s, 0)) : sqlite3_column_blob(s, 0);
+            const int bytes = sqlite3_column_bytes(s, 0);
+            if (data && bytes > 0) out.bytes.assign(static_cast<const char*>(data), static_cast<std::size_t>(bytes));
+            break;
+        }
+        default:
+            out.kind = Value::Kind::Null;
+            break;
+    }
+    return out;
+}
+
+bool SqlitePrefs::RunWrite(const std::string& key, const Value& value) {
+    if (value.kind == Value::Kind::Deleted) {
+        BindKey(s_.remove.get(), key);
+        return Run(s_.remove.get(), "delete");
+    }
+    sqlite3_stmt* s = s_.upsert.get();
+    switch (value.kind) {
+        case Value::Kind::Integer:
+            sqlite3_bind_int64(s, 2, value.integer);
+            break;
+        case Value::Kind::Real:
+            sqlite3_bind_double(s, 2, value.real);
+            break;
+        case Value::Kind::Text:
+            sqlite3_bind_text(s, 2, value.bytes.data(), static_cast<int>(value.bytes.size()), SQLITE_STATIC);
+            break;
+        case Value::Kind::Blob:
+            sqlite3_bind_blob(s, 2, value.bytes.data(), static_cast<int>(value.bytes.size()), SQLITE_STATIC);
+            break;
+        default:
+            sqlite3_bind_null(s, 2);
+            break;
+    }
+    BindKey(s, key);
+    return Run(s, "write");
+}
+
+void SqlitePrefs::Write(const std::string& key, Value value) {
+    auto& kept = pending_[key];
+    kept = std::move(value);
+    // After a lost transaction the next Commit() writes everything kept again.
+    if (replay_) return;
+    if (!BeginWrite() || !RunWrite(key, kept)) replay_ = true;
+}
+
+void SqlitePrefs::KeepUnreadable(const std::string& key, const Value& value, const std::string& readAs) {
+    if (!reported_.insert(key).second) return;
+    std::string shown;
+    switch (value.kind) {
+        case Value::Kind::Integer:
+            shown = std::to_string(value.integer);
+            break;
+        case Value::Kind::Real: {
+            char buffer[40];
+            std::snprintf(buffer, sizeof buffer, "%.17g", value.real);
+            shown = buffer;
+            break;
+        }
+        case Value::Kind::Text:
+            shown = QuoteForLog(value.bytes);
+            break;
+        default:
+            shown = "a blob of " + std::to_string(value.bytes.size()) + " bytes";
+            break;
+    }
+    std::string warning = label_ + " value " + key + " = " + shown + " is not " + readAs;
+    const std::string copy = key + ".bad";
+    const bool isCopy = key.size() > 4 && key.ends_with(".bad");
+    if (!isCopy && Lookup(copy).kind == Value::Kind::Deleted) {
+        Write(copy, value);
+        warning += "; the original is kept as " + copy;
+    } else if (!isCopy) {
+        warning += "; an earlier copy is already kept as " + copy;
+    }
+    Log::Warning(warning);
 }
 
 bool SqlitePrefs::HasKey(const std::string& key) {
-    ResetOnExit reset{select_.get()};
-    return SelectRow(key);
+    return Lookup(key).kind != Value::Kind::Deleted;
 }
 
 int32_t SqlitePrefs::GetInt(const std::string& key, int32_t defaultValue) {
-    sqlite3_stmt* s = select_.get();
-    ResetOnExit reset{s};
-    if (!SelectRow(key)) return defaultValue;
-    if (sqlite3_column_type(s, 0) != SQLITE_INTEGER) return defaultValue;
-    const sqlite3_int64 value = sqlite3_column_int64(s, 0);
-    // Only we write this file; a 64-bit value did not come from SetInt and is not truncated into one.
-    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) {
-        return defaultValue;
+    const Value value = Lookup(key);
+    IntReading reading;
+    switch (value.kind) {
+        case Value::Kind::Deleted:
+        case Value::Kind::Null:
+            return defaultValue;
+        case Value::Kind::Integer:
+            reading = ReadIntFrom(value.integer);
+            break;
+        case Value::Kind::Real:
+            reading = ReadIntFrom(value.real);
+            break;
+        case Value::Kind::Text:
+            reading = ReadIntFrom(std::string_view(value.bytes));
+            break;
+        case Value::Kind::Blob:
+            break;
     }
-    return static_cast<int32_t>(value);
+    if (reading.value && reading.exact) return *reading.value;
+    const int32_t result = reading.value.value_or(defaultValue);
+    KeepUnreadable(key, value, "a 32-bit integer; read as " + std::to_string(result));
+    return result;
 }
 
 std::string SqlitePrefs::GetString(const std::string& key, const std::string& defaultValue) {
-    sqlite3_stmt* s = select_.get();
-    ResetOnExit reset{s};
-    if (!SelectRow(key)) return defaultValue;
-    if (sqlite3_column_type(s, 0) != SQLITE_TEXT) return defaultValue;
-    const unsigned char* text = sqlite3_column_text(s, 0);
-    const int bytes = sqlite3_column_bytes(s, 0);
-    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes))
-                : std::string();
-}
-
-void SqlitePrefs::RunUpsert(const std::string& key) {
-    BindKey(upsert_.get(), key);
-    Run(upsert_.get(), "write");
+    Value value = Lookup(key);
+    if (value.kind == Value::Kind::Text) return std::move(value.bytes);
+    if (value.kind == Value::Kind::Deleted || value.kind == Value::Kind::Null) return defaultValue;
+    KeepUnreadable(key, value, "text; read as the default");
+    return defaultValue;
 }
 
 void SqlitePrefs::SetInt(const std::string& key, int32_t value) {
-    BeginWrite();
-    sqlite3_bind_int64(upsert_.get(), 2, value);
-    RunUpsert(key);
+    Value v;
+    v.kind = Value::Kind::Integer;
+    v.integer = value;
+    Write(key, std::move(v));
 }
 
 void SqlitePrefs::SetString(const std::string& key, const std::string& value) {
-    if (value.size() > static_cast<std::size_t>(INT_MAX) ||
-        sqlite3_bind_text(upsert_.get(), 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC) !=
-            SQLITE_OK) {
-        sqlite3_clear_bindings(upsert_.get());
-        Log::Warning("Preferences value " + key + " is too long to save (" + std::to_string(value.size()) +
+    if (value.size() > static_cast<std::size_t>(INT_MAX)) {
+        Log::Warning(label_ + " value " + key + " is too long to save (" + std::to_string(value.size()) +
                      " bytes)");
         return;
     }
-    BeginWrite();
-    RunUpsert(key);
+    Value v;
+    v.kind = Value::Kind::Text;
+    v.bytes = value;
+    Write(key, std::move(v));
 }
 
 void SqlitePrefs::DeleteKey(const std::string& key) {
-    BeginWrite();
-    BindKey(delete_.get(), key);
-    Run(delete_.get(), "delete");
+    Write(key, Value{});
 }
 
 void SqlitePrefs::DeleteAll() {
-    BeginWrite();
-    Run(deleteAll_.get(), "delete of all keys");
+    pending_.clear();
+    pendingDeleteAll_ = true;
+    if (replay_) return;
+    if (!BeginWrite() || !Run(s_.removeAll.get(), "delete of all keys")) replay_ = true;
 }
 
 }  // namespace Engine

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/prefs/Prefs.h"
@@ -14,6 +17,8 @@ namespace Engine {
 // Prefs kept in one SQLite file: one connection, WAL, synchronous=FULL, one row per key in
 // kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID. Writes between two Commit() calls form one
 // transaction, so a crash loses at most the tick in progress and never leaves half of it behind.
+// Until a commit succeeds the tick's writes are also kept in memory: when the device refuses them (a full
+// disk) reads still see them, and every later Commit() tries to write them again.
 class SqlitePrefs final : public Prefs {
     struct PassKey {
         explicit PassKey() = default;
@@ -29,14 +34,24 @@ public:
     using ConnectionHandle = std::unique_ptr<sqlite3, ConnectionCloser>;
     using StatementHandle = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-    // Opens or creates the store at `file` (its folder is created when missing). A damaged or unreadable
-    // file is reported with a warning, moved aside together with its -wal and -shm files (never deleted),
-    // and an empty store starts in its place. When no file can be used at all (the disk is read-only,
-    // another process holds it), the store lives in memory for this run, with a warning. Never null.
-    static std::unique_ptr<SqlitePrefs> Open(const std::filesystem::path& file);
+    // The statements the store runs, prepared (and tried) when the file is opened.
+    struct Statements {
+        StatementHandle select, upsert, remove, removeAll, begin, commit, rollback;
+    };
+
+    // Opens or creates the store at `file` (its folder is created when missing) and proves it can be
+    // written with a real write transaction. A damaged file, or one whose schema we cannot run our
+    // statements on, is reported with one warning, moved aside together with its -wal and -shm files
+    // (never deleted), and a fresh store starts in its place holding every value that still reads from
+    // the old one. When no file can be used at all (the disk or the folder is read-only, the journal
+    // files cannot be written, another process holds it), the store lives in memory for this run, again
+    // with whatever the file still gives and one warning. Never null. `label` names the store in warnings.
+    static std::unique_ptr<SqlitePrefs> Open(const std::filesystem::path& file,
+                                             const std::string& label = "Preferences");
 
     // Use Open().
-    SqlitePrefs(PassKey, ConnectionHandle db, std::filesystem::path file, bool persistent);
+    SqlitePrefs(PassKey, ConnectionHandle db, Statements statements, std::filesystem::path file,
+                bool persistent, std::string label);
     ~SqlitePrefs() override;
     SqlitePrefs(const SqlitePrefs&) = delete;
     SqlitePrefs& operator=(const SqlitePrefs&) = delete;
@@ -49,37 +64,56 @@ public:
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
     void Commit() override;
+    bool CanSave() const override { return persistent_ && !failing_; }
 
-    // The store's own connection, for other tables kept in the same file (the analytics queue): a second
-    // connection to the file is what we avoid. Bind every value as a parameter. Call BeginWrite() before
-    // writing through it so those writes are committed together with the tick's.
+    // The store's own connection, for other tables kept in the same file (the analytics queue keeps a
+    // store of its own): a second connection to the file is what we avoid. Bind every value as a
+    // parameter. Call BeginWrite() before writing through it so those writes are committed with the
+    // tick's. Such writes are not kept in memory: when a commit fails they are gone.
     sqlite3* Connection() const { return db_.get(); }
-    // Opens the tick's transaction if it is not open yet.
-    void BeginWrite();
+    // Opens the tick's transaction if it is not open yet; false (with a warning) when it cannot.
+    bool BeginWrite();
 
     const std::filesystem::path& File() const { return file_; }
     // False when the store fell back to memory and nothing will outlive the process.
     bool IsPersistent() const { return persistent_; }
 
+    // A saved value as SQLite holds it.
+    struct Value {
+        enum class Kind { Deleted, Null, Integer, Real, Text, Blob };
+        Kind kind = Kind::Deleted;
+        int64_t integer = 0;
+        double real = 0;
+        std::string bytes;  // Text and Blob
+    };
+
 private:
-    void PrepareStatements();
-    // Steps the key lookup: true with the row ready to read; false when absent (a warning on error).
-    bool SelectRow(const std::string& key);
-    // Binds the key as parameter 1 of the upsert and runs it; the value is already bound as parameter 2.
-    void RunUpsert(const std::string& key);
-    // Steps a statement that returns no rows, warns on failure and resets it.
+    // The value under `key`: the tick's own writes first, then the file. Deleted when there is none.
+    Value Lookup(const std::string& key);
+    void Write(const std::string& key, Value value);
+    bool RunWrite(const std::string& key, const Value& value);
+    // Steps a statement that returns no rows and resets it; on failure notes it and returns false.
     bool Run(sqlite3_stmt* statement, const char* what);
+    void NoteFailure(const std::string& what);
+    // Writes the kept writes into a fresh transaction after the device refused an earlier one.
+    bool Replay();
+    // A value that could not be read as asked: warns once with the value and, before anything can
+    // overwrite it, keeps it under "<key>.bad".
+    void KeepUnreadable(const std::string& key, const Value& value, const std::string& readAs);
 
     // Declared first so the statements are finalised before the connection closes.
     ConnectionHandle db_;
+    Statements s_;
     std::filesystem::path file_;
     bool persistent_;
-    StatementHandle select_;
-    StatementHandle upsert_;
-    StatementHandle delete_;
-    StatementHandle deleteAll_;
-    StatementHandle begin_;
-    StatementHandle commit_;
+    std::string label_;
+    // Writes since the last successful commit (Deleted for a removed key), and whether DeleteAll() came
+    // first; `replay_` when the transaction that held them was lost and must be written again.
+    std::map<std::string, Value> pending_;
+    bool pendingDeleteAll_ = false;
+    bool replay_ = false;
+    bool failing_ = false;
+    std::set<std::string> reported_;
 };
 
 }  // namespace Engine

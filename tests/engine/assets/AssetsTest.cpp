@@ -18,6 +18,8 @@ struct Stone {
 
 const Stone kGranite{"Granite"};
 
+enum class Grain { Fine = 0, Coarse = 1, Huge = 7 };
+
 // A component with one field of each authored kind.
 class Sample : public Component {
 public:
@@ -30,10 +32,11 @@ public:
     const Stone* stone = nullptr;
     PrefabRef spawn;
     std::vector<int> steps;
+    Grain grain = Grain::Fine;
 
     void VisitFields(FieldVisitor& v) override {
         v("count", count)("speed", speed)("label", label)("offset", offset)("target", target)("buddy", buddy);
-        v("stone", stone)("spawn", spawn)("steps", steps);
+        v("stone", stone)("spawn", spawn)("steps", steps)("grain", grain);
     }
 };
 
@@ -58,6 +61,7 @@ protected:
         RecordRegistry::Register<Stone>(
             "stone", [](std::string_view n) { return n == "Granite" ? &kGranite : nullptr; },
             [](const Stone& s) { return s.name; });
+        EnumRegistry::Register(typeid(Grain), EnumInfo{{{0, "Fine"}, {1, "Coarse"}, {7, "Huge"}}});
     }
     void TearDown() override {
         RecordRegistry::Unregister(typeid(Stone));
@@ -134,6 +138,11 @@ TEST_F(AssetsTest, LoadErrorsNameTheFileAndThePathAndLoadNothing) {
         {R"({"objects": [{"components": [{"type": "Sample", "count": 2.5}]}]})", "expected a 32-bit integer"},
         {R"({"objects": [{"prefab": "../../etc/passwd"}]})", "refused template name"},
         {R"({"objects": [ {"name": )", "malformed JSON"},
+        // An enumeration takes its names or its values, nothing in between and nothing truncated.
+        {R"({"objects": [{"components": [{"type": "Sample", "grain": 3}]}]})", "grain: unknown value 3"},
+        {R"({"objects": [{"components": [{"type": "Sample", "grain": 1099511627777}]}]})",
+         "grain: unknown value 1099511627777"},
+        {R"({"objects": [{"components": [{"type": "Sample", "grain": "Smooth"}]}]})", "unknown value \"Smooth\""},
     };
     for (const auto& c : cases) {
         Write("scenes/broken.json", c.scene);
@@ -145,6 +154,41 @@ TEST_F(AssetsTest, LoadErrorsNameTheFileAndThePathAndLoadNothing) {
         EXPECT_EQ(world.sceneCount(), 0) << c.scene;
         EXPECT_TRUE(log.Contains("failed to load"));
     }
+}
+
+TEST_F(AssetsTest, EnumerationFieldsTakeTheirNamesAndValues) {
+    Write("scenes/grains.json", R"({"objects": [{"name": "A", "components": [{"type": "Sample", "grain": 7}]},
+        {"name": "B", "components": [{"type": "Sample", "grain": "Coarse"}]}]})");
+    world.LoadSceneAsync("grains");
+    world.Tick(0.02f);
+    Scene* scene = world.GetSceneByName("grains");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->Find("A")->GetComponent<Sample>()->grain, Grain::Huge);
+    EXPECT_EQ(scene->Find("B")->GetComponent<Sample>()->grain, Grain::Coarse);
+}
+
+TEST_F(AssetsTest, TemplatesCopyingEachOtherStopAtTheObjectCapWithTheSceneNamed) {
+    // Each link holds two copies of the next: 2^30 objects if nothing stops it.
+    for (int i = 0; i < 30; ++i)
+        Write("prefabs/Chain" + std::to_string(i) + ".json",
+              "{\"name\": \"C\", \"children\": [{\"prefab\": \"Chain" + std::to_string(i + 1) +
+                  "\"}, {\"prefab\": \"Chain" + std::to_string(i + 1) + "\"}]}");
+    Write("prefabs/Chain30.json", R"({"name": "End"})");
+    Write("scenes/chain.json", R"({"objects": [{"prefab": "Chain0"}]})");
+    LogCapture log;
+    auto load = world.LoadSceneAsync("chain");
+    world.Tick(0.02f);
+    EXPECT_TRUE(load->failed);
+    EXPECT_EQ(load->error.rfind("scenes/chain.json: ", 0), 0u) << load->error;
+    EXPECT_NE(load->error.find("builds more than 200000 objects"), std::string::npos) << load->error;
+    EXPECT_EQ(world.sceneCount(), 0);
+}
+
+TEST_F(AssetsTest, AFolderWhereAFileShouldBeSaysSo) {
+    std::filesystem::create_directories(dir / "config" / "inventory.json");
+    std::string text, error;
+    EXPECT_FALSE(assets.ReadText("config/inventory.json", text, error));
+    EXPECT_NE(error.find("inventory.json is a folder, not a file"), std::string::npos) << error;
 }
 
 TEST_F(AssetsTest, AFailedCopyLeavesNothingInTheScene) {

@@ -137,16 +137,17 @@ TEST_P(PrefsContractTest, MissingKeysGiveTheDefaultAndKeysMatchExactly) {
     EXPECT_EQ(prefs.GetInt("money", 3), 3);
 }
 
-TEST_P(PrefsContractTest, IntegersAndStringsAreSeparateKinds) {
+TEST_P(PrefsContractTest, AnIntegerInTextFormReadsAsThatIntegerAndOtherwiseKindsStaySeparate) {
     Prefs& prefs = *prefs_;
     prefs.SetInt("a", 5);
     EXPECT_EQ(prefs.GetString("a", "dflt"), "dflt");
     prefs.SetString("a", "x");  // replaces the integer
     EXPECT_EQ(prefs.GetInt("a", 9), 9);
     EXPECT_EQ(prefs.GetString("a"), "x");
-    // A string of digits is still a string.
+    // "Money" saved as the text "500" is still 500 coins.
     prefs.SetString("digits", "42");
-    EXPECT_EQ(prefs.GetInt("digits", -1), -1);
+    EXPECT_EQ(prefs.GetInt("digits", -1), 42);
+    EXPECT_EQ(prefs.GetString("digits"), "42");
     prefs.SetInt("digits", 42);
     EXPECT_EQ(prefs.GetString("digits", "none"), "none");
     EXPECT_EQ(prefs.GetInt("digits"), 42);
@@ -225,17 +226,68 @@ TEST_F(SqlitePrefsTest, ATicksWritesReachTheFileTogetherAtCommit) {
     sqlite3_close(reader);
 }
 
-TEST_F(SqlitePrefsTest, ValuesWeDidNotWriteReadAsDefaults) {
-    auto prefs = SqlitePrefs::Open(File());
-    Exec(*prefs,
-         "INSERT INTO kv VALUES('real', 2.5), ('blob', x'0102'), ('null', NULL), ('big', 1099511627776), "
-         "('small', -2147483649)");
-    for (const char* key : {"real", "blob", "null", "big", "small"}) {
-        SCOPED_TRACE(key);
-        EXPECT_TRUE(prefs->HasKey(key));
-        EXPECT_EQ(prefs->GetInt(key, -5), -5);
-        EXPECT_EQ(prefs->GetString(key, "d"), "d");
+TEST_F(SqlitePrefsTest, ValuesOfAnotherKindReadSensiblyAndTheOriginalIsKeptBeforeAnyOverwrite) {
+    struct Case {
+        const char* key;
+        const char* sql;  // the saved value as SQL
+        int32_t reads;    // as GetInt(key, -5)
+        bool keptAside;   // the reading lost something: a .bad copy and a warning naming the value
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"text", "'500'", 500, false, ""},
+        {"padded", "' 7 '", 7, false, ""},
+        {"wholeReal", "3.0", 3, false, ""},
+        {"real", "3.5", 3, true, "3.5"},
+        {"big", "1099511627776", INT32_MAX, true, "1099511627776"},
+        {"small", "-2147483649", INT32_MIN, true, "-2147483649"},
+        {"bigText", "'99999999999999999999'", INT32_MAX, true, "99999999999999999999"},
+        {"words", "'many'", -5, true, "\"many\""},
+        {"blob", "x'0102'", -5, true, "a blob of 2 bytes"},
+        {"null", "NULL", -5, false, ""},
+    };
+    {
+        auto prefs = SqlitePrefs::Open(File());
+        for (const Case& c : cases)
+            Exec(*prefs, ("INSERT INTO kv VALUES('" + std::string(c.key) + "', " + c.sql + ")").c_str());
+        prefs->Commit();
     }
+    {
+        LogCapture log;
+        auto prefs = SqlitePrefs::Open(File());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.key);
+            EXPECT_TRUE(prefs->HasKey(c.key));
+            EXPECT_EQ(prefs->GetInt(c.key, -5), c.reads);
+            EXPECT_EQ(prefs->GetInt(c.key, -5), c.reads);  // read twice, reported once
+            EXPECT_EQ(prefs->HasKey(std::string(c.key) + ".bad"), c.keptAside);
+            int warnings = 0;
+            for (const auto& w : log.Warnings())
+                if (w.find("value " + std::string(c.key) + " = ") != std::string::npos) {
+                    ++warnings;
+                    EXPECT_NE(w.find(c.shown), std::string::npos) << w;
+                    EXPECT_NE(w.find(std::string(c.key) + ".bad"), std::string::npos) << w;
+                }
+            EXPECT_EQ(warnings, c.keptAside ? 1 : 0);
+            prefs->SetInt(c.key, 1);  // the game saves over it
+        }
+        // A number is no text: the record reader gets the default, and the number is kept.
+        prefs->SetInt("InventoryData0", 12);
+        prefs->Commit();
+        EXPECT_EQ(prefs->GetString("InventoryData0", "d"), "d");
+        prefs->SetString("InventoryData0", "{}");
+    }
+    auto prefs = SqlitePrefs::Open(File());
+    EXPECT_EQ(prefs->GetString("words.bad"), "many");
+    EXPECT_EQ(prefs->GetInt("InventoryData0.bad"), 12);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(prefs->Connection(), "SELECT typeof(value), value FROM kv WHERE key = 'real.bad'", -1, &s,
+                       nullptr);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "real");
+    EXPECT_EQ(sqlite3_column_double(s, 1), 3.5);
+    sqlite3_finalize(s);
+    for (const Case& c : cases) EXPECT_EQ(prefs->GetInt(c.key), 1) << c.key;
 }
 
 TEST_F(SqlitePrefsTest, OtherTablesShareTheFileAndCommitWithTheTick) {
@@ -347,7 +399,7 @@ TEST_F(SqlitePrefsTest, ADamagedFileIsKeptAsideAndAnEmptyStoreStarts) {
         }
 
         EXPECT_TRUE(prefs->IsPersistent());
-        EXPECT_FALSE(prefs->HasKey("k1"));
+        EXPECT_TRUE(prefs->CanSave());
         prefs->SetInt("Money", 3);
         prefs->Commit();
         prefs.reset();
