@@ -33,8 +33,10 @@ std::string UsageText() {
            "  --screenshot FILE      render offscreen and write the last frame to FILE (PNG)\n"
            "  --frames N             stop after N frames (default headless 5 s, screenshot 60 frames)\n"
            "  --seconds S            stop after S seconds of game time\n"
-           "  --script FILE          play timed inputs: wait S, joystick X Y S, tap PATH, drag FROM -> TO\n"
+           "  --script FILE          play timed inputs: wait S, joystick X Y S, tap PATH, drag FROM -> TO,\n"
+           "                         back, focus off, focus on\n"
            "  --report               print what the run ended with as one line of JSON on stdout\n"
+           "  --audio-dump FILE      headless or screenshot: record the sound (music and effects) to a WAV\n"
            "  --list-ui              print the paths of the UI objects on screen at the end (for tap/drag)\n"
            "  --save-counter         add one to the saved key Debug.SavedFrames every frame (crash tests)\n"
            "  --data-dir DIR         the save folder (headless and screenshot runs use a scratch one)\n"
@@ -88,6 +90,9 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         } else if (a == "--screenshot") {
             if (!value(v)) return std::nullopt;
             o.screenshot = v;
+        } else if (a == "--audio-dump") {
+            if (!value(v)) return std::nullopt;
+            o.audioDump = v;
         } else if (a == "--scene") {
             if (!value(v)) return std::nullopt;
             o.scene = v;
@@ -120,6 +125,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             error = "unknown argument \"" + a + "\" (--help lists the options)";
             return std::nullopt;
         }
+    }
+    if (!o.audioDump.empty() && !o.headless && o.screenshot.empty()) {
+        error = "--audio-dump records headless or --screenshot runs (the window plays to the speakers)";
+        return std::nullopt;
     }
     if (o.seconds && o.frames) {
         error = "give --seconds or --frames, not both";

@@ -37,6 +37,7 @@ struct AppOptions {
     bool listUi = false;                // print the paths of the UI objects on screen at the end
     bool saveCounter = false;           // count frames in the save (kSaveCounterKey), for crash tests
     std::filesystem::path screenshot;   // render offscreen and write a PNG at the end
+    std::filesystem::path audioDump;    // headless or screenshot: write what the mixer plays as a WAV
     std::string scene;                  // start a named scene instead of the game (the demo, for example)
     int width = 720;
     int height = 1280;

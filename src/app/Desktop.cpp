@@ -9,9 +9,12 @@
 #include <map>
 #include <thread>
 
+#include "app/DesktopAudio.h"
 #include "app/PointerRouter.h"
 #include "app/RunSession.h"
+#include "engine/audio/Sound.h"
 #include "engine/core/Log.h"
+#include "engine/input/AppLifecycle.h"
 #include "engine/input/Haptics.h"
 #include "engine/input/Joystick.h"
 #include "engine/input/Screen.h"
@@ -115,6 +118,12 @@ public:
                 fingers_.erase(e.tfinger.fingerId);
                 break;
             }
+            case SDL_KEYDOWN:
+                // Escape on a desktop, the back key on a phone (SDL reports it as AC Back).
+                if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                                      e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+                    Engine::AppLifecycle::Of(app_.world()).Back();
+                break;
             case SDL_CONTROLLERDEVICEADDED:
                 if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
                     pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
@@ -265,6 +274,7 @@ int RunScreenshot(GameApp& app) {
     Render::Framebuffer::BindDefault();
     app.CommitSaves();
     if (!Render::WritePng(o.screenshot, image, error)) return Fail(error);
+    if (!session.WriteAudioDump(error)) return Fail(error);
     const auto& s = renderer.stats();
     const bool printed = session.PrintResults();
     std::fprintf(printed ? stderr : stdout,
@@ -294,6 +304,8 @@ int RunDesktop(GameApp& app) {
     // Touches are fingers and the mouse is the mouse: neither pretends to be the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // Android's back key opens the pause screen rather than leaving the game.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (!window.Open(wo, error)) return Fail(error + "; " + kNoDisplayHint);
     Render::Renderer renderer;
     if (!renderer.Init(error)) return Fail(error);
@@ -301,6 +313,7 @@ int RunDesktop(GameApp& app) {
     renderer.SetJoystick(&app.joystick());
     DesktopInput input(app, window);
     input.OpenHaptics();
+    DesktopAudio audio(app.world().Module<Engine::Audio::Sound>().mixer());
 
     int w = 0, h = 0;
     window.DrawableSize(w, h);
@@ -323,6 +336,11 @@ int RunDesktop(GameApp& app) {
         if (!focused && SDL_WaitEventTimeout(&e, 250)) running = input.Handle(e, focusChanged, focused);
         while (running && SDL_PollEvent(&e)) running = input.Handle(e, focusChanged, focused);
         if (!running) break;
+        if (focusChanged) {
+            audio.SetPaused(!focused);
+            // The game pauses itself on the way out, so coming back shows the pause screen.
+            Engine::AppLifecycle::Of(app.world()).SetFocused(focused);
+        }
         if (focusChanged && !focused) {
             // The player may never come back (a phone kills paused apps): make every save durable now.
             app.CommitSaves();

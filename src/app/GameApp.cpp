@@ -7,8 +7,10 @@
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/analytics/SqliteAnalyticsQueue.h"
 #include "engine/assets/Assets.h"
+#include "engine/audio/Sound.h"
 #include "engine/core/Log.h"
 #include "engine/di/Container.h"
+#include "engine/input/AppLifecycle.h"
 #include "engine/input/Haptics.h"
 #include "engine/input/Joystick.h"
 #include "engine/prefs/DataDir.h"
@@ -101,6 +103,10 @@ bool GameApp::Start(const AppOptions& options, std::string& error) {
     if (options.admin) configs_->mutableInventory().isAdminBuilding = *options.admin;
     if (options.unlimitedGold) configs_->mutableInventory().isUnlimitedGold = *options.unlimitedGold;
     if (!CheckLevelScenes(*world_, configs_->scenes(), error)) return false;
+    // Sound is a nicety: a broken sound file is told and the game plays on silent.
+    auto& sound = world_->Module<Engine::Audio::Sound>();
+    if (std::string why; !sound.Load(assets, why)) Engine::Log::Warning("no sound: " + why);
+    sound.SetMusicPlaying(true);
 
     std::filesystem::path dataDir = options.dataDir.empty() ? Engine::DefaultDataDir() : options.dataDir;
     auto module = std::make_unique<PrefsModule>(
@@ -143,7 +149,8 @@ bool GameApp::Settle() {
 }
 
 bool GameApp::Tick(float seconds) {
-    world_->Tick(seconds);
+    // Paused, frames still run (the pause screen answers taps) but the game clock stands still.
+    world_->Tick(Engine::AppLifecycle::Of(*world_).gamePaused() ? 0.f : seconds);
     return loadError_.empty();
 }
 

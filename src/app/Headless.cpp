@@ -32,6 +32,10 @@ int RunHeadless(GameApp& app) {
         }
     }
     app.CommitSaves();
+    if (!session.WriteAudioDump(error)) {
+        std::fprintf(stderr, "blockstead: %s\n", error.c_str());
+        return kExitFailed;
+    }
 
     if (!session.PrintResults())
         std::printf("blockstead: ran scene \"%s\" headless for %lld frames (%.2f s of game time)\n",

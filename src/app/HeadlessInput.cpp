@@ -1,6 +1,7 @@
 #include "app/HeadlessInput.h"
 
 #include "app/GameApp.h"
+#include "engine/input/AppLifecycle.h"
 #include "engine/input/Joystick.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -31,6 +32,15 @@ bool HeadlessInput::ScreenPointOf(const std::string& path, Engine::Vector2& poin
     }
     error = "no UI object at \"" + path + "\"";
     return false;
+}
+
+void HeadlessInput::Back() {
+    Engine::AppLifecycle::Of(app_->world()).Back();
+}
+
+void HeadlessInput::SetFocused(bool focused) {
+    Engine::AppLifecycle::Of(app_->world()).SetFocused(focused);
+    if (!focused) app_->CommitSaves();
 }
 
 void HeadlessInput::Pointer(Phase phase, Engine::Vector2 point) {

@@ -18,6 +18,9 @@ public:
     // Looks the path up in every open scene, the first one (the main scene) first.
     bool ScreenPointOf(const std::string& path, Engine::Vector2& point, std::string& error) override;
     void Pointer(Phase phase, Engine::Vector2 point) override;
+    void Back() override;
+    // Losing focus also makes every save durable, as the window does.
+    void SetFocused(bool focused) override;
 
 private:
     GameApp* app_;

@@ -101,8 +101,18 @@ std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, int
             c.toPath = std::string(Trim(rest.substr(arrow + 2)));
             if (c.path.empty() || c.toPath.empty()) return fail("drag needs FROM -> TO");
             c.frames = ScriptPlayer::FramesOf(c);
+        } else if (verb == "back") {
+            c.kind = ScriptCommand::Kind::Back;
+            if (!rest.empty()) return fail("back takes nothing after it");
+            c.frames = 1;
+        } else if (verb == "focus") {
+            c.kind = ScriptCommand::Kind::Focus;
+            if (rest != "on" && rest != "off") return fail("focus needs on or off");
+            c.focused = rest == "on";
+            c.frames = 1;
         } else {
-            return fail("unknown command \"" + std::string(verb) + "\" (wait, joystick, tap, drag)");
+            return fail("unknown command \"" + std::string(verb) +
+                        "\" (wait, joystick, tap, drag, back, focus)");
         }
         out.push_back(std::move(c));
     }
@@ -138,6 +148,12 @@ bool ScriptPlayer::Begin(ScriptInput& input, std::string& error) {
             break;
         case ScriptCommand::Kind::Joystick:
             input.SetJoystick(c.direction);
+            break;
+        case ScriptCommand::Kind::Back:
+            input.Back();
+            break;
+        case ScriptCommand::Kind::Focus:
+            input.SetFocused(c.focused);
             break;
         case ScriptCommand::Kind::Tap:
         case ScriptCommand::Kind::Drag:

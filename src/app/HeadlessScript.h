@@ -23,17 +23,22 @@ public:
     virtual bool ScreenPointOf(const std::string& path, Engine::Vector2& point, std::string& error) = 0;
     // One finger on the screen.
     virtual void Pointer(Phase phase, Engine::Vector2 point) = 0;
+    // The back key (Escape on a desktop, back on a phone).
+    virtual void Back() = 0;
+    // The app going to the background and coming back.
+    virtual void SetFocused(bool focused) = 0;
 };
 
 // One line of a script. Durations are in frames of the fixed step.
 struct ScriptCommand {
-    enum class Kind { Wait, Joystick, Tap, Drag };
+    enum class Kind { Wait, Joystick, Tap, Drag, Back, Focus };
     Kind kind = Kind::Wait;
     int line = 0;
     int frames = 0;
     Engine::Vector2 direction;
     std::string path;
     std::string toPath;
+    bool focused = true;
 };
 
 // Parses a script, one command a line; '#' starts a comment:
@@ -41,6 +46,8 @@ struct ScriptCommand {
 //   joystick X Y SECONDS      hold the stick at (X, Y) (clamped to length 1), then let go
 //   tap PATH                  press and release on the UI object at PATH (the rest of the line)
 //   drag FROM -> TO           press on FROM, move to TO over a fifth of a second, release there
+//   back                      the back key
+//   focus off | focus on      the app goes to the background / comes back
 // Returns nullopt with "line N: ..." on the first bad line.
 // One command lasts at most a day of game time; a script may hold any number of them.
 inline constexpr double kMaxCommandSeconds = 24 * 3600;

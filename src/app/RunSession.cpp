@@ -8,6 +8,9 @@
 #include "app/AppOptions.h"
 #include "app/GameApp.h"
 #include "app/HeadlessReport.h"
+#include "app/WavFile.h"
+#include "engine/audio/Sound.h"
+#include "engine/audio/Synth.h"
 #include "engine/analytics/AnalyticsClient.h"
 #include "engine/assets/Json.h"
 #include "engine/prefs/SqlitePrefs.h"
@@ -149,7 +152,21 @@ bool RunSession::Frame(float seconds, std::string& error, int& code) {
         code = kExitFailed;
         return false;
     }
+    if (!app_.options().audioDump.empty()) {
+        // Whole samples only, the remainder carried, so a minute is exactly a minute of samples.
+        audioDue_ += static_cast<double>(seconds) * Engine::Audio::kSampleRate;
+        const int n = static_cast<int>(audioDue_);
+        audioDue_ -= n;
+        const std::size_t at = audio_.size();
+        audio_.resize(at + static_cast<std::size_t>(n));
+        app_.world().Module<Engine::Audio::Sound>().mixer().Mix(audio_.data() + at, n);
+    }
     return true;
+}
+
+bool RunSession::WriteAudioDump(std::string& error) {
+    const auto& file = app_.options().audioDump;
+    return file.empty() || WriteWav(file, audio_, Engine::Audio::kSampleRate, error);
 }
 
 bool RunSession::PrintResults() {

@@ -42,6 +42,8 @@ public:
     bool Frame(float seconds, std::string& error, int& code);
     int64_t framesPlayed() const { return frames_; }
 
+    // Writes the --audio-dump file when one was asked for. False with a message.
+    bool WriteAudioDump(std::string& error);
     // The report and the UI list, as asked for. Returns whether anything went to stdout, so a mode's
     // one-line summary stays off a report's stdout.
     bool PrintResults();
@@ -53,6 +55,9 @@ private:
     std::vector<Engine::Analytics::AnalyticsEvent> events_;
     Engine::CompositeDisposable subscriptions_;
     int64_t frames_ = 0;
+    // --audio-dump: the mixer's output, pulled one frame's worth after each tick.
+    std::vector<float> audio_;
+    double audioDue_ = 0;
 };
 
 // One UI object on screen a line: its path (what tap and drag take), then after a tab the scene, its

@@ -13,11 +13,14 @@
 #include "crafting/UIArmorCraftScreen.h"
 #include "crafting/UICraftScreen.h"
 #include "crafting/UIToolCraftScreen.h"
+#include "ui/GameSettings.h"
 #include "ui/ToolPanel.h"
 #include "ui/UIGamePlayScreen.h"
 #include "ui/UIGoldFactoryScreen.h"
 #include "ui/UIHUD.h"
 #include "ui/UIMarketScreen.h"
+#include "ui/UIPauseScreen.h"
+#include "ui/UISettingsScreen.h"
 #include "ui/UISpecialShopScreen.h"
 
 namespace Harrowmede::Infrastructure::Installers {
@@ -31,6 +34,14 @@ void MenuSceneInstaller::InstallBindings(Engine::Container& container) {
     // The on-screen joystick is a device service the app binds for the whole game; nothing to find here.
     InstallUI(container);
     container.BindInterfacesTo<Game::Scripts::AnalyticksController, Game::Scripts::IAnalyticks>();
+    InstallPauseAndSettings(container);
+}
+
+void MenuSceneInstaller::InstallPauseAndSettings(Engine::Container& container) {
+    // The player's settings reach the device services as soon as the store is read.
+    container.BindInterfacesTo<Game::UI::GameSettings, Game::UI::GameSettings>(world());
+    container.BindFromScene<Game::UI::UIPauseScreen>(scene());
+    container.BindFromScene<Game::UI::UISettingsScreen>(scene());
 }
 
 void MenuSceneInstaller::InstallUI(Engine::Container& container) {

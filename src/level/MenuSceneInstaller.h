@@ -13,6 +13,7 @@ public:
 
 private:
     void InstallUI(Engine::Container& container);
+    void InstallPauseAndSettings(Engine::Container& container);
 };
 
 }  // namespace Harrowmede::Infrastructure::Installers

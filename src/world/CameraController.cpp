@@ -5,8 +5,10 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/di/Container.h"
 #include "engine/graphics/StateDrivenCamera.h"
 #include "engine/graphics/VirtualCamera.h"
+#include "ui/GameSettings.h"
 
 namespace Game::Scripts {
 
@@ -15,6 +17,10 @@ const int CameraController::Observe = Engine::Animator::StringToHash("observe");
 
 void CameraController::VisitFields(Engine::FieldVisitor& v) {
     v("_animator", _animator)("cam", cam)("cam2", cam2)("_stateDrivenCamera", _stateDrivenCamera);
+}
+
+void CameraController::Inject(Engine::Container& container) {
+    _settings = container.Resolve<::Game::UI::GameSettings>();
 }
 
 void CameraController::Awake() {
@@ -39,6 +45,9 @@ void CameraController::Awake() {
 }
 
 void CameraController::Fire(int trigger, const char* name) {
+    // Read at each move, so a change on the settings screen counts from the next building on.
+    if (Engine::StateDrivenCamera* rig = _stateDrivenCamera.Get())
+        rig->durationScale = _settings ? _settings->cameraMoveScale() : 1.f;
     if (Engine::Animator* a = _animator.Get()) {
         a->SetTrigger(trigger);
     } else if (Engine::StateDrivenCamera* rig = _stateDrivenCamera.Get()) {
@@ -51,7 +60,7 @@ void CameraController::Fire(int trigger, const char* name) {
 void CameraController::BuildingLock() {
     IsObserve = true;
     // Each lock lets go on its own: a later request does not push the first release back.
-    Invoke(kLockSeconds, [this] { EndObserve(); });
+    Invoke(kLockSeconds * (_settings ? _settings->cameraMoveScale() : 1.f), [this] { EndObserve(); });
 }
 
 void CameraController::EndObserve() {

@@ -11,6 +11,10 @@ class Transform;
 class VirtualCamera;
 }  // namespace Engine
 
+namespace Game::UI {
+class GameSettings;
+}
+
 namespace Game::Scripts {
 
 // Shows a finished building for a moment: "look" puts the building camera on it, "observe" the
@@ -34,8 +38,11 @@ public:
     static constexpr float kLockSeconds = 5.f;
 
     bool IsObserve = false;
+    // The player's reduced-motion choice; none: the authored moves.
+    ::Game::UI::GameSettings* _settings = nullptr;
 
     void VisitFields(Engine::FieldVisitor& v) override;
+    void Inject(Engine::Container& container) override;
     void Awake() override;
 
 private:

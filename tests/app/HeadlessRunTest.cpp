@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -299,4 +303,83 @@ TEST_F(HeadlessRunTest, ScriptStickReachesTheJoystickThePlayerReads) {
     EXPECT_FLOAT_EQ(stick->Direction().y, -0.8f);
     input.SetJoystick({});
     EXPECT_EQ(stick->Direction().magnitude(), 0.f);
+}
+
+namespace {
+
+struct Wav {
+    int rate = 0, channels = 0, bits = 0;
+    std::vector<std::int16_t> samples;
+};
+
+std::optional<Wav> ReadWav(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at]) |
+                                          static_cast<unsigned char>(bytes[at + 1]) << 8 |
+                                          static_cast<unsigned char>(bytes[at + 2]) << 16 |
+                                          static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24);
+    };
+    auto u16 = [&](std::size_t at) { return static_cast<int>(u32(at) & 0xffff); };
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") || bytes.compare(8, 8, "WAVEfmt ") ||
+        bytes.compare(36, 4, "data") || u16(20) != 1 || u32(4) != bytes.size() - 8 || u32(40) != bytes.size() - 44)
+        return std::nullopt;
+    Wav w;
+    w.channels = u16(22);
+    w.rate = static_cast<int>(u32(24));
+    w.bits = u16(34);
+    w.samples.resize((bytes.size() - 44) / 2);
+    for (std::size_t i = 0; i < w.samples.size(); ++i)
+        w.samples[i] = static_cast<std::int16_t>(u16(44 + 2 * i));
+    return w;
+}
+
+}  // namespace
+
+TEST_F(HeadlessRunTest, AudioDumpOfAScriptedMinuteIsAMinuteOfQuietUnclippedSound) {
+    fs::create_directories(dir);
+    // Walk about, pause for a while and come back: the dump runs on real time, paused or not.
+    Write(dir / "minute.txt",
+          "joystick 0 1 10\njoystick 1 0 10\nback\nwait 5\nback\njoystick -1 -1 10\nfocus off\nwait 2\n"
+          "focus on\nback\nwait 22.9166\n");
+    const fs::path wav = dir / "minute.wav";
+    RunResult r = Run({"--headless", "--data-dir", data.string(), "--script", (dir / "minute.txt").string(),
+                       "--audio-dump", wav.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto w = ReadWav(wav);
+    ASSERT_TRUE(w) << "not a well-formed 16-bit PCM WAV";
+    EXPECT_EQ(w->rate, 44100);
+    EXPECT_EQ(w->channels, 1);
+    EXPECT_EQ(w->bits, 16);
+    EXPECT_EQ(w->samples.size(), 60u * 44100u) << "exactly the minute played, not a sample more or less";
+
+    double sum = 0;
+    int peak = 0;
+    for (std::int16_t s : w->samples) {
+        sum += static_cast<double>(s) * s;
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    }
+    const double rms = std::sqrt(sum / static_cast<double>(w->samples.size())) / 32767.0;
+    EXPECT_GT(rms, 0.01) << "the music plays throughout";
+    EXPECT_LT(rms, 0.2) << "and quietly";
+    EXPECT_LT(peak, 32767) << "nothing clips";
+    // Every second has sound in it: the loop has no long silence and a pause does not cut it.
+    for (std::size_t second = 0; second < 60; ++second) {
+        int loudest = 0;
+        for (std::size_t i = second * 44100; i < (second + 1) * 44100; ++i)
+            loudest = std::max(loudest, std::abs(static_cast<int>(w->samples[i])));
+        EXPECT_GT(loudest, 300) << "second " << second;
+    }
+}
+
+TEST_F(HeadlessRunTest, AudioDumpNeedsARunThatRecordsAndAPlaceToWrite) {
+    RunResult window = Run({"--audio-dump", (dir / "a.wav").string()});
+    EXPECT_EQ(window.code, App::kExitUsage);
+    EXPECT_NE(window.err.find("--audio-dump records headless or --screenshot runs"), std::string::npos)
+        << window.err;
+    RunResult nowhere = Run({"--headless", "--frames", "5", "--data-dir", data.string(), "--audio-dump",
+                             (dir / "no such folder" / "a.wav").string()});
+    EXPECT_EQ(nowhere.code, 1);
+    EXPECT_NE(nowhere.err.find("cannot write"), std::string::npos) << nowhere.err;
 }

@@ -30,6 +30,8 @@ public:
         const char* names[] = {"down", "move", "up"};
         Note(std::string(names[static_cast<int>(phase)]) + " " + Num(p.x) + " " + Num(p.y));
     }
+    void Back() override { Note("back"); }
+    void SetFocused(bool focused) override { Note(focused ? "focus on" : "focus off"); }
     static std::string Num(float v) { return std::to_string(static_cast<int>(std::lround(v))); }
     void Note(const std::string& what) { log.push_back(std::to_string(frame) + ": " + what); }
 
@@ -85,6 +87,15 @@ TEST(HeadlessScriptTest, StickHeldByTheLastCommandIsLetGoAtTheNextStep) {
     EXPECT_EQ(input.log, (std::vector<std::string>{"0: stick -1 0", "1: stick 0 0"}));
 }
 
+TEST(HeadlessScriptTest, BackKeyAndFocusTakeAFrameEach) {
+    ScriptPlayer player(Parse("focus off\nwait 0.02\nfocus on\nback\n"));
+    EXPECT_EQ(player.TotalFrames(), 1 + 1 + 1 + 1);
+    RecordingInput input;
+    std::string error;
+    for (; !player.Done(); ++input.frame) ASSERT_TRUE(player.Step(input, error)) << error;
+    EXPECT_EQ(input.log, (std::vector<std::string>{"0: focus off", "2: focus on", "3: back"}));
+}
+
 TEST(HeadlessScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
     const std::pair<const char*, const char*> cases[] = {
         {"wait\n", "line 1: wait needs"},
@@ -97,6 +108,9 @@ TEST(HeadlessScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
         {"drag A B", "line 1: drag needs FROM -> TO"},
         {"drag -> B", "line 1: drag needs"},
         {"# ok\nfly 3", "line 2: unknown command \"fly\""},
+        {"back now", "line 1: back takes nothing"},
+        {"focus", "line 1: focus needs on or off"},
+        {"focus maybe", "line 1: focus needs on or off"},
     };
     for (const auto& [text, message] : cases) {
         std::string error;

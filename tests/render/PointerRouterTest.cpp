@@ -93,3 +93,35 @@ TEST_F(PointerRouterTest, LosingFocusLetsGoOfEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PointerRouterTest, LeftHandedPlayTakesTheStickOnTheRightHalfOnly) {
+    stick.onRightSide = true;
+    struct Case {
+        Vector2 at;
+        bool stick;
+    };
+    const Case cases[] = {
+        {{300, 400}, false},  // the left half is the UI's and the world's now
+        {{359, 400}, false},
+        {{360, 400}, true},   // the right half, from its first pixel...
+        {{719, 1279}, true},  // ...to the far corner
+        {{60, 60}, false},    // a button stays a button
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at.x) + ", " + std::to_string(c.at.y));
+        router.Down(0, c.at, screen);
+        EXPECT_EQ(stick.held(), c.stick);
+        router.Up(0, c.at);
+        EXPECT_FALSE(stick.held());
+    }
+    // The stick follows the finger on the right just as it does on the left.
+    router.Down(0, {600, 400}, screen);
+    router.Move(0, {600 - stick.radius(), 400});
+    EXPECT_NEAR(stick.Direction().x, -1, 1e-4f);
+    router.Up(0, {600 - stick.radius(), 400});
+    EXPECT_EQ(button->downs, 1);
+}
+
+}  // namespace

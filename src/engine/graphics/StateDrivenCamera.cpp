@@ -76,7 +76,7 @@ void StateDrivenCamera::RunOwnMachine() {
             }
     pendingTriggers_.clear();
     const State& current = states[static_cast<std::size_t>(active_)];
-    if (active_ != 0 && current.hold > 0 && stateTime_ >= current.hold) EnterIndex(0);
+    if (active_ != 0 && current.hold > 0 && stateTime_ >= current.hold * durationScale) EnterIndex(0);
 }
 
 bool StateDrivenCamera::Enter(const std::string& stateName) {
@@ -108,7 +108,7 @@ void StateDrivenCamera::EnterIndex(int index) {
         fromPosition_ = cam->transform().position();
         fromRotation_ = cam->transform().rotation();
         fromFov_ = cam->fieldOfView;
-        blendDuration_ = s.blend >= 0 ? s.blend : defaultBlend;
+        blendDuration_ = (s.blend >= 0 ? s.blend : defaultBlend) * durationScale;
     } else {
         blendDuration_ = 0;
     }

@@ -37,6 +37,9 @@ public:
     Ref<Animator> animator;  // empty: the animator on this object, if any
     int animatorLayer = 0;
     Ref<Camera> output;  // empty: the camera on this object, else the main camera
+    // Blends and holds take this part of their authored time (a reduced-motion setting shortens
+    // every move); not authored.
+    float durationScale = 1.f;
 
     void VisitFields(FieldVisitor& v) override;
     void OnEnable() override;

@@ -16,7 +16,9 @@ public:
 // attaches a rumble-capable controller or haptic device if it finds one).
 class RecordingHaptics final : public Haptics {
 public:
+    // Switched off (the player's setting), a pulse is neither given nor counted.
     void MediumPulse() override {
+        if (!enabled_) return;
         ++pulses_;
         if (device_) device_();
     }
@@ -24,9 +26,12 @@ public:
     void Reset() { pulses_ = 0; }
     void SetDevice(std::function<void()> device) { device_ = std::move(device); }
     bool hasDevice() const { return static_cast<bool>(device_); }
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    bool enabled() const { return enabled_; }
 
 private:
     int pulses_ = 0;
+    bool enabled_ = true;
     std::function<void()> device_;
 };
 

@@ -17,8 +17,9 @@ Vector2 ApplyDeadZone(Vector2 v, float deadZone) {
 
 bool ScreenJoystick::PointerDown(int pointerId, Vector2 position, Vector2 screenSize) {
     if (pointer_ >= 0 || pointerId < 0) return false;
-    if (position.x < 0 || position.x >= screenSize.x * regionFraction || position.y < 0 ||
-        position.y >= screenSize.y)
+    const float regionStart = onRightSide ? screenSize.x * (1 - regionFraction) : 0.f;
+    const float regionEnd = onRightSide ? screenSize.x : screenSize.x * regionFraction;
+    if (position.x < regionStart || position.x >= regionEnd || position.y < 0 || position.y >= screenSize.y)
         return false;
     pointer_ = pointerId;
     origin_ = current_ = position;

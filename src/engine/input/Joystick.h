@@ -21,6 +21,7 @@ public:
     float radiusFraction = 0.11f;  // stick travel, as a fraction of the screen's shorter side
     float deadZone = 0.12f;        // fraction of full travel that reads as zero
     float regionFraction = 0.5f;   // the stick starts on the left part of the screen only
+    bool onRightSide = false;      // left-handed play: the region is the right part instead
     float gamepadDeadZone = 0.2f;
 
     Vector2 Direction() const override;
