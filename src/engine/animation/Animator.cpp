@@ -5,14 +5,14 @@
 #include <map>
 #include <memory>
 
+#include "engine/animation/AnimationEvents.h"
 #include "engine/assets/Assets.h"
+#include "engine/assets/Json.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
-#include "engine/assets/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/animation/AnimationEvents.h"
 
 namespace Engine {
 
@@ -231,68 +231,107 @@ float Animator::GetIKRotationWeight(AvatarIKGoal goal) const {
 void Animator::RunIKPass() {
     for (Goal& g : goals_) g.positionWeight = g.rotationWeight = 0.f;
     const auto& components = gameObject().components();
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        Component* c = components[i].get();
-        if (c->IsDestroying() || !c->isActiveAndEnabled()) continue;
-        if (auto* receiver = dynamic_cast<IAnimatorIKReceiver*>(c)) receiver->OnAnimatorIK(0);
+    bool stale = components.size() != ikComponentCount_;
+    for (std::size_t i = 0; i < ikOwners_.size() && !stale; ++i) stale = !ikOwners_[i];
+    if (stale) {
+        ikComponentCount_ = components.size();
+        ikOwners_.clear();
+        ikReceivers_.clear();
+        for (const auto& c : components)
+            if (auto* receiver = dynamic_cast<IAnimatorIKReceiver*>(c.get())) {
+                ikOwners_.emplace_back(c.get());
+                ikReceivers_.push_back(receiver);
+            }
+    }
+    // By index: a receiver may add components, which wait for the next pass.
+    for (std::size_t i = 0; i < ikReceivers_.size(); ++i) {
+        Component* c = ikOwners_[i].Get();
+        if (!c || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
+        ikReceivers_[i]->OnAnimatorIK(0);
     }
 }
 
 // ---- playback ----
 
-bool Animator::ConditionsHold(const AnimatorTransitionDef& t) const {
-    for (const AnimatorConditionDef& c : t.conditions) {
-        const ParameterValue* p = FindParameter(StringToHash(c.parameter));
-        if (!p) return false;
+bool Animator::ConditionsHold(const CompiledTransition& t) const {
+    for (std::uint32_t k = t.firstCondition; k < t.firstCondition + t.conditionCount; ++k) {
+        const CompiledCondition& c = conditions_[k];
+        if (c.parameter < 0) return false;
+        const ParameterValue& p = parameters_[static_cast<std::size_t>(c.parameter)];
         switch (c.mode) {
             case AnimatorConditionMode::If:
-                if (!p->boolValue) return false;
+                if (!p.boolValue) return false;
                 break;
             case AnimatorConditionMode::IfNot:
-                if (p->boolValue) return false;
+                if (p.boolValue) return false;
                 break;
             case AnimatorConditionMode::Greater:
-                if (!(p->floatValue > c.threshold)) return false;
+                if (!(p.floatValue > c.threshold)) return false;
                 break;
             case AnimatorConditionMode::Less:
-                if (!(p->floatValue < c.threshold)) return false;
+                if (!(p.floatValue < c.threshold)) return false;
                 break;
             case AnimatorConditionMode::Equals:
-                if (p->floatValue != c.threshold) return false;
+                if (p.floatValue != c.threshold) return false;
                 break;
             case AnimatorConditionMode::NotEqual:
-                if (p->floatValue == c.threshold) return false;
+                if (p.floatValue == c.threshold) return false;
                 break;
         }
     }
     return true;
 }
 
-void Animator::ConsumeTriggers(const AnimatorTransitionDef& t) {
-    for (const AnimatorConditionDef& c : t.conditions)
-        if (ParameterValue* p = FindParameter(StringToHash(c.parameter));
-            p && p->type == AnimatorParameterType::Trigger)
-            p->boolValue = false;
+void Animator::ConsumeTriggers(const CompiledTransition& t) {
+    for (std::uint32_t k = t.firstCondition; k < t.firstCondition + t.conditionCount; ++k) {
+        const int index = conditions_[k].parameter;
+        if (index < 0) continue;
+        ParameterValue& p = parameters_[static_cast<std::size_t>(index)];
+        if (p.type == AnimatorParameterType::Trigger) p.boolValue = false;
+    }
+}
+
+void Animator::CompileTransitions(Layer& layer) {
+    layer.transitions.clear();
+    for (const AnimatorTransitionDef& t : layer.def->transitions) {
+        CompiledTransition c;
+        c.def = &t;
+        if (!(t.from.empty() || t.from == "*")) {
+            const int from = FindState(layer, t.from);
+            c.from = from >= 0 ? from : CompiledTransition::kUnknown;
+        }
+        c.to = FindState(layer, t.to);
+        c.firstCondition = static_cast<std::uint32_t>(conditions_.size());
+        for (const AnimatorConditionDef& d : t.conditions) {
+            CompiledCondition cc;
+            const ParameterValue* p = FindParameter(StringToHash(d.parameter));
+            cc.parameter = p ? static_cast<int>(p - parameters_.data()) : -1;
+            cc.mode = d.mode;
+            cc.threshold = d.threshold;
+            conditions_.push_back(cc);
+        }
+        c.conditionCount = static_cast<std::uint32_t>(t.conditions.size());
+        layer.transitions.push_back(c);
+    }
 }
 
 void Animator::EvaluateTransitions(Layer& layer) {
     // The first transition that holds wins; at most one per update.
-    const std::string* current =
-        layer.state >= 0 ? &layer.def->states[static_cast<std::size_t>(layer.state)].name : nullptr;
-    for (const AnimatorTransitionDef& t : layer.def->transitions) {
-        bool fromAny = t.from.empty() || t.from == "*";
-        if (!fromAny && (!current || t.from != *current)) continue;
-        if (fromAny && current && t.to == *current) continue;
-        if (t.hasExitTime && layer.time < t.exitTime) continue;
+    for (const CompiledTransition& t : layer.transitions) {
+        if (t.from == CompiledTransition::kAny) {
+            if (layer.state >= 0 && t.to == layer.state) continue;
+        } else if (t.from != layer.state) {
+            continue;
+        }
+        if (t.def->hasExitTime && layer.time < t.def->exitTime) continue;
         if (!ConditionsHold(t)) continue;
-        int target = FindState(layer, t.to);
-        if (target < 0) {
-            WarnOnce(StringToHash(t.to),
-                     "Animator on \"" + gameObject().name() + "\": no state \"" + t.to + "\"");
+        if (t.to < 0) {
+            WarnOnce(StringToHash(t.def->to),
+                     "Animator on \"" + gameObject().name() + "\": no state \"" + t.def->to + "\"");
             continue;
         }
         ConsumeTriggers(t);
-        Enter(layer, target, 0.f);
+        Enter(layer, t.to, 0.f);
         return;
     }
 }
@@ -401,9 +440,11 @@ void Animator::Rebind() {
                 s.clip.events.begin(), s.clip.events.end(),
                 [](const AnimationEventDef& a, const AnimationEventDef& b) { return a.time < b.time; });
     layers_.clear();
+    conditions_.clear();
     for (const AnimatorLayerDef& d : controller.layers) {
         Layer l;
         l.def = &d;
+        CompileTransitions(l);
         l.weight = Mathf::Clamp01(d.weight);
         int start = d.defaultState.empty() ? (d.states.empty() ? -1 : 0) : FindState(l, d.defaultState);
         if (start < 0 && !d.states.empty()) {

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Component.h"
-#include "engine/events/Disposable.h"
-#include "engine/math/Math.h"
-#include "engine/core/Ref.h"
-#include "engine/events/Subject.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/events/Disposable.h"
+#include "engine/events/Subject.h"
+#include "engine/math/Math.h"
 
 namespace Engine {
 
@@ -125,8 +125,25 @@ public:
     void LateUpdate() override;
 
 private:
+    // A transition with its names resolved once at Rebind, so evaluating it every frame compares
+    // indices instead of strings.
+    struct CompiledCondition {
+        int parameter = -1;  // index into parameters_, -1: unknown (never holds)
+        AnimatorConditionMode mode = AnimatorConditionMode::If;
+        float threshold = 0.f;
+    };
+    struct CompiledTransition {
+        static constexpr int kAny = -1;
+        static constexpr int kUnknown = -2;
+        int from = kAny;  // a state index, kAny, or kUnknown (never leaves anything)
+        int to = -1;      // -1: no such state (warned when it would fire)
+        const AnimatorTransitionDef* def = nullptr;
+        std::uint32_t firstCondition = 0;
+        std::uint32_t conditionCount = 0;
+    };
     struct Layer {
         const AnimatorLayerDef* def = nullptr;
+        std::vector<CompiledTransition> transitions;
         float weight = 1.f;
         int state = -1;
         double time = 0.0;        // in clip lengths since the state was entered
@@ -147,8 +164,9 @@ private:
     bool LoadControllerAsset();
     int FindState(const Layer& layer, std::string_view name) const;
     void Enter(Layer& layer, int state, float normalizedTime);
-    bool ConditionsHold(const AnimatorTransitionDef& t) const;
-    void ConsumeTriggers(const AnimatorTransitionDef& t);
+    bool ConditionsHold(const CompiledTransition& t) const;
+    void ConsumeTriggers(const CompiledTransition& t);
+    void CompileTransitions(Layer& layer);
     void EvaluateTransitions(Layer& layer);
     void AdvanceLayer(int index, float seconds);
     void Fire(int layerIndex, const AnimatorStateDef& state, const std::string& function);
@@ -156,6 +174,12 @@ private:
 
     std::vector<ParameterValue> parameters_;
     std::vector<Layer> layers_;
+    std::vector<CompiledCondition> conditions_;
+    // The components of this object that take the IK pass, found again when the object's
+    // components change.
+    std::vector<Ref<Component>> ikOwners_;
+    std::vector<IAnimatorIKReceiver*> ikReceivers_;
+    std::size_t ikComponentCount_ = static_cast<std::size_t>(-1);
     float speed_ = 1.f;
     std::array<Goal, 4> goals_{};
     Subject<EventInfo> onEvent_;

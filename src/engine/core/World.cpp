@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/di/Container.h"
 #include "engine/core/Log.h"
+#include "engine/di/Container.h"
 
 namespace Engine {
 
@@ -27,8 +27,9 @@ namespace {
 constexpr int kMaxFixedStepsPerTick = 10;
 
 void SortByExecutionOrder(std::vector<Component*>& list) {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const Component* a, const Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
+    std::stable_sort(list.begin(), list.end(), [](const Component* a, const Component* b) {
+        return a->ExecutionOrder() < b->ExecutionOrder();
+    });
 }
 
 }  // namespace
@@ -233,7 +234,9 @@ void World::CollectDeactivation(GameObject& object, std::vector<Component*>& out
     for (auto& child : object.children_) CollectDeactivation(*child, out);
 }
 
-void World::Activate(GameObject& root) { ActivateTrees({&root}); }
+void World::Activate(GameObject& root) {
+    ActivateTrees({&root});
+}
 
 void World::DiscardDormant(GameObject& root) {
     if (root.IsLive()) {
@@ -364,7 +367,8 @@ void World::CompactBehaviours() {
 }
 
 std::size_t World::BehaviourCount() const {
-    return static_cast<std::size_t>(std::count_if(behaviours_.begin(), behaviours_.end(), [](auto* c) { return c; }));
+    return static_cast<std::size_t>(
+        std::count_if(behaviours_.begin(), behaviours_.end(), [](auto* c) { return c; }));
 }
 
 void World::AddModule(std::type_index key, std::unique_ptr<WorldModule> module) {
@@ -385,7 +389,8 @@ void World::DestroyPending() {
             if (auto* object = dynamic_cast<GameObject*>(target)) {
                 TearDown(*object);
                 auto& list = object->parent_ ? object->parent_->children_ : object->scene_->roots_;
-                auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == object; });
+                auto it =
+                    std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == object; });
                 if (it != list.end()) {
                     std::unique_ptr<GameObject> owned = std::move(*it);
                     list.erase(it);
@@ -393,7 +398,8 @@ void World::DestroyPending() {
             } else if (auto* component = dynamic_cast<Component*>(target)) {
                 TearDown(*component);
                 auto& list = component->gameObject_->components_;
-                auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == component; });
+                auto it = std::find_if(list.begin(), list.end(),
+                                       [&](const auto& p) { return p.get() == component; });
                 if (it != list.end()) {
                     std::unique_ptr<Component> owned = std::move(*it);
                     list.erase(it);
@@ -439,9 +445,11 @@ void World::TearDown(Component& c) {
     tweens_.KillAll(&c, false);
     if (c.startQueued_) {
         c.startQueued_ = false;
-        pendingStarts_.erase(std::remove(pendingStarts_.begin(), pendingStarts_.end(), &c), pendingStarts_.end());
+        pendingStarts_.erase(std::remove(pendingStarts_.begin(), pendingStarts_.end(), &c),
+                             pendingStarts_.end());
     }
-    if (startBatch_) std::replace(startBatch_->begin(), startBatch_->end(), &c, static_cast<Component*>(nullptr));
+    if (startBatch_)
+        std::replace(startBatch_->begin(), startBatch_->end(), &c, static_cast<Component*>(nullptr));
 }
 
 // ---- routines and delayed calls ----
@@ -456,7 +464,7 @@ RoutineId World::StartRoutine(Component& owner, Routine routine) {
     }
     h.promise().world = this;
     RoutineId id = nextRoutineId_++;
-    auto s = std::make_unique<Scheduled>();
+    std::unique_ptr<Scheduled> s = NewScheduled();
     s->id = id;
     s->owner = &owner;
     s->ownerLife = owner.Life();
@@ -478,7 +486,7 @@ RoutineId World::StartRoutine(Component& owner, Routine routine) {
 RoutineId World::ScheduleCall(Component& owner, std::int64_t delayMicros, std::int64_t repeatMicros,
                               std::function<void()> call) {
     RoutineId id = nextRoutineId_++;
-    auto s = std::make_unique<Scheduled>();
+    std::unique_ptr<Scheduled> s = NewScheduled();
     s->id = id;
     s->owner = &owner;
     s->ownerLife = owner.Life();
@@ -534,10 +542,18 @@ void World::RunScheduled() {
             auto& p = s.routine.promise();
             bool due = false;
             switch (p.wake) {
-                case Routine::promise_type::Wake::Now: due = true; break;
-                case Routine::promise_type::Wake::AtTime: due = timeMicros_ >= p.wakeMicros; break;
-                case Routine::promise_type::Wake::AtFrame: due = frameCount_ >= p.wakeFrame; break;
-                case Routine::promise_type::Wake::Until: due = p.until && (p.until() != p.untilNegated); break;
+                case Routine::promise_type::Wake::Now:
+                    due = true;
+                    break;
+                case Routine::promise_type::Wake::AtTime:
+                    due = timeMicros_ >= p.wakeMicros;
+                    break;
+                case Routine::promise_type::Wake::AtFrame:
+                    due = frameCount_ >= p.wakeFrame;
+                    break;
+                case Routine::promise_type::Wake::Until:
+                    due = p.until && (p.until() != p.untilNegated);
+                    break;
             }
             if (due) ResumeRoutine(s);
         } else if (timeMicros_ >= s.dueMicros) {
@@ -552,13 +568,28 @@ void World::RunScheduled() {
             s.running = false;
         }
     }
-    // Drop finished entries, keeping order.
-    auto end = std::remove_if(scheduled_.begin(), scheduled_.end(), [](const std::unique_ptr<Scheduled>& s) {
-        if (!s->stopped || s->running) return false;
-        if (s->routine) s->routine.destroy();
-        return true;
-    });
-    scheduled_.erase(end, scheduled_.end());
+    // Drop finished entries, keeping order; their boxes are kept for the next calls, so a steady
+    // stream of delayed calls allocates nothing.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < scheduled_.size(); ++i) {
+        std::unique_ptr<Scheduled>& s = scheduled_[i];
+        if (s->stopped && !s->running) {
+            if (s->routine) s->routine.destroy();
+            *s = Scheduled{};
+            spareScheduled_.push_back(std::move(s));
+        } else {
+            if (kept != i) scheduled_[kept] = std::move(s);
+            ++kept;
+        }
+    }
+    scheduled_.resize(kept);
+}
+
+std::unique_ptr<World::Scheduled> World::NewScheduled() {
+    if (spareScheduled_.empty()) return std::make_unique<Scheduled>();
+    std::unique_ptr<Scheduled> s = std::move(spareScheduled_.back());
+    spareScheduled_.pop_back();
+    return s;
 }
 
 void World::ResumeRoutine(Scheduled& s) {

@@ -153,6 +153,7 @@ private:
     void RunUpdates(void (Component::*hook)());
     void RunScheduled();
     void ResumeRoutine(Scheduled& entry);
+    std::unique_ptr<Scheduled> NewScheduled();
     void DestroyPending();
     void TearDown(GameObject& object);
     void TearDown(Component& component);
@@ -192,6 +193,7 @@ private:
     std::vector<Ref<Object>> pendingDestroys_;
 
     std::vector<std::unique_ptr<Scheduled>> scheduled_;  // boxed: entries stay put while a call runs
+    std::vector<std::unique_ptr<Scheduled>> spareScheduled_;
     RoutineId nextRoutineId_ = 1;
 
     std::unordered_map<std::type_index, std::unique_ptr<WorldModule>> modules_;
