@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,6 +108,27 @@ TEST_F(HeadlessRunTest, NewUserRunsTwiceAndTheSecondRunCountsTheSecondLevelLoad)
         EXPECT_EQ(report["events"][0]["name"], "level_start");
         EXPECT_EQ(report["events"][0]["params"]["level_number"], run);
     }
+}
+
+TEST_F(HeadlessRunTest, TheAnalyticsQueueHasAFileOfItsOwnAndItsDamageCostsNoProgress) {
+    ASSERT_EQ(Run({"--headless", "--frames", "3", "--data-dir", data.string(), "--save-counter"}).code, 0);
+    ASSERT_TRUE(fs::exists(data / "analytics.db"));
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((data / "prefs.db").c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master WHERE name = 'analytics_queue'", -1, &s, nullptr);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(s, 0), 0);
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+    Write(data / "analytics.db", "not a database at all");
+    RunResult r = Run({"--headless", "--frames", "3", "--data-dir", data.string(), "--save-counter", "--report"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("Analytics queue file"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Preferences file"), std::string::npos) << r.err;
+    EXPECT_EQ(r.Report()["realLevel"], 2);
 }
 
 TEST_F(HeadlessRunTest, EverySavedLevelLoadsItsSceneWithoutAWarning) {

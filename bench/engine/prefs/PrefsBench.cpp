@@ -74,3 +74,19 @@ void BM_MemoryPrefsGetInt(benchmark::State& state) {
 BENCHMARK(BM_MemoryPrefsGetInt);
 
 }  // namespace
+
+namespace {
+
+// Opening a save of a played game at start: the checks, the switch to WAL, the trial write.
+void BM_SqlitePrefsOpen(benchmark::State& state) {
+    BenchStore store;
+    for (int i = 0; i < 60; ++i) store.prefs->SetString("Key" + std::to_string(i), std::string(100, 'v'));
+    store.prefs->SetInt("Money", 500);
+    store.prefs->Commit();
+    const fs::path file = store.prefs->File();
+    store.prefs.reset();
+    for (auto _ : state) benchmark::DoNotOptimize(Engine::SqlitePrefs::Open(file));
+}
+BENCHMARK(BM_SqlitePrefsOpen)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -281,7 +281,8 @@ Opened TryOpen(const fs::path& file) {
         return {OpenAttempt{nullptr, OpenFault::Unavailable, "cannot switch it to WAL mode (" + journalMode + ")"},
                 {}};
     }
-    rc = RunPragma(raw, "PRAGMA synchronous=FULL", [](sqlite3_stmt*, const char*) {});
+    // The trial write below proves the place writable, it need not be durable: no sync until it is done.
+    rc = RunPragma(raw, "PRAGMA synchronous=OFF", [](sqlite3_stmt*, const char*) {});
     if (rc != SQLITE_OK) return {Failed(raw, rc), {}};
     rc =
         sqlite3_exec(raw, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
@@ -302,6 +303,8 @@ Opened TryOpen(const fs::path& file) {
     }
     out.attempt = ProveWritable(raw, out.statements);
     if (out.attempt.fault != OpenFault::None) return {std::move(out.attempt), {}};
+    rc = RunPragma(raw, "PRAGMA synchronous=FULL", [](sqlite3_stmt*, const char*) {});
+    if (rc != SQLITE_OK) return {Failed(raw, rc), {}};
     out.attempt.db = std::move(db);
     return out;
 }
