@@ -8,6 +8,7 @@
 #include "data/ConfigSet.h"
 #include "data/IInventoryController.h"
 #include "data/PlayerDataController.h"
+#include "engine/audio/Sound.h"
 #include "engine/di/Container.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "game/Building.h"
@@ -95,6 +96,10 @@ Json BuildReport(GameApp& app, const std::vector<Engine::Analytics::AnalyticsEve
     for (const auto& e : events)
         list.push_back(Json{{"name", e.name}, {"params", Engine::Analytics::ParamsToJson(e.params)}});
     out["events"] = std::move(list);
+    // How often each sound effect was asked for (by name, sorted), heard or not.
+    Json sounds = Json::object();
+    for (const auto& [name, count] : app.world().Module<Engine::Audio::Sound>().playCounts()) sounds[name] = count;
+    out["sounds"] = std::move(sounds);
     return out;
 }
 

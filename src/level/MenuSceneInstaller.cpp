@@ -10,6 +10,7 @@
 #include "helpers/UIHelpersShopScreen.h"
 #include "level/AnalyticksController.h"
 #include "level/SceneController.h"
+#include "level/SoundController.h"
 #include "crafting/UIArmorCraftScreen.h"
 #include "crafting/UICraftScreen.h"
 #include "crafting/UIToolCraftScreen.h"
@@ -42,6 +43,9 @@ void MenuSceneInstaller::InstallPauseAndSettings(Engine::Container& container) {
     container.BindInterfacesTo<Game::UI::GameSettings, Game::UI::GameSettings>(world());
     container.BindFromScene<Game::UI::UIPauseScreen>(scene());
     container.BindFromScene<Game::UI::UISettingsScreen>(scene());
+    // Last: it listens to the screens and services bound above.
+    container.BindInterfacesTo<Game::Infrastructure::SoundController, Game::Infrastructure::SoundController>(
+        world());
 }
 
 void MenuSceneInstaller::InstallUI(Engine::Container& container) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/AppMain.h"
+#include "app/HeadlessScript.h"
 #include "app/GameApp.h"
 #include "app/HeadlessInput.h"
 #include "engine/core/ComponentRegistry.h"
@@ -359,16 +360,30 @@ std::optional<Wav> ReadWav(const fs::path& file) {
 
 }  // namespace
 
-TEST_F(HeadlessRunTest, AudioDumpOfAScriptedMinuteIsAMinuteOfQuietUnclippedSound) {
+TEST_F(HeadlessRunTest, AudioDumpOfAScriptedMinuteIsAMinuteOfQuietMusicWithTheEffectsOnTop) {
     fs::create_directories(dir);
-    // Walk about, pause for a while and come back: the dump runs on real time, paused or not.
-    Write(dir / "minute.txt",
-          "joystick 0 1 10\njoystick 1 0 10\nback\nwait 5\nback\njoystick -1 -1 10\nfocus off\nwait 2\n"
-          "focus on\nback\nwait 22.9166\n");
+    // Craft an axe and chop a tree with it, pause for a while, go to the background and come back,
+    // then wait out the minute: the dump runs on real time, paused or not.
+    std::string script;
+    for (const char* part : {"craft-wooden-axe.txt", "chop-with-axe.txt"}) {
+        std::ifstream in(fs::path(BLOCKSTEAD_TEST_DIR) / "crafting/scripts" / part);
+        script.append(std::istreambuf_iterator<char>(in), {});
+    }
+    script += "back\nwait 5\nback\njoystick -1 -1 3\nfocus off\nwait 2\nfocus on\nback\n";
+    std::string error;
+    auto commands = App::ParseScript(script, 60, error);
+    ASSERT_TRUE(commands) << error;
+    const int played = App::ScriptPlayer(std::move(*commands)).TotalFrames();
+    ASSERT_LT(played, 3600);
+    script += "wait " + std::to_string((3600 - played) / 60.0) + "\n";
+    Write(dir / "minute.txt", script);
     const fs::path wav = dir / "minute.wav";
     RunResult r = Run({"--headless", "--data-dir", data.string(), "--script", (dir / "minute.txt").string(),
-                       "--audio-dump", wav.string()});
+                       "--audio-dump", wav.string(), "--report"});
     ASSERT_EQ(r.code, 0) << r.err;
+    nlohmann::json sounds = r.Report()["sounds"];
+    EXPECT_EQ(r.Report()["frames"], 3600);
+    for (const char* effect : {"button", "craft", "chop", "pickup"}) EXPECT_GE(sounds.value(effect, 0), 1) << effect;
     auto w = ReadWav(wav);
     ASSERT_TRUE(w) << "not a well-formed 16-bit PCM WAV";
     EXPECT_EQ(w->rate, 44100);
@@ -386,6 +401,7 @@ TEST_F(HeadlessRunTest, AudioDumpOfAScriptedMinuteIsAMinuteOfQuietUnclippedSound
     EXPECT_GT(rms, 0.01) << "the music plays throughout";
     EXPECT_LT(rms, 0.2) << "and quietly";
     EXPECT_LT(peak, 32767) << "nothing clips";
+    EXPECT_GT(peak, 32767 / 5) << "the effects stand out over the music (which peaks near a twentieth)";
     // Every second has sound in it: the loop has no long silence and a pause does not cut it.
     for (std::size_t second = 0; second < 60; ++second) {
         int loudest = 0;

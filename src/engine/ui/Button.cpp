@@ -3,8 +3,10 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UIModule.h"
 
 namespace Engine {
 
@@ -36,7 +38,10 @@ void Button::OnDisable() {
 }
 
 void Button::OnPointerClick(const PointerEventData&) {
-    if (IsInteractable()) onClick.Invoke();
+    if (!IsInteractable()) return;
+    // Told first: a listener may close the screen and take the button with it.
+    world().Module<UIModule>().NotifyButtonClick(*this);
+    onClick.Invoke();
 }
 
 void Button::OnPointerDown(const PointerEventData&) {

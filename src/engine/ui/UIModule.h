@@ -5,10 +5,12 @@
 
 #include "engine/math/Math.h"
 #include "engine/core/World.h"
+#include "engine/events/Subject.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Engine {
 
+class Button;
 class Canvas;
 class Graphic;
 
@@ -48,6 +50,10 @@ public:
 
     World& world() const { return *world_; }
 
+    // Every button that took a click, just before its own listeners run (a click sound listens here).
+    Observable<Button*>& OnButtonClick() { return onButtonClick_; }
+    void NotifyButtonClick(Button& button) { onButtonClick_.OnNext(&button); }
+
 private:
     struct Entry {
         Canvas* canvas;
@@ -70,6 +76,7 @@ private:
     std::uint64_t nextSequence_ = 0;
     bool sorted_ = true;
     std::vector<UIDrawItem> drawList_;
+    Subject<Button*> onButtonClick_;
 };
 
 }  // namespace Engine
