@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/di/Container.h"
 #include "engine/input/AppLifecycle.h"
@@ -16,7 +17,7 @@ namespace Game::UI {
 
 void UIPauseScreen::VisitFields(Engine::FieldVisitor& v) {
     UIScreen::VisitFields(v);
-    v("pauseButton", pauseButton)("resumeButton", resumeButton)("settingsButton", settingsButton);
+    v("resumeButton", resumeButton)("settingsButton", settingsButton);
     v("restartButton", restartButton);
 }
 
@@ -28,21 +29,20 @@ void UIPauseScreen::Inject(Engine::Container& container) {
 }
 
 void UIPauseScreen::Start() {
-    if (_levelEvents) {
-        _levelEvents->OnLevelStart()
-            .Subscribe([this] {
-                playing_ = true;
-                ShowPauseButton();
-            })
-            .AddTo(*this);
-        // Between levels there is nothing to pause.
+    // A level is there to pause from the moment its scene is live (the menu in front of it too: the
+    // settings are reachable before the first step) until another level is asked for.
+    if (_levelEvents)
         _levelEvents->OnLevelLoaded()
-            .Subscribe([this] {
-                playing_ = false;
-                ShowPauseButton();
-            })
+            .Subscribe([this] { playing_ = false; })
             .AddTo(*this);
-    }
+    world()
+        .OnSceneLoaded()
+        .Subscribe([this](Engine::Scene* loaded) {
+            if (loaded && loaded != &scene()) playing_ = true;
+        })
+        .AddTo(*this);
+    for (int i = 0; i < world().sceneCount(); ++i)
+        if (world().GetSceneAt(i) != &scene()) playing_ = true;
     auto& lifecycle = Engine::AppLifecycle::Of(world());
     lifecycle.OnBack().Subscribe([this] { Back(); }).AddTo(*this);
     lifecycle.OnFocusChanged()
@@ -53,14 +53,12 @@ void UIPauseScreen::Start() {
     auto click = [this](Engine::Ref<Engine::Button>& button, void (UIPauseScreen::*action)()) {
         if (Engine::Button* b = button.Get()) b->onClick.AddListener(*this, [this, action] { (this->*action)(); });
     };
-    click(pauseButton, &UIPauseScreen::Pause);
     click(resumeButton, &UIPauseScreen::Resume);
     click(restartButton, &UIPauseScreen::RestartLevel);
     if (Engine::Button* b = settingsButton.Get())
         b->onClick.AddListener(*this, [this] {
             if (_settingsScreen && paused_) _settingsScreen->OpenScreen();
         });
-    ShowPauseButton();
 }
 
 void UIPauseScreen::Pause() {
@@ -100,13 +98,32 @@ void UIPauseScreen::Back() {
 void UIPauseScreen::SetPaused(bool paused) {
     paused_ = paused;
     Engine::AppLifecycle::Of(world()).SetGamePaused(paused);
-    ShowPauseButton();
 }
 
-void UIPauseScreen::ShowPauseButton() {
-    if (Engine::Button* b = pauseButton.Get()) b->gameObject().SetActive(playing_ && !paused_);
+void UIPauseButton::VisitFields(Engine::FieldVisitor& v) {
+    v("button", button);
+}
+
+void UIPauseButton::Inject(Engine::Container& container) {
+    _pauseScreen = container.Resolve<UIPauseScreen>();
+}
+
+void UIPauseButton::Start() {
+    if (Engine::Button* b = button.Get())
+        b->onClick.AddListener(*this, [this] {
+            if (_pauseScreen) _pauseScreen->Pause();
+        });
+    Update();
+}
+
+void UIPauseButton::Update() {
+    Engine::Button* b = button.Get();
+    if (!b) return;
+    const bool show = _pauseScreen && _pauseScreen->isPlaying() && !_pauseScreen->isPaused();
+    if (b->gameObject().activeSelf() != show) b->gameObject().SetActive(show);
 }
 
 }  // namespace Game::UI
 
 BLOCKSTEAD_COMPONENT_NAMED(Game::UI::UIPauseScreen, UIPauseScreen)
+BLOCKSTEAD_COMPONENT_NAMED(Game::UI::UIPauseButton, UIPauseButton)

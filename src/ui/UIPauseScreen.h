@@ -18,15 +18,13 @@ namespace Game::UI {
 
 class UISettingsScreen;
 
-// The pause screen and the button that opens it. The button shows while a level is played; it,
-// the back key and the app losing focus open the screen, which stops the game clock and makes every
+// The pause screen. Its button (UIPauseButton, below the other screens so an open one covers it), the
+// back key and the app losing focus open it while a level is live; which stops the game clock and makes every
 // save durable (a phone may kill an app in the background). Coming back finds the screen waiting
 // rather than the game running on. From here: resume, the settings, or the level from its start.
 // The back key walks back one step: out of the settings, then out of the pause.
 class UIPauseScreen : public UIScreen {
 public:
-    // Outside the faded panel, so it shows while the screen is closed.
-    Engine::Ref<Engine::Button> pauseButton;
     Engine::Ref<Engine::Button> resumeButton;
     Engine::Ref<Engine::Button> settingsButton;
     Engine::Ref<Engine::Button> restartButton;
@@ -37,7 +35,7 @@ public:
     UISettingsScreen* _settingsScreen = nullptr;
 
     bool isPaused() const { return paused_; }
-    // A level is being played (its start has been announced and no other level was asked for since).
+    // A level scene is live (and no other level has been asked for since).
     bool isPlaying() const { return playing_; }
 
     void Pause();
@@ -52,10 +50,21 @@ public:
 
 private:
     void SetPaused(bool paused);
-    void ShowPauseButton();
 
     bool paused_ = false;
     bool playing_ = false;
+};
+
+// The pause button of the gameplay view: shown while there is a level to pause and it is not paused.
+class UIPauseButton : public Engine::Component {
+public:
+    Engine::Ref<Engine::Button> button;
+    UIPauseScreen* _pauseScreen = nullptr;
+
+    void VisitFields(Engine::FieldVisitor& v) override;
+    void Inject(Engine::Container& container) override;
+    void Start() override;
+    void Update() override;
 };
 
 }  // namespace Game::UI

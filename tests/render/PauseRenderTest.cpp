@@ -102,15 +102,18 @@ protected:
 TEST_P(PauseRender, PauseAndSettingsDrawInsideTheSafeAreaWithThumbSizedButtons) {
     auto& pause = *Main().Resolve<Game::UI::UIPauseScreen>();
     auto& settings = *Main().Resolve<Game::UI::UISettingsScreen>();
-    ExpectButtonsReachable(pause, 4);  // the pause button, and the panel's three behind its closed group
+    auto* pauseButton = app.world().GetSceneByName("main")->FindObjectOfType<Game::UI::UIPauseButton>();
+    ASSERT_NE(pauseButton, nullptr);
+    ExpectButtonsReachable(*pauseButton, 1);
     Render::PixelImage playing = Shot("playing");
-    const Engine::Rect button = pause.pauseButton->GetComponent<Engine::RectTransform>()->screenRect();
+    const Engine::Rect button = pauseButton->button->GetComponent<Engine::RectTransform>()->screenRect();
     EXPECT_GT(Share(playing, button, Dark), 0.1f) << "the pause button is drawn";
 
     Engine::AppLifecycle::Of(app.world()).Back();
     Ticks(2);
     ASSERT_TRUE(pause.isPaused());
     ExpectButtonsReachable(pause, 3);
+    ExpectButtonsReachable(*pauseButton, 0);
     Render::PixelImage paused = Shot("pause");
     Engine::GameObject* box = pause.gameObject().Find("Panel/Safe Area/Box");
     EXPECT_GT(Share(paused, box->GetComponent<Engine::RectTransform>()->screenRect(), Cream), 0.3f);

@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 using Game::UI::GameSettings;
 using Game::UI::JoystickSize;
 
-constexpr const char* kPause = "Canvas/UIPauseScreen/Safe Area/Pause Button";
+constexpr const char* kPause = "Canvas/UIPauseButton/Safe Area/Pause Button";
 constexpr const char* kBox = "Canvas/UIPauseScreen/Panel/Safe Area/Box/";
 constexpr const char* kSettings = "Canvas/UISettingsScreen/Safe Area/Box/";
 
@@ -113,10 +113,7 @@ protected:
 };
 
 TEST_F(PauseSettingsTest, BackKeyPausesStopsTheClockAndWalksBackOneStepAtATime) {
-    Play("back\nwait 0.1");
-    EXPECT_FALSE(pause->isPaused()) << "the menu is already a stop: nothing to pause before play begins";
-    EXPECT_FALSE(PauseButtonShown());
-
+    EXPECT_TRUE(PauseButtonShown()) << "the level is live behind the menu: its settings are one tap away";
     StartLevel();
     EXPECT_TRUE(PauseButtonShown());
     const float before = app.world().time();
@@ -167,11 +164,12 @@ TEST_F(PauseSettingsTest, LosingFocusPausesAndCommitsAndComingBackShowsThePauseS
 TEST_F(PauseSettingsTest, RestartLevelReloadsTheLevelAndResumes) {
     StartLevel();
     Play("joystick 0 1 1");
-    Play(std::string("back\nwait 0.1\ntap ") + kBox + "Restart Level\nwait 0.2");
+    Play(std::string("back\nwait 0.1\ntap ") + kBox + "Restart Level");
     EXPECT_FALSE(pause->isPaused());
     EXPECT_FALSE(lifecycle->gamePaused());
-    EXPECT_FALSE(PauseButtonShown()) << "between the level's load and its start there is nothing to pause";
+    Play("wait 0.2");
     EXPECT_NE(app.world().GetSceneByName("level1"), nullptr);
+    EXPECT_TRUE(PauseButtonShown());
 }
 
 TEST_F(PauseSettingsTest, SettingsScreenSavesEachChoiceAndAppliesIt) {
