@@ -11,7 +11,7 @@ class Prefs;
 class Transform;
 }  // namespace Engine
 namespace Game::Configs {
-class InventoryConfig;
+struct InventoryConfig;
 }
 namespace Game::Infrastructure {
 class IPlayerDataController;

@@ -15,7 +15,7 @@ namespace Engine {
 class NavAgent;
 }
 namespace Game::Configs {
-class InventoryConfig;
+struct InventoryConfig;
 }
 namespace Game::Scripts {
 class IInventoryController;

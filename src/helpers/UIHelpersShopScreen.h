@@ -16,7 +16,7 @@ namespace Harrowmede::Infrastructure {
 class LevelEvents;
 }
 namespace Game::Configs {
-class BalanceConfig;
+struct BalanceConfig;
 }
 namespace Game::Infrastructure {
 class IPlayerDataController;
