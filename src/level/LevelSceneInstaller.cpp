@@ -8,11 +8,13 @@
 #include "helpers/BuildingHelpersController.h"
 #include "helpers/HelperController.h"
 #include "helpers/HelpersSpawner.h"
+#include "ui/Arrow.h"
 #include "world/CameraController.h"
 #include "world/ResourcePropsElement.h"
 
 void LevelSceneInstaller::InstallBindings(Engine::Container& container) {
     container.BindAllFromScene<Game::Scripts::Character::PlayerController>(scene());
+    container.BindAllFromScene<Game::Scripts::UI::Arrow>(scene());
     container.BindAllFromScene<Game::Scripts::CameraController>(scene());
     // The spawner is made with its factory, so the factory is bound first.
     auto& enemyFactory = Engine::BindTemplateFactory<Game::Scripts::Character::CharacterController>(

@@ -16,10 +16,12 @@
 #include "crafting/UIToolCraftScreen.h"
 #include "ui/GameSettings.h"
 #include "ui/ToolPanel.h"
+#include "ui/TutorialScreen.h"
 #include "ui/UIGamePlayScreen.h"
 #include "ui/UIGoldFactoryScreen.h"
 #include "ui/UIHUD.h"
 #include "ui/UIMarketScreen.h"
+#include "ui/UIMenuScreen.h"
 #include "ui/UIPauseScreen.h"
 #include "ui/UISettingsScreen.h"
 #include "ui/UISpecialShopScreen.h"
@@ -49,19 +51,22 @@ void MenuSceneInstaller::InstallPauseAndSettings(Engine::Container& container) {
 }
 
 void MenuSceneInstaller::InstallUI(Engine::Container& container) {
-    // Screens are bound here, in their fixed order, as they arrive.
-    container.BindAllFromScene<Game::UI::UIGamePlayScreen>(scene());
-    container.BindFromScene<Game::UI::UIHelpersShopScreen>(scene());
-    container.BindFromScene<Game::UI::UIHUD>(scene());
-    container.BindAllFromScene<Game::UI::UISpecialShopScreen>(scene());
-    container.BindFromScene<Game::UI::UIMarketScreen>(scene());
-    container.BindFromScene<Game::UI::UIGoldFactoryScreen>(scene());
+    using namespace Game::UI;
+    container.BindFromScene<UIMenuScreen>(scene());
+    container.BindAllFromScene<UIGamePlayScreen>(scene());
+    container.BindFromScene<UIToolCraftScreen>(scene());
+    container.BindFromScene<UIArmorCraftScreen>(scene());
+    container.BindFromScene<UIHelpersShopScreen>(scene());
+    container.BindFromScene<UIHUD>(scene());
+    container.BindAllFromScene<UISpecialShopScreen>(scene());
+    container.BindFromScene<UIMarketScreen>(scene());
+    container.BindFromScene<UIGoldFactoryScreen>(scene());
     container.BindAllFromScene<ToolPanel>(scene());
-    container.BindFromScene<Game::UI::UIToolCraftScreen>(scene());
-    container.BindFromScene<Game::UI::UIArmorCraftScreen>(scene());
-    container.BindFromScene<Game::UI::Old::UIChooseCraftCategoryScreen>(scene());
-    container.BindFromScene<Game::UI::Old::UIChooseCraftItemScreen>(scene());
-    container.BindFromScene<Game::UI::Old::UICraftScreen>(scene());
+    container.BindAllFromScene<TutorialScreen>(scene());
+    // The older craft screens stay reachable from their list cells.
+    container.BindFromScene<Old::UIChooseCraftCategoryScreen>(scene());
+    container.BindFromScene<Old::UIChooseCraftItemScreen>(scene());
+    container.BindFromScene<Old::UICraftScreen>(scene());
 }
 
 void MenuSceneInstaller::Start() {

@@ -49,6 +49,7 @@ bool Renderer::Init(std::string& error, const std::string& fontFile) {
         slot.lastFrame = frame_;
         if (!slot.target || slot.target->width() != width || slot.target->height() != height) {
             slot.target = std::make_unique<Framebuffer>();
+            slot.drawn = false;
             std::string failure;
             if (!slot.target->Create(width, height, failure, true)) {
                 Engine::Log::Warning("camera view not drawn: " + failure);
@@ -57,6 +58,11 @@ bool Renderer::Init(std::string& error, const std::string& fontFile) {
                 return 0;
             }
         }
+        // A camera drawn on request keeps its last picture until it is asked again.
+        if (camera->renderOnRequest && slot.drawn && slot.drawnRequest == camera->renderRequests())
+            return slot.target->colorTexture();
+        slot.drawn = true;
+        slot.drawnRequest = camera->renderRequests();
         slot.target->Bind();
         scene_->Render(*world_, width, height, stats_, camera);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));

@@ -51,6 +51,8 @@ private:
     struct ViewTarget {
         std::unique_ptr<Framebuffer> target;
         std::int64_t lastFrame = 0;
+        unsigned drawnRequest = 0;  // the camera's request count at the last picture
+        bool drawn = false;
     };
     std::map<const void*, ViewTarget> views_;
     std::int64_t frame_ = 0;

@@ -211,14 +211,21 @@ void UiRenderer::DrawText(const Engine::Text& text, const Engine::UIDrawItem& it
                                                                                           : 2;
     // Block top in screen pixels (y up).
     float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + block.y) * 0.5f : r.y + block.y;
-    for (std::size_t i = 0; i < glyphs_.size(); ++i) {
-        const auto& g = glyphs_[i];
-        float lineWidth = lineWidths_[static_cast<std::size_t>(glyphLines_[i])];
-        float left = column == 0   ? r.x
-                     : column == 1 ? r.x + (r.width - lineWidth) * 0.5f
-                                   : r.x + r.width - lineWidth;
-        Quad(left + g.x0, top + g.y0, left + g.x1, top + g.y1, g.u0, g.v0, g.u1, g.v1, item.color, 1);
-    }
+    auto glyphsAt = [&](float dx, float dy, Engine::Color color) {
+        for (std::size_t i = 0; i < glyphs_.size(); ++i) {
+            const auto& g = glyphs_[i];
+            float lineWidth = lineWidths_[static_cast<std::size_t>(glyphLines_[i])];
+            float left = dx + (column == 0   ? r.x
+                               : column == 1 ? r.x + (r.width - lineWidth) * 0.5f
+                                             : r.x + r.width - lineWidth);
+            Quad(left + g.x0, top + dy + g.y0, left + g.x1, top + dy + g.y1, g.u0, g.v0, g.u1, g.v1, color, 1);
+        }
+    };
+    Engine::Color shadow = text.shadowColor();
+    shadow.a *= item.color.a;
+    if (shadow.a > 0.f)
+        glyphsAt(text.shadowOffset().x * item.scale.x, text.shadowOffset().y * item.scale.y, shadow);
+    glyphsAt(0, 0, item.color);
 }
 
 void UiRenderer::DrawView(const Engine::CameraView& view, const Engine::UIDrawItem& item, int width, int height,

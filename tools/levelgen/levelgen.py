@@ -662,13 +662,55 @@ COMMON_LEVEL = {
 }
 
 
+def pointer_arrow():
+    """The tutorial's arrow: it floats a step from the player toward what to do next, at knee height
+    so that it reads against the grass and never hides the player."""
+    gold = {"color": "#ffd23a", "emission": 0.55}
+    model = obj("Arrow Model", active=False, children=[
+        obj("Shaft", components=[{"type": "MeshRenderer", "mesh": "box", "material": gold, "center": [0, 0, -0.05],
+                                  "size": [0.14, 0.1, 0.42], "castShadows": False}]),
+        obj("Tip", rotation=(90, 0, 0), components=[{"type": "MeshRenderer", "mesh": "pyramid", "material": gold,
+                                                    "center": [0, 0.3, 0], "size": [0.36, 0.3, 0.12],
+                                                    "castShadows": False}])])
+    return obj("Pointer", position=(0, 0.45, 0), components=[
+        {"type": "Arrow", "arrow": "Level/Player Start/Player/Pointer/Arrow Model"}], children=[model])
+
+
+def tutorial(layout):
+    """The first-time player's guide: one line of text near the top and a pointing hand, on a canvas
+    of the level's own drawn over the game's screens, and the buildings each step is about."""
+    buildings = lambda area, name: "World/Area %s/Buildings/%s" % (area, name)
+    first = layout["areas"][0]["name"]
+    links = {"firstBuilding": buildings(first, "House 1"), "secondBuilding": buildings(first, "House 2"),
+             "shopBuilding": buildings(first, "Shop"), "openZoneBuilding": buildings(first, "Zone Stone")}
+    controller = {"type": "TutorialController", "arrow": "Level/Player Start/Player/Pointer",
+                  "pulseHand": "Level/Tutorial/Canvas/Hand", "text": "Level/Tutorial/Canvas/Line"}
+    controller.update(links)
+    controller.update(layout.get("tutorial", {}))
+    canvas = obj("Canvas", components=[
+        {"type": "RectTransform"},
+        {"type": "Canvas", "scaleMode": "ScaleWithScreenSize", "referenceResolution": [720, 1280],
+         "matchWidthOrHeight": 0.5, "sortingOrder": 10}], children=[
+        obj("Line", components=[
+            {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+             "anchoredPosition": [0, -250], "sizeDelta": [-60, 90]},
+            {"type": "Text", "text": "", "fontSize": 46, "alignment": "MiddleCenter", "color": "#fff6d000",
+             "shadowColor": "#2a1a0ae0", "raycastTarget": False}]),
+        obj("Hand", components=[
+            {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.3, 0.9],
+             "sizeDelta": [110, 110]},
+            {"type": "CanvasGroup", "alpha": 0, "interactable": False, "blocksRaycasts": False},
+            {"type": "Image", "sprite": "hand", "preserveAspect": True, "raycastTarget": False}])])
+    return obj("Tutorial", components=[controller], children=[canvas])
+
+
 def level_root(layout):
     start = layout.get("start", [0, -10])
     # The builder's volume rides on a child of its own, so the player's own colliders never meet it as
     # the player's; it pays into whichever site it overlaps.
     player = obj("Player", prefab="Character", rotation=(0, 160, 0), components=[
         {"type": "PlayerController", "character": "Level/Player Start/Player", "moving": "Level/Player Start/Player"}],
-        children=[obj("Builder", components=[
+        children=[pointer_arrow(), obj("Builder", components=[
             {"type": "SphereCollider", "radius": 0.5, "center": [0, 0.9, 0], "isTrigger": True},
             {"type": "BuilderController"}])])
     rig_cam = lambda name, follow=None, offset=(0, 16.85, -9.64), damping=0.4: obj(
@@ -694,7 +736,7 @@ def level_root(layout):
     return obj("Level", components=[installer], children=[
         obj("Admin", components=[{"type": "AdminBuildController"}]),
         obj("Player Start", position=(start[0], 0, start[1]), rotation=(0, 0, 0), children=[player]),
-        obj("Tutorial", components=layout.get("tutorial")),
+        tutorial(layout),
         obj("Light", rotation=(52, -38, 0), components=[COMMON_LEVEL["light"]]),
         rig])
 

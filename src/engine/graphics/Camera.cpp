@@ -10,7 +10,7 @@ namespace Engine {
 
 void Camera::VisitFields(FieldVisitor& v) {
     v("fieldOfView", fieldOfView)("nearClipPlane", nearClipPlane)("farClipPlane", farClipPlane);
-    v("backgroundColor", backgroundColor)("isMain", isMain);
+    v("backgroundColor", backgroundColor)("isMain", isMain)("renderOnRequest", renderOnRequest);
 }
 
 void Camera::OnEnable() {

@@ -17,6 +17,14 @@ public:
     Color backgroundColor{0.53f, 0.78f, 0.96f, 1};
     // The main camera is the first enabled camera marked main, in order of enabling.
     bool isMain = true;
+    // Drawn into camera views only when asked (Render()); between requests a view keeps showing the
+    // last picture. For pictures that change rarely, or that the game paces itself.
+    bool renderOnRequest = false;
+
+    // Asks for one more picture from this camera. Requests are counted: a view draws again when the
+    // count has moved since its last picture.
+    void Render() { ++renderRequests_; }
+    unsigned renderRequests() const { return renderRequests_; }
 
     void VisitFields(FieldVisitor& v) override;
     void OnEnable() override;
@@ -43,6 +51,7 @@ public:
 
 private:
     bool registered_ = false;
+    unsigned renderRequests_ = 0;
 };
 
 }  // namespace Engine

@@ -26,6 +26,7 @@ namespace {
 void Text::VisitFields(FieldVisitor& v) {
     Graphic::VisitFields(v);
     v("text", text_)("fontSize", fontSize_)("alignment", alignment_);
+    v("shadowColor", shadowColor_)("shadowOffset", shadowOffset_);
 }
 
 }  // namespace Engine

@@ -33,6 +33,12 @@ public:
     void SetFontSize(int size) { fontSize_ = size; }
     TextAnchor alignment() const { return alignment_; }
     void SetAlignment(TextAnchor anchor) { alignment_ = anchor; }
+    // A drop shadow under the glyphs, faded with the text: lines over the game view stay readable on
+    // grass, sand and sky alike. Clear (the default) draws none.
+    Color shadowColor() const { return shadowColor_; }
+    void SetShadowColor(Color c) { shadowColor_ = c; }
+    // In layout units, y up.
+    Vector2 shadowOffset() const { return shadowOffset_; }
 
     void VisitFields(FieldVisitor& v) override;
 
@@ -40,6 +46,8 @@ private:
     std::string text_;
     int fontSize_ = 32;
     TextAnchor alignment_ = TextAnchor::MiddleCenter;
+    Color shadowColor_{0, 0, 0, 0};
+    Vector2 shadowOffset_{3, -3};
 };
 
 }  // namespace Engine
