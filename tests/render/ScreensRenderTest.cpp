@@ -23,6 +23,7 @@
 #include "ui/UIGoldFactoryScreen.h"
 #include "ui/UIMarketScreen.h"
 #include "ui/UISpecialShopScreen.h"
+#include "support/PressPlay.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ protected:
             "InventoryData0",
             R"({"items":[0,0,0,0,0,0,0,1,1,1,1,1,2,2,3],"tools":[0,2],"armor":[1],"currentTool":0})");
         Ticks(30);
+        GameTest::PressPlay(app);
     }
     void TearDown() override { fs::remove_all(dir); }
 

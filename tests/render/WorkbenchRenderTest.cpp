@@ -16,6 +16,7 @@
 #include "engine/ui/EventSystem.h"
 #include "render/ImageFile.h"
 #include "ui/UIScreen.h"
+#include "support/PressPlay.h"
 
 using namespace RenderTest;
 
@@ -42,6 +43,7 @@ protected:
         ASSERT_TRUE(renderer.Init(error)) << error;
         Engine::Screen::Of(app.world()).SetSize(kW, kH);
         Ticks(60);
+        GameTest::PressPlay(app);
     }
     void TearDown() override { std::filesystem::remove_all(data); }
 

@@ -22,6 +22,7 @@
 #include "engine/prefs/SqlitePrefs.h"
 #include "ui/UISpecialShopScreen.h"
 #include "world/ClassBuilding.h"
+#include "support/PressPlay.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ protected:
                 player = level->FindObjectOfType<PlayerController>();
         }
         ASSERT_NE(player, nullptr);
+        GameTest::PressPlay(app);
     }
     void TearDown() override { fs::remove_all(dir); }
 
