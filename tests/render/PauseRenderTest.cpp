@@ -19,6 +19,7 @@
 #include "ui/UIPauseScreen.h"
 #include "ui/UISettingsScreen.h"
 #include "support/ScratchDir.h"
+#include "support/PressPlay.h"
 
 namespace {
 
@@ -56,8 +57,8 @@ protected:
         screen.SetSize(720, 1280);
         screen.SetSafeArea(GetParam().safe);
         Ticks(10);
-        Main().Resolve<Harrowmede::Infrastructure::LevelEvents>()->OnLevelStart().OnNext();
-        Ticks(40);
+        GameTest::PressPlay(app);
+        Ticks(10);
     }
 
     void Ticks(int n) {

@@ -27,6 +27,7 @@
 #include "ui/GameSettings.h"
 #include "ui/UIPauseScreen.h"
 #include "ui/UISettingsScreen.h"
+#include "support/PressPlay.h"
 
 namespace {
 
@@ -71,11 +72,8 @@ protected:
     }
 
     Engine::Container& Main() { return *app.world().GetSceneByName("main")->container(); }
-    // What the menu's start button does.
-    void StartLevel() {
-        Main().Resolve<Harrowmede::Infrastructure::LevelEvents>()->OnLevelStart().OnNext();
-        Play("wait 0.1");
-    }
+    // The menu's play button, pressed as a player does.
+    void StartLevel() { GameTest::PressPlay(app); }
     void Play(const std::string& script) {
         std::string error;
         auto commands = App::ParseScript(script, 60, error);
