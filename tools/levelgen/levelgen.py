@@ -667,10 +667,10 @@ def pointer_arrow():
     so that it reads against the grass and never hides the player."""
     gold = {"color": "#ffd23a", "emission": 0.55}
     model = obj("Arrow Model", active=False, children=[
-        obj("Shaft", components=[{"type": "MeshRenderer", "mesh": "box", "material": gold, "center": [0, 0, -0.05],
-                                  "size": [0.14, 0.1, 0.42], "castShadows": False}]),
+        obj("Shaft", components=[{"type": "MeshRenderer", "mesh": "box", "material": gold, "center": [0, 0, -0.1],
+                                  "size": [0.22, 0.14, 0.62], "castShadows": False}]),
         obj("Tip", rotation=(90, 0, 0), components=[{"type": "MeshRenderer", "mesh": "pyramid", "material": gold,
-                                                    "center": [0, 0.3, 0], "size": [0.36, 0.3, 0.12],
+                                                    "center": [0, 0.42, 0], "size": [0.6, 0.46, 0.16],
                                                     "castShadows": False}])])
     return obj("Pointer", position=(0, 0.45, 0), components=[
         {"type": "Arrow", "arrow": "Level/Player Start/Player/Pointer/Arrow Model"}], children=[model])
@@ -736,7 +736,7 @@ def level_root(layout):
     return obj("Level", components=[installer], children=[
         obj("Admin", components=[{"type": "AdminBuildController"}]),
         obj("Player Start", position=(start[0], 0, start[1]), rotation=(0, 0, 0), children=[player]),
-        tutorial(layout),
+    ] + ([tutorial(layout)] if "tutorial" in layout else []) + [
         obj("Light", rotation=(52, -38, 0), components=[COMMON_LEVEL["light"]]),
         rig])
 
