@@ -45,9 +45,11 @@ void CameraController::Awake() {
 }
 
 void CameraController::Fire(int trigger, const char* name) {
-    // Read at each move, so a change on the settings screen counts from the next building on.
-    if (Engine::StateDrivenCamera* rig = _stateDrivenCamera.Get())
-        rig->durationScale = _settings ? _settings->cameraMoveScale() : 1.f;
+    // Read at each move, so a change on the settings screen counts from the next building on. A rig
+    // run by an animator holds its shots by the animator's clips: those play faster instead.
+    const float scale = _settings ? _settings->cameraMoveScale() : 1.f;
+    if (Engine::StateDrivenCamera* rig = _stateDrivenCamera.Get()) rig->durationScale = scale;
+    if (Engine::Animator* a = _animator.Get()) a->SetSpeed(1.f / scale);
     if (Engine::Animator* a = _animator.Get()) {
         a->SetTrigger(trigger);
     } else if (Engine::StateDrivenCamera* rig = _stateDrivenCamera.Get()) {

@@ -152,4 +152,18 @@ TEST_F(CameraRigTest, AChangeInTheMiddleOfABlendStartsFromWhereTheCameraIs) {
     EXPECT_LT(Vector3::Distance(CameraPosition(), mid), 1.f);
 }
 
+TEST_F(CameraRigTest, ADurationScaleShortensBlendsAndHolds) {
+    Build(false);
+    rig->durationScale = 0.3f;  // reduced motion
+    Seconds(0.1f);
+    observe->follow = Ref<Transform>(&point.transform());
+    point.transform().SetPosition({8, 0, 8});
+    rig->SetTrigger("observe");
+    Seconds(0.35f);
+    EXPECT_FALSE(rig->IsBlending()) << "a 1 s blend over in 0.3 s";
+    ExpectNear(CameraPosition(), {8, 6, 2});
+    Seconds(0.6f);
+    EXPECT_EQ(rig->activeStateName(), "Follow") << "a 3 s hold over in 0.9 s";
+}
+
 }  // namespace
