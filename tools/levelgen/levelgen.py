@@ -733,7 +733,11 @@ def level_root(layout):
             rig_cam("Observe Camera", offset=(0, 0, 0))])
     installer = {"type": "LevelSceneInstaller"}
     installer.update(layout.get("installer", {}))
-    return obj("Level", components=[installer], children=[
+    # Helpers and zombies walk the fenced areas; the mesh is made again whenever a site completes.
+    far = AREA_STEP * len(layout["areas"]) - HALF
+    nav = [{"type": "NavMeshSurface", "groundMin": [-HALF, -HALF], "groundMax": [HALF, far], "cellSize": 0.3},
+           {"type": "NavMeshRefresher"}]
+    return obj("Level", components=[installer] + nav, children=[
         obj("Admin", components=[{"type": "AdminBuildController"}]),
         obj("Player Start", position=(start[0], 0, start[1]), rotation=(0, 0, 0), children=[player]),
     ] + ([tutorial(layout)] if "tutorial" in layout else []) + [

@@ -25,7 +25,13 @@ public:
 protected:
     void doLog(const rcLogCategory category, const char* msg, const int len) override {
         if (category == RC_LOG_PROGRESS) return;
-        Log::Warning("Navigation mesh: " + std::string(msg, static_cast<std::size_t>(std::max(0, len))));
+        const std::string line = "Navigation mesh: " + std::string(msg, static_cast<std::size_t>(std::max(0, len)));
+        // Recast's warnings tell of buffers it grew on its own ("Expanding max contours"); only its
+        // errors are failures.
+        if (category == RC_LOG_ERROR)
+            Log::Warning(line);
+        else
+            Log::Info(line);
     }
 };
 
