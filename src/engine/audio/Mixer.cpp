@@ -53,15 +53,21 @@ void Mixer::Start(const Command& c) {
             return;
         }
     }
-    // A free voice, else the one playing longest (it is the nearest to its end and least missed).
-    Voice* chosen = &voices_[0];
+    // A free voice (one still fading out an old sound can take a new one beside it), else the one
+    // playing longest (it is the nearest to its end and least missed) that is not still fading out
+    // an earlier takeover.
+    Voice* chosen = nullptr;
     for (Voice& v : voices_) {
         if (!v.data) {
             chosen = &v;
             break;
         }
-        if (v.started < chosen->started) chosen = &v;
+        auto rank = [](const Voice& x) { return std::pair(x.tailLeft > 0, x.started); };
+        if (!chosen || rank(v) < rank(*chosen)) chosen = &v;
     }
+    // More new sounds in a few milliseconds than there are voices: the latest is dropped rather
+    // than cutting a fade short, which would click.
+    if (chosen->data && chosen->tailLeft > 0) return;
     if (chosen->data) {
         chosen->tail = chosen->data;
         chosen->tailLength = chosen->length;

@@ -182,6 +182,22 @@ TEST(MixerTest, NothingClicks) {
     }
 }
 
+TEST(MixerTest, ABurstOfTakeoversNeverCutsAFadeShort) {
+    // Twice as many new effects in one block as there are voices: the first eight take the voices
+    // over, each old sound fading out; the rest find every voice mid-fade and are dropped.
+    std::vector<std::vector<float>> effects(3 * Mixer::kMaxVoices, std::vector<float>(44100, 0.f));
+    for (int i = 0; i < Mixer::kMaxVoices; ++i) effects[static_cast<std::size_t>(i)].assign(44100, 0.04f);
+    Mixer mixer;
+    for (int i = 0; i < Mixer::kMaxVoices; ++i) mixer.Play(&effects[static_cast<std::size_t>(i)]);
+    std::vector<float> before = MixBlocks(mixer, 1);
+    for (int i = Mixer::kMaxVoices; i < 3 * Mixer::kMaxVoices; ++i)
+        mixer.Play(&effects[static_cast<std::size_t>(i)]);
+    std::vector<float> after = MixBlocks(mixer, 1);
+    after.insert(after.begin(), before.back());
+    EXPECT_LT(LargestStep(after), 0.01f);
+    EXPECT_EQ(mixer.activeVoices(), Mixer::kMaxVoices);
+}
+
 TEST(MixerTest, FullQueueDropsRatherThanWaits) {
     std::vector<float> beep(100, 0.1f);
     Mixer mixer;
