@@ -49,7 +49,6 @@ public:
     Engine::Vector2 Layout(std::string_view text, float pixelSize, float maxWidth, std::vector<Placed>& out,
                            std::vector<float>* lineWidths = nullptr, std::vector<int>* glyphLine = nullptr);
     Engine::Vector2 Measure(std::string_view text, float pixelSize, float maxWidth = 0);
-    float LineHeight(float pixelSize) const { return lineGap_ * pixelSize / kBaseSize; }
 
 private:
     const Glyph& GlyphOf(std::uint32_t codepoint);

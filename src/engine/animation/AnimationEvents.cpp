@@ -31,10 +31,4 @@ bool AnimationEvents::Invoke(Component& component, std::string_view function) {
     return false;
 }
 
-bool AnimationEvents::IsKnown(std::string_view function) {
-    for (const Entry& e : Entries())
-        if (e.function == function) return true;
-    return false;
-}
-
 }  // namespace Engine

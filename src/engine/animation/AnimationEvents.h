@@ -28,7 +28,6 @@ public:
     }
     // Calls `function` on `component` if its type registered one by that name; true if it did.
     static bool Invoke(Component& component, std::string_view function);
-    static bool IsKnown(std::string_view function);
 };
 
 }  // namespace Engine

@@ -215,21 +215,9 @@ void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
 float Animator::GetIKPositionWeight(AvatarIKGoal goal) const {
     return goals_[static_cast<std::size_t>(goal)].positionWeight;
 }
-void Animator::SetIKRotation(AvatarIKGoal goal, Quaternion rotation) {
-    goals_[static_cast<std::size_t>(goal)].rotation = rotation;
-}
-Quaternion Animator::GetIKRotation(AvatarIKGoal goal) const {
-    return goals_[static_cast<std::size_t>(goal)].rotation;
-}
-void Animator::SetIKRotationWeight(AvatarIKGoal goal, float weight) {
-    goals_[static_cast<std::size_t>(goal)].rotationWeight = Mathf::Clamp01(weight);
-}
-float Animator::GetIKRotationWeight(AvatarIKGoal goal) const {
-    return goals_[static_cast<std::size_t>(goal)].rotationWeight;
-}
 
 void Animator::RunIKPass() {
-    for (Goal& g : goals_) g.positionWeight = g.rotationWeight = 0.f;
+    for (Goal& g : goals_) g.positionWeight = 0.f;
     const auto& components = gameObject().components();
     bool stale = components.size() != ikComponentCount_;
     for (std::size_t i = 0; i < ikOwners_.size() && !stale; ++i) stale = !ikOwners_[i];

@@ -101,18 +101,12 @@ public:
 
     // Calls `listener` whenever an event named `function` fires.
     Subscription AddEventListener(std::string function, std::function<void()> listener);
-    // Every event that fires, before the component methods are called.
-    Observable<EventInfo>& OnAnimationEvent() { return onEvent_; }
 
     // Inverse-kinematics goals: stored for the renderer, reset before every IK pass.
     void SetIKPosition(AvatarIKGoal goal, Vector3 position);
     Vector3 GetIKPosition(AvatarIKGoal goal) const;
     void SetIKPositionWeight(AvatarIKGoal goal, float weight);
     float GetIKPositionWeight(AvatarIKGoal goal) const;
-    void SetIKRotation(AvatarIKGoal goal, Quaternion rotation);
-    Quaternion GetIKRotation(AvatarIKGoal goal) const;
-    void SetIKRotationWeight(AvatarIKGoal goal, float weight);
-    float GetIKRotationWeight(AvatarIKGoal goal) const;
 
     // Rebuilds the runtime state from `controller` (parameters to defaults, layers to their
     // default states). Awake does this; call it after changing `controller` in code.
@@ -152,9 +146,7 @@ private:
     };
     struct Goal {
         Vector3 position{};
-        Quaternion rotation{};
         float positionWeight = 0.f;
-        float rotationWeight = 0.f;
     };
 
     ParameterValue* FindParameter(int id);

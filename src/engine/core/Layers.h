@@ -14,10 +14,6 @@ public:
     // -1 when no layer has that name.
     static int NameToLayer(std::string_view name);
     static std::string LayerToName(int layer);
-    static std::uint32_t Mask(std::string_view name) {
-        int l = NameToLayer(name);
-        return l < 0 ? 0u : (1u << l);
-    }
 };
 
 // A set of layers, as physics queries and detectors filter by.

@@ -136,25 +136,6 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
     return false;
 }
 
-int Transform::GetSiblingIndex() const {
-    GameObject& self = gameObject();
-    const auto& list = self.parent() ? self.parent()->children() : self.scene().RootObjects();
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == &self) return static_cast<int>(i);
-    return -1;
-}
-
-void Transform::SetSiblingIndex(int index) {
-    GameObject& self = gameObject();
-    auto& list = self.parent() ? self.parent()->children_ : self.scene().roots_;
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &self; });
-    if (it == list.end()) return;
-    auto owned = std::move(*it);
-    list.erase(it);
-    index = std::clamp(index, 0, static_cast<int>(list.size()));
-    list.insert(list.begin() + index, std::move(owned));
-}
-
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject& self = gameObject();
     GameObject* oldParentObject = self.parent();

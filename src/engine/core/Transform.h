@@ -51,8 +51,6 @@ public:
 
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
-    Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
-    Vector3 InverseTransformDirection(Vector3 world) const { return rotation().Inverse() * world; }
 
     void Translate(Vector3 worldDelta) { SetPosition(position() + worldDelta); }
     void Rotate(Vector3 eulerDegrees) { SetLocalRotation(localRotation_ * Quaternion::Euler(eulerDegrees)); }
@@ -70,8 +68,6 @@ public:
     Transform* Find(std::string_view path) const;
     Transform& root() const;
     bool IsChildOf(const Transform& ancestor) const;
-    int GetSiblingIndex() const;
-    void SetSiblingIndex(int index);
 
     // Bumped whenever this transform's world placement may have changed (its own values, an
     // ancestor's, or its parent). Reading it subscribes to changes, so a cache of anything derived

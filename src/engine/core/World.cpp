@@ -366,11 +366,6 @@ void World::CompactBehaviours() {
     behavioursDirty_ = false;
 }
 
-std::size_t World::BehaviourCount() const {
-    return static_cast<std::size_t>(
-        std::count_if(behaviours_.begin(), behaviours_.end(), [](auto* c) { return c; }));
-}
-
 void World::AddModule(std::type_index key, std::unique_ptr<WorldModule> module) {
     WorldModule* raw = module.get();
     auto [it, inserted] = modules_.emplace(key, std::move(module));

@@ -141,9 +141,6 @@ public:
     void NoteHierarchyChanged() { ++hierarchyVersion_; }
     std::uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
-    // Number of components currently receiving Update (for tests and benchmarks).
-    std::size_t BehaviourCount() const;
-
 private:
     struct Scheduled;
 

@@ -221,7 +221,6 @@ public:
 
     // Live subscriptions.
     std::size_t ObserverCount() const { return core_ ? core_->Count() : 0; }
-    bool HasObservers() const { return ObserverCount() > 0; }
 
 protected:
     Subscription SubscribeHandler(Handler handler) override { return EnsureCore().Add(std::move(handler)); }

@@ -67,12 +67,6 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world, Vector2 screenSize) const {
     return {(nx * 0.5f + 0.5f) * screenSize.x, (ny * 0.5f + 0.5f) * screenSize.y, depth};
 }
 
-Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
-    Vector2 s = pixelSize();
-    Vector3 p = WorldToScreenPoint(world, s);
-    return {p.x / s.x, p.y / s.y, p.z};
-}
-
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     Vector3 origin, direction;
     ScreenPointToRay({screen.x, screen.y}, origin, direction);

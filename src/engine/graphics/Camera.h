@@ -43,7 +43,6 @@ public:
 
     Vector3 WorldToScreenPoint(Vector3 world) const;
     Vector3 WorldToScreenPoint(Vector3 world, Vector2 screenSize) const;
-    Vector3 WorldToViewportPoint(Vector3 world) const;  // x, y in [0, 1] on screen
     // The world point at screen pixel (x, y) and depth z in front of the camera.
     Vector3 ScreenToWorldPoint(Vector3 screen) const;
     // A ray from the camera through a screen pixel: origin and unit direction.

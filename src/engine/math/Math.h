@@ -21,12 +21,6 @@ inline float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);
 }
-// Wraps an angle in degrees into [-180, 180).
-inline float WrapAngle(float degrees) {
-    float a = std::fmod(degrees + 180.f, 360.f);
-    if (a < 0) a += 360.f;
-    return a - 180.f;
-}
 }  // namespace Mathf
 
 struct Vector2 {

@@ -62,17 +62,6 @@ Matrix4x4 Matrix4x4::Perspective(float fovYDegrees, float aspect, float n, float
     return r;
 }
 
-Matrix4x4 Matrix4x4::Orthographic(float l, float r_, float b, float t, float n, float f) {
-    Matrix4x4 r;
-    r(0, 0) = 2 / (r_ - l);
-    r(1, 1) = 2 / (t - b);
-    r(2, 2) = -2 / (f - n);
-    r(0, 3) = -(r_ + l) / (r_ - l);
-    r(1, 3) = -(t + b) / (t - b);
-    r(2, 3) = -(f + n) / (f - n);
-    return r;
-}
-
 Matrix4x4 Matrix4x4::operator*(const Matrix4x4& o) const {
     Matrix4x4 r;
     for (int c = 0; c < 4; ++c)
@@ -93,19 +82,6 @@ Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
     float o[4];
     Multiply(p.x, p.y, p.z, 1, o);
     return {o[0], o[1], o[2]};
-}
-
-Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
-    float o[4];
-    Multiply(v.x, v.y, v.z, 0, o);
-    return {o[0], o[1], o[2]};
-}
-
-Matrix4x4 Matrix4x4::Transposed() const {
-    Matrix4x4 r;
-    for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row) r(row, c) = (*this)(c, row);
-    return r;
 }
 
 Matrix4x4 Matrix4x4::Inverse() const {

@@ -19,8 +19,6 @@ struct Matrix4x4 {
     static Matrix4x4 TRS(Vector3 t, Quaternion q, Vector3 s);
     // OpenGL-style perspective: view space looks down -Z, depth maps to [-1, 1].
     static Matrix4x4 Perspective(float fovYDegrees, float aspect, float nearPlane, float farPlane);
-    static Matrix4x4 Orthographic(float left, float right, float bottom, float top, float nearPlane,
-                                  float farPlane);
 
     float& operator()(int row, int column) { return m[static_cast<std::size_t>(column * 4 + row)]; }
     float operator()(int row, int column) const { return m[static_cast<std::size_t>(column * 4 + row)]; }
@@ -29,14 +27,12 @@ struct Matrix4x4 {
     // Full homogeneous product; the caller divides by w.
     void Multiply(float x, float y, float z, float w, float out[4]) const;
     Vector3 MultiplyPoint(Vector3 p) const;   // affine: ignores the projective row
-    Vector3 MultiplyVector(Vector3 v) const;  // no translation
     Vector3 GetColumn3(int column) const {
         return {(*this)(0, column), (*this)(1, column), (*this)(2, column)};
     }
 
     // General inverse; identity when the matrix is singular.
     Matrix4x4 Inverse() const;
-    Matrix4x4 Transposed() const;
 };
 
 // The object's local-to-world matrix, composed through its parents.

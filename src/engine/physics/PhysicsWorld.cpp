@@ -273,20 +273,6 @@ void PhysicsWorld::DeliverTo(GameObject& receiver, Collider& other, EventKind ki
     }
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(Vector3 center, float radius, LayerMask mask,
-                                                   bool includeTriggers) const {
-    std::vector<Collider*> out;
-    Collision::Shape probe = Collision::Shape::Sphere(center, radius);
-    for (Collider* c : colliders_) {
-        if (!includeTriggers && c->isTrigger) continue;
-        if (!mask.Contains(c->gameObject().layer())) continue;
-        if (Collision::Overlaps(probe, c->CachedWorldShape())) out.push_back(c);
-    }
-    std::sort(out.begin(), out.end(),
-              [](Collider* a, Collider* b) { return a->colliderId() < b->colliderId(); });
-    return out;
-}
-
 // ---- bodies and the static world ----
 
 void PhysicsWorld::IntegrateBodies(float dt) {

@@ -53,9 +53,6 @@ public:
 
     // The colliders taking part now (enabled, on active objects).
     const std::vector<Collider*>& colliders() const { return colliders_; }
-    // Colliders whose shape overlaps a sphere, in id order.
-    std::vector<Collider*> OverlapSphere(Vector3 center, float radius, LayerMask mask = {},
-                                         bool includeTriggers = true) const;
     // Number of trigger overlaps currently held.
     std::size_t triggerOverlapCount() const { return livePairs_; }
     // Physics steps run so far.

@@ -1,4 +1,0 @@
-#pragma once
-
-// Moved to the ground floor, where buildings and other game areas can reach it.
-#include "game/IAnalyticks.h"
