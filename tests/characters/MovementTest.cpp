@@ -8,6 +8,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "support/VectorExpect.h"
 
 namespace {
 
@@ -60,11 +61,7 @@ protected:
     Vector3 Position() const { return root.transform().position(); }
 };
 
-void ExpectNear(Vector3 actual, Vector3 expected, float eps = 1e-5f) {
-    EXPECT_NEAR(actual.x, expected.x, eps);
-    EXPECT_NEAR(actual.y, expected.y, eps);
-    EXPECT_NEAR(actual.z, expected.z, eps);
-}
+using TestSupport::ExpectNear;
 
 TEST_F(MovementTest, InputOfExactlyATenthRunsAndJustBelowStands) {
     Feed({0.1f, 0});

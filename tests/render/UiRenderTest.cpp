@@ -13,6 +13,7 @@
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
 #include "render/Font.h"
+#include "support/UiElement.h"
 
 using namespace RenderTest;
 using Engine::Vector2;
@@ -37,14 +38,7 @@ protected:
     // An element with its bottom-left corner at (x, y) screen pixels.
     Engine::GameObject& Element(const char* name, float x, float y, float w, float h,
                                 Engine::Transform* parent = nullptr) {
-        Engine::GameObject& o = scene.CreateObject(name, parent ? parent : &canvas.transform());
-        auto& rt = o.AddComponent<Engine::RectTransform>();
-        rt.SetAnchorMin({0, 0});
-        rt.SetAnchorMax({0, 0});
-        rt.SetPivot({0, 0});
-        rt.SetAnchoredPosition({x, y});
-        rt.SetSizeDelta({w, h});
-        return o;
+        return TestSupport::PlaceElement(scene, name, parent ? *parent : canvas.transform(), x, y, w, h);
     }
     static bool Dark(Rgb c) { return c.r < 60 && c.g < 60 && c.b < 60; }
     static bool Sky(Rgb c) { return IsSky(c); }

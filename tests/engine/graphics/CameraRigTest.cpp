@@ -10,6 +10,7 @@
 #include "engine/graphics/GraphicsRegistry.h"
 #include "engine/graphics/StateDrivenCamera.h"
 #include "engine/graphics/VirtualCamera.h"
+#include "support/VectorExpect.h"
 
 using namespace Engine;
 
@@ -75,17 +76,15 @@ protected:
     Vector3 CameraPosition() const { return camera.transform().position(); }
 };
 
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+using TestSupport::ExpectNear;
+// The camera's blends settle to a thousandth of a unit.
+constexpr float kCameraEps = 1e-3f;
 
 TEST_F(CameraRigTest, FollowsThePlayerThenBlendsToALookTargetAndBack) {
     Build(true);
     player.transform().SetPosition({4, 0, 2});
     Seconds(0.1f);
-    ExpectNear(CameraPosition(), {4, 10, -6});
+    ExpectNear(CameraPosition(), {4, 10, -6}, kCameraEps);
     EXPECT_EQ(rig->activeStateName(), "Follow");
 
     // What the camera controller does on a completed building.
@@ -100,7 +99,7 @@ TEST_F(CameraRigTest, FollowsThePlayerThenBlendsToALookTargetAndBack) {
     EXPECT_LT(halfway.x, 4);
     EXPECT_GT(halfway.x, -10);
     Seconds(1);
-    ExpectNear(CameraPosition(), {-10, 12, 8});
+    ExpectNear(CameraPosition(), {-10, 12, 8}, kCameraEps);
     // Looking at the building from its camera.
     Vector3 toBuilding = (building.transform().position() - CameraPosition()).normalized();
     EXPECT_GT(Vector3::Dot(camera.transform().forward(), toBuilding), 0.999f);
@@ -109,7 +108,7 @@ TEST_F(CameraRigTest, FollowsThePlayerThenBlendsToALookTargetAndBack) {
     Seconds(2);
     EXPECT_EQ(rig->activeStateName(), "Follow");
     Seconds(1.2f);
-    ExpectNear(CameraPosition(), {4, 10, -6});
+    ExpectNear(CameraPosition(), {4, 10, -6}, kCameraEps);
 }
 
 TEST_F(CameraRigTest, LookThenObserveInOneFrameEndsOnTheObservationPoint) {
@@ -121,7 +120,7 @@ TEST_F(CameraRigTest, LookThenObserveInOneFrameEndsOnTheObservationPoint) {
     rig->SetTrigger("observe");
     Seconds(1.5f);
     EXPECT_EQ(rig->activeStateName(), "Observe");
-    ExpectNear(CameraPosition(), {8, 6, 2});
+    ExpectNear(CameraPosition(), {8, 6, 2}, kCameraEps);
 }
 
 TEST_F(CameraRigTest, WithoutAnAnimatorTheRigKeepsItsOwnStatesAndHoldTimes) {

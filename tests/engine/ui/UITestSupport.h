@@ -13,6 +13,7 @@
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIModule.h"
+#include "support/UiElement.h"
 
 namespace UITest {
 
@@ -76,13 +77,7 @@ public:
     // An element at a rectangle given in the parent's units from its bottom-left corner.
     Engine::GameObject& Element(const std::string& name, Engine::GameObject& parent, float x, float y,
                                 float w, float h, bool image = true) {
-        Engine::GameObject& o = scene.CreateObject(name, &parent.transform());
-        auto& rt = o.AddComponent<Engine::RectTransform>();
-        rt.SetAnchorMin({0, 0});
-        rt.SetAnchorMax({0, 0});
-        rt.SetPivot({0, 0});
-        rt.SetAnchoredPosition({x, y});
-        rt.SetSizeDelta({w, h});
+        Engine::GameObject& o = TestSupport::PlaceElement(scene, name, parent.transform(), x, y, w, h);
         if (image) o.AddComponent<Engine::Image>();
         return o;
     }
