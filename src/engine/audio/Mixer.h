@@ -35,6 +35,11 @@ public:
     float effectsVolume() const { return effectsVolume_.load(std::memory_order_relaxed); }
     float musicVolume() const { return musicVolume_.load(std::memory_order_relaxed); }
 
+    // Commands posted and not yet taken by a Mix (any thread).
+    unsigned pending() const {
+        return head_.load(std::memory_order_acquire) - tail_.load(std::memory_order_acquire);
+    }
+
     // Audio thread: fills `frames` mono samples in [-1, 1].
     void Mix(float* out, int frames);
     // Voices sounding after the last Mix (read it from the thread that mixes).
