@@ -49,11 +49,11 @@ protected:
         ASSERT_TRUE(app.Start(options, error)) << error;
         ASSERT_TRUE(renderer.Init(error)) << error;
         Engine::Screen::Of(app.world()).SetSize(720, 1280);
-        // A player some way in: coins, a few of every early resource, an axe and a sword, a chestplate.
+        // A player some way in: coins, some of every resource, an axe and a sword, a chestplate.
         app.prefs().SetInt("Money", 250);
         app.prefs().SetString(
             "InventoryData0",
-            R"({"items":[0,0,0,0,0,0,0,1,1,1,1,1,2,2,3],"tools":[0,2],"armor":[1],"currentTool":0})");
+            R"({"items":[0,0,0,0,0,0,0,1,1,1,1,1,2,2,3,4,5],"tools":[0,2],"armor":[1],"currentTool":0})");
         Ticks(30);
         GameTest::PressPlay(app);
     }
@@ -181,6 +181,20 @@ TEST_F(ScreensRender, EveryScreenKeepsClearOfAPhonesNotchAndHomeBar) {
         EXPECT_TRUE(inside(o->GetComponent<Engine::RectTransform>()->screenRect())) << path;
     }
     EXPECT_TRUE(inside(RectOf(*gameplay->timer.Get()))) << "the potion timer";
+
+    // All six resource counters are shown; the row wraps rather than run under the pause button.
+    auto overlap = [](Engine::Rect a, Engine::Rect b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    if (Engine::GameObject* pause = main.Find("Canvas/UIPauseButton/Safe Area/Pause Button")) {
+        const Engine::Rect button = pause->GetComponent<Engine::RectTransform>()->screenRect();
+        for (const char* kind : {"Wood", "Rock", "Iron", "Gold", "Diamond", "Netherite"}) {
+            Engine::GameObject* cell = main.Find(std::string("Canvas/UIHUD/Safe Area/Resources/") + kind);
+            ASSERT_NE(cell, nullptr) << kind;
+            EXPECT_TRUE(cell->activeSelf()) << kind;
+            EXPECT_FALSE(overlap(cell->GetComponent<Engine::RectTransform>()->screenRect(), button)) << kind;
+        }
+    }
 }
 
 }  // namespace

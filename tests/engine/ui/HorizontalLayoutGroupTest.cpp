@@ -41,4 +41,22 @@ TEST_F(HorizontalLayoutGroupTest, AlignmentPlacesTheWholeRow) {
     EXPECT_FLOAT_EQ(Left(a), 100 + (400 - 270) / 2.f);
 }
 
+TEST_F(HorizontalLayoutGroupTest, WrappingStartsANewLineBelowForWhatWouldPassTheEdge) {
+    GameObject& d = Element("D", row, 0, 0, 200, 40);
+    layout.wrap = true;
+    layout.Arrange();
+    auto rect = [](GameObject& o) { return o.GetComponent<RectTransform>()->screenRect(); };
+    // 100 + 50 + 100 fit in 400; another 200 would not.
+    EXPECT_FLOAT_EQ(Left(c), 270);
+    EXPECT_FLOAT_EQ(rect(a).y + rect(a).height, 580) << "the first line hangs from the top edge";
+    EXPECT_FLOAT_EQ(Left(d), 100);
+    EXPECT_FLOAT_EQ(rect(d).y + rect(d).height, 580 - 60 - 10) << "a second line, one line and a gap below";
+
+    b.SetActive(false);
+    d.GetComponent<RectTransform>()->SetSizeDelta({130, 40});
+    layout.Arrange();
+    EXPECT_FLOAT_EQ(Left(d), 320) << "room made by a hidden child brings it back up";
+    EXPECT_FLOAT_EQ(rect(d).y, 550 - 20) << "centred in the line of its taller neighbours";
+}
+
 }  // namespace
