@@ -24,6 +24,7 @@
 #include "engine/di/Container.h"
 #include "engine/input/Joystick.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/CollisionShapes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "engine/ui/RectTransform.h"
@@ -101,11 +102,14 @@ bool ClearApproach(Engine::PhysicsWorld& physics, const Engine::GameObject& self
             std::abs(p.z - inside.center.z) > inside.extents().z - 1.f)
             return false;
         // A capsule's worth of spheres.
-        for (float y : {0.45f, 0.9f, 1.35f})
-            for (Engine::Collider* c : physics.OverlapSphere(p + Engine::Vector3{0, y, 0}, 0.42f, {}, false))
-                if (&c->gameObject() != &self && c->gameObject().name() != "Player" &&
-                    c->gameObject().name() != "Ground")
+        for (float y : {0.45f, 0.9f, 1.35f}) {
+            const auto probe = Engine::Collision::Shape::Sphere(p + Engine::Vector3{0, y, 0}, 0.42f);
+            for (Engine::Collider* c : physics.colliders())
+                if (!c->isTrigger && &c->gameObject() != &self && c->gameObject().name() != "Player" &&
+                    c->gameObject().name() != "Ground" &&
+                    Engine::Collision::Overlaps(probe, c->CachedWorldShape()))
                     return false;
+        }
         return true;
     };
     for (int k = 0; k < 16; ++k) {
