@@ -2,16 +2,39 @@
 
 #include "data/BalanceConfig.h"
 #include "data/IPlayerDataController.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
 #include "engine/di/Container.h"
 #include "engine/prefs/Prefs.h"
 #include "game/LevelEvents.h"
 #include "world/BuildingView.h"
 
 namespace Game::Scripts::InteractiveObjects {
+namespace {
+
+// Every site a level places must have its price: a site the balance table forgot would sit at
+// whatever its scene says, so the level is refused at load, naming the site.
+bool EverySiteHasAPrice(Engine::Scene& scene, std::string& error) {
+    const auto* balance = scene.world().ProjectContainer().Resolve<const Configs::BalanceConfig>();
+    if (!balance) return true;  // a world without the game's configuration (engine tests)
+    for (BuildingStateDataController* site : scene.FindObjectsOfType<BuildingStateDataController>(true))
+        if (!balance->HousePriceFor(site->typeOfBuilding)) {
+            error = "site \"" + site->gameObject().Path() + "\" (" +
+                    std::string(BuildingName(site->typeOfBuilding)) +
+                    ") has no price in the balance table's additiveHouses";
+            return false;
+        }
+    return true;
+}
+
+[[maybe_unused]] const bool kSiteCheckAdded = (Engine::Assets::AddSceneCheck(EverySiteHasAPrice), true);
+
+}  // namespace
 
 void BuildingStateDataController::VisitFields(Engine::FieldVisitor& v) {
     v("typeOfBuilding", typeOfBuilding);
@@ -65,7 +88,7 @@ void BuildingStateDataController::UpdateBuildingPrice() {
     BuildingView* view = _buildingView.Get();
     const Configs::HousePrice* row = balanceConfig ? balanceConfig->HousePriceFor(typeOfBuilding) : nullptr;
     if (!row) {
-        // Scene checks at load refuse such a level; this covers sites made in code.
+        // The load check refuses such a level; this covers sites made in code.
         Engine::Log::Warning("Site \"" + gameObject().Path() + "\" (" +
                              std::string(BuildingName(typeOfBuilding)) + ") has no price in additiveHouses");
     } else {

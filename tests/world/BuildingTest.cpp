@@ -352,3 +352,24 @@ TEST_F(BuildingTest, LeavingAndComingBackRestartsTheWarmUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BuildingTest, ALevelPlacingASiteWithoutAPriceIsRefusedAtLoadNamingTheSite) {
+    configs.mutableBalance().additiveHouses.erase(configs.mutableBalance().additiveHouses.begin() + 1);
+    Engine::LogCapture log;
+    const std::string scene =
+        R"({"objects": [{"name": "World", "children": [)" + Site("Gate", "ZoneStone") + "]}]}";
+    for (const char* name : {"A", "B", "C"}) WriteScene(name, scene);
+    StartGame();
+    Tick(2);
+    EXPECT_TRUE(LevelScenes().empty());
+    bool named = false;
+    for (const std::string& w : log.Warnings())
+        named =
+            named || (w.find("World/Gate") != std::string::npos && w.find("ZoneStone") != std::string::npos &&
+                      w.find("additiveHouses") != std::string::npos);
+    EXPECT_TRUE(named);
+}
+
+}  // namespace

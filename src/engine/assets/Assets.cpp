@@ -125,7 +125,22 @@ bool Assets::BuildScene(Scene& scene, std::string& error) {
         error = file + ": malformed JSON";
         return false;
     }
-    return SceneReader(this, scene).ReadScene(j, file, error);
+    if (!SceneReader(this, scene).ReadScene(j, file, error)) return false;
+    for (const SceneCheck& check : SceneChecks())
+        if (!check(scene, error)) {
+            error = file + ": " + error;
+            return false;
+        }
+    return true;
+}
+
+std::vector<Assets::SceneCheck>& Assets::SceneChecks() {
+    static std::vector<SceneCheck> checks;
+    return checks;
+}
+
+void Assets::AddSceneCheck(SceneCheck check) {
+    SceneChecks().push_back(std::move(check));
 }
 
 void Assets::UseAsSceneSource() {
@@ -247,7 +262,9 @@ public:
                    const std::function<void(FieldVisitor&, std::size_t)>& element) override {
         for (std::size_t i = 0; i < size; ++i) element(*this, i);
     }
-    void VisitStruct(std::string_view, const std::function<void(FieldVisitor&)>& fields) override { fields(*this); }
+    void VisitStruct(std::string_view, const std::function<void(FieldVisitor&)>& fields) override {
+        fields(*this);
+    }
 
 private:
     std::function<void(ObjectRefSlot&)> onRef_;
@@ -276,7 +293,8 @@ GameObject* Counterpart(const GameObject& original, GameObject& copy, GameObject
     return nullptr;
 }
 
-void MendRefs(const GameObject& originalRoot, const GameObject& original, GameObject& copyRoot, GameObject& copy) {
+void MendRefs(const GameObject& originalRoot, const GameObject& original, GameObject& copyRoot,
+              GameObject& copy) {
     // Both trees were written and built from the same list, so components and children line up
     // once the skipped ones are skipped the same way.
     std::vector<Component*> from, to;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
@@ -50,6 +52,11 @@ public:
     // Points the world's scene loading at this folder.
     void UseAsSceneSource();
 
+    // A rule every built scene must pass before it goes live (a level site must have a price, say).
+    // A failing check makes the load fail with its message; checks run in the order added.
+    using SceneCheck = std::function<bool(Scene& scene, std::string& error)>;
+    static void AddSceneCheck(SceneCheck check);
+
     // A prefab by asset name (`prefabs/<name>.json`), cached; nullptr with a message on failure.
     std::shared_ptr<const PrefabAsset> Prefab(std::string_view name, std::string& error);
     PrefabRef PrefabByName(std::string_view name);
@@ -62,6 +69,8 @@ public:
     bool ReadText(const std::filesystem::path& relative, std::string& out, std::string& error) const;
 
 private:
+    static std::vector<SceneCheck>& SceneChecks();
+
     World* world_;
     std::filesystem::path root_;
     std::map<std::string, std::shared_ptr<const PrefabAsset>, std::less<>> prefabs_;
