@@ -6,6 +6,7 @@
 
 namespace Engine {
 class Camera;
+class GameObject;
 class RectTransform;
 class Transform;
 }  // namespace Engine
@@ -19,12 +20,17 @@ public:
     Engine::Ref<Engine::Transform> target;
     // World-space lift above the target.
     Engine::Vector3 offset{};
+    // A line the label drops when it is hidden (a coin price of zero), and the label's height
+    // then, so no empty row is left on the board. Without the line the height stays as authored.
+    Engine::Ref<Engine::GameObject> optionalLine;
+    float heightWithoutLine = 0;
 
     void VisitFields(Engine::FieldVisitor& v) override;
     void LateUpdate() override;
 
 private:
     Engine::Ref<Engine::Camera> cam_;
+    float fullHeight_ = -1;
 };
 
 }  // namespace Game::Scripts::InteractiveObjects

@@ -18,6 +18,7 @@
 #include "engine/graphics/StateDrivenCamera.h"
 #include "engine/input/Joystick.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "engine/ui/RectTransform.h"
 #include "world/BuildingView.h"
 #include "world/CameraController.h"
 
@@ -54,6 +55,9 @@ public:
     }
     Game::Scripts::InteractiveObjects::BuildingView& House() {
         return *Find(kHouse).GetComponent<Game::Scripts::InteractiveObjects::BuildingView>();
+    }
+    float BoardHeight(const std::string& site) {
+        return Find((site + "/Board/Price Board").c_str()).GetComponent<Engine::RectTransform>()->sizeDelta().y;
     }
     Game::Scripts::IInventoryController& Inventory() {
         return *app.world()
@@ -100,6 +104,9 @@ TEST(HouseScenarioTest, APlayerWithWoodWalksIntoTheFirstPlotPaysItOffAndTheHouse
         EXPECT_EQ(game.RigState(), "Look");
         EXPECT_TRUE(game.Find("World/Area Start/Buildings/House 2").activeSelf())
             << "the next tier's plot opens";
+        // Its board owes coins too; the stone gate's owes none and drops its empty coin line.
+        EXPECT_GT(game.BoardHeight("World/Area Start/Buildings/House 2"),
+                  game.BoardHeight("World/Area Start/Buildings/Zone Stone"));
         game.Seconds(5);
         EXPECT_EQ(game.RigState(), "Follow") << "the camera comes back to the player";
         EXPECT_FALSE(game.Camera().IsObserve);

@@ -403,7 +403,8 @@ def price_board(y=1.6, z=-2.6):
         obj("Price Board", components=[
             rect((0, 0), (0, 0), (0, 0), (150, 104), (0.5, 0)),
             {"type": "Image", "sprite": "panel", "imageType": "Sliced", "color": "#2a2a3add", "raycastTarget": False},
-            {"type": "PriceBoardFollower", "target": "Site/Sign", "offset": [0, 0.6, 0]}], children=[
+            {"type": "PriceBoardFollower", "target": "Site/Sign", "offset": [0, 0.6, 0],
+             "optionalLine": "Board/Price Board/Coins", "heightWithoutLine": 56}], children=[
             obj("Icon", components=[rect((0, 1), (0, 1), (8, -6), (44, 44), (0, 1)),
                                     {"type": "Image", "preserveAspect": True, "raycastTarget": False}]),
             obj("Price", components=[rect((0, 1), (1, 1), (26, -6), (-60, 44), (0.5, 1)),
