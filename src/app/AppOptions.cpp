@@ -32,7 +32,7 @@ std::string UsageText() {
            "  --headless             no window: a fixed 60 Hz step, as fast as the machine goes\n"
            "  --screenshot FILE      render offscreen and write the last frame to FILE (PNG)\n"
            "  --frames N             stop after N frames (default headless 5 s, screenshot 60 frames)\n"
-           "  --seconds S            stop after S seconds of game time\n"
+           "  --seconds S            stop after S seconds of game time (at most a year: 31536000)\n"
            "  --script FILE          play timed inputs: wait S, joystick X Y S, tap PATH, drag FROM -> TO,\n"
            "                         back, focus off, focus on\n"
            "  --report               print what the run ended with as one line of JSON on stdout\n"
