@@ -9,6 +9,7 @@
 #include "app/GameApp.h"
 #include "characters/CharacterController.h"
 #include "engine/assets/Assets.h"
+#include "engine/graphics/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/di/Container.h"
 #include "engine/input/Screen.h"
@@ -198,3 +199,47 @@ TEST_F(ScreensRender, EveryScreenKeepsClearOfAPhonesNotchAndHomeBar) {
 }
 
 }  // namespace
+
+TEST_F(ScreensRender, ThreeZombieSkinsAreToldApartOnTheFirstLevel) {
+    // One zombie of each skin a few steps up the path from the player, as a zone's spawner makes them.
+    Engine::Scene* level = app.world().GetSceneByName("level1");
+    ASSERT_NE(level, nullptr);
+    const Engine::Vector3 player = level->Find("Level/Player Start/Player")->transform().position();
+    std::vector<Engine::GameObject*> zombies;
+    for (int skin = 0; skin < 3; ++skin) {
+        Engine::GameObject* z = Engine::Instantiate(
+            app.world(), app.world().Module<Engine::Assets>().PrefabByName("Zombie"),
+            player + Engine::Vector3{1.6f * static_cast<float>(skin - 1), 0, 2.5f}, {});
+        ASSERT_NE(z, nullptr);
+        z->GetComponent<Game::Scripts::Character::CharacterController>()->SetupCustomData(
+            {10, 0, 10, 0, skin});
+        zombies.push_back(z);
+    }
+    Ticks(3);
+    Render::PixelImage shot = Shot("zombies");
+
+    // The middle of each body, averaged over a small square: three clearly different colours.
+    Engine::Camera* camera = Engine::Camera::main(app.world());
+    ASSERT_NE(camera, nullptr);
+    std::vector<Rgb> bodies;
+    for (Engine::GameObject* z : zombies) {
+        const Engine::Vector3 s =
+            camera->WorldToScreenPoint(z->transform().position() + Engine::Vector3{0, 1.05f, 0}, {720, 1280});
+        const int cx = static_cast<int>(s.x), cy = 1280 - static_cast<int>(s.y);
+        int r = 0, g = 0, b = 0, n = 0;
+        for (int y = cy - 3; y <= cy + 3; ++y)
+            for (int x = cx - 3; x <= cx + 3; ++x) {
+                const Rgb c = RenderTest::At(shot, x, y);
+                r += c.r, g += c.g, b += c.b, ++n;
+            }
+        bodies.push_back({r / n, g / n, b / n});
+    }
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+        for (std::size_t j = i + 1; j < bodies.size(); ++j) {
+            const int d = std::abs(bodies[i].r - bodies[j].r) + std::abs(bodies[i].g - bodies[j].g) +
+                          std::abs(bodies[i].b - bodies[j].b);
+            EXPECT_GT(d, 40) << "skins " << i << " and " << j << " look alike: (" << bodies[i].r << ","
+                             << bodies[i].g << "," << bodies[i].b << ") (" << bodies[j].r << ","
+                             << bodies[j].g << "," << bodies[j].b << ")";
+        }
+}
