@@ -40,6 +40,9 @@ constexpr int kMeasuredFrames = 540;
 constexpr float kHalfField = 100.f;
 constexpr float kCircle = 30.f;
 constexpr float kWalk = 5.f;
+// Nobody falls: the swings land and hurt, but the peer's scene keeps all its zombies and its player
+// on the circle, so this one does too.
+constexpr float kEndlessHp = 1e9f;
 
 // Places the player on its circle every physics step, as the peer's player does.
 class CircleWalk final : public Engine::Component {
@@ -67,6 +70,7 @@ struct Horde {
     std::unique_ptr<Game::Infrastructure::PlayerDataController> data;
     Engine::World world{12345};
     EntryCounter* counter = nullptr;
+    Engine::GameObject* player = nullptr;
     std::vector<CharacterController*> zombies;
 
     explicit Horde(int n) {
@@ -94,7 +98,7 @@ struct Horde {
         auto& box = ground.AddComponent<Engine::BoxCollider>();
         box.size = {300, 2, 300};
 
-        Engine::GameObject* player = Engine::Instantiate(world, assets.PrefabByName("Character"),
+        player = Engine::Instantiate(world, assets.PrefabByName("Character"),
                                                          {kCircle, 0, 0}, Engine::Quaternion::identity());
         if (!player) throw std::runtime_error("no player template");
         auto& glue = player->AddComponent<Game::Scripts::Character::PlayerController>();
@@ -109,11 +113,15 @@ struct Horde {
         for (int i = 0; i < n; ++i) {
             CharacterController* z = factory.Create();
             if (!z) throw std::runtime_error("no zombie template");
-            z->SetupCustomData(CharacterData{10, 0, 10, 0, i % 3});
+            z->SetupCustomData(CharacterData{kEndlessHp, 0, kEndlessHp, 0, i % 3});
             z->transform().SetPosition(
                 {placement.Range(-kHalfField, kHalfField), 0, placement.Range(-kHalfField, kHalfField)});
             zombies.push_back(z);
         }
+        // The player's own start-up gives it its default health; endless health replaces it after.
+        world.Tick(kFrame);
+        player->GetComponent<CharacterController>()->SetupCustomData(
+            CharacterData{kEndlessHp, 0, kEndlessHp, 0, 0});
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) world.Tick(kFrame);
@@ -124,7 +132,7 @@ void BM_Horde(benchmark::State& state) {
     Engine::LogCapture quiet;
     const int n = static_cast<int>(state.range(0));
     Horde horde(n);
-    horde.Frames(kWarmupFrames);
+    horde.Frames(kWarmupFrames - 1);  // the set-up played the first
     const std::size_t allocationsBefore = AllocationCount();
     for (auto _ : state) horde.world.Tick(kFrame);
     const double frames = static_cast<double>(state.iterations());
