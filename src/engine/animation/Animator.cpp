@@ -144,6 +144,18 @@ int Animator::FindState(const Layer& layer, std::string_view name) const {
 
 void Animator::Enter(Layer& layer, int state, float normalizedTime) {
     layer.state = state;
+    if (state >= 0) {
+        const AnimatorStateDef& s = layer.def->states[static_cast<std::size_t>(state)];
+        layer.clipLength = std::max(s.clip.length, 1e-3f);
+        layer.stateSpeed = s.speed;
+        layer.loop = s.clip.loop;
+        layer.hasEvents = !s.clip.events.empty();
+        layer.speedParameter = kNoSpeedParameter;
+        if (!s.speedParameter.empty()) {
+            const ParameterValue* p = FindParameter(StringToHash(s.speedParameter));
+            layer.speedParameter = p ? static_cast<int>(p - parameters_.data()) : kUnknownSpeedParameter;
+        }
+    }
     layer.time = std::max(0.f, normalizedTime);
     layer.entering = true;
     ++layer.epoch;
@@ -289,6 +301,8 @@ void Animator::CompileTransitions(Layer& layer) {
             c.from = from >= 0 ? from : CompiledTransition::kUnknown;
         }
         c.to = FindState(layer, t.to);
+        c.hasExitTime = t.hasExitTime;
+        c.exitTime = t.exitTime;
         c.firstCondition = static_cast<std::uint32_t>(conditions_.size());
         for (const AnimatorConditionDef& d : t.conditions) {
             CompiledCondition cc;
@@ -311,7 +325,7 @@ void Animator::EvaluateTransitions(Layer& layer) {
         } else if (t.from != layer.state) {
             continue;
         }
-        if (t.def->hasExitTime && layer.time < t.def->exitTime) continue;
+        if (t.hasExitTime && layer.time < t.exitTime) continue;
         if (!ConditionsHold(t)) continue;
         if (t.to < 0) {
             WarnOnce(StringToHash(t.def->to),
@@ -328,20 +342,22 @@ void Animator::AdvanceLayer(int index, float seconds) {
     Layer& layer = layers_[static_cast<std::size_t>(index)];
     EvaluateTransitions(layer);
     if (layer.state < 0) return;
-    const AnimatorStateDef& state = layer.def->states[static_cast<std::size_t>(layer.state)];
-    const AnimationClipDef& clip = state.clip;
-    float rate = std::max(0.f, speed_) * state.speed;
-    if (!state.speedParameter.empty()) rate *= GetFloat(StringToHash(state.speedParameter));
+    float rate = std::max(0.f, speed_) * layer.stateSpeed;
+    if (layer.speedParameter != kNoSpeedParameter)
+        rate *= layer.speedParameter >= 0
+                    ? parameters_[static_cast<std::size_t>(layer.speedParameter)].floatValue
+                    : 0.f;
     rate = std::max(0.f, rate);
-    const double length = std::max(clip.length, 1e-3f);
     const double before = layer.time;
-    double after = before + static_cast<double>(seconds) * rate / length;
-    if (!clip.loop) after = std::min(after, 1.0);
-    if (clip.loop && after - before > kMaxLoopsPerUpdate) after = before + kMaxLoopsPerUpdate;
+    double after = before + static_cast<double>(seconds) * rate / layer.clipLength;
+    if (!layer.loop) after = std::min(after, 1.0);
+    if (layer.loop && after - before > kMaxLoopsPerUpdate) after = before + kMaxLoopsPerUpdate;
     const bool entering = layer.entering;
     layer.entering = false;
     layer.time = after;
-    if (clip.events.empty()) return;
+    if (!layer.hasEvents) return;
+    const AnimatorStateDef& state = layer.def->states[static_cast<std::size_t>(layer.state)];
+    const AnimationClipDef& clip = state.clip;
 
     // Every event time passed in (before, after]; on entry the start itself counts.
     const std::uint64_t epoch = layer.epoch;

@@ -131,15 +131,26 @@ private:
         static constexpr int kUnknown = -2;
         int from = kAny;  // a state index, kAny, or kUnknown (never leaves anything)
         int to = -1;      // -1: no such state (warned when it would fire)
+        bool hasExitTime = false;
+        float exitTime = 1.f;
         const AnimatorTransitionDef* def = nullptr;
         std::uint32_t firstCondition = 0;
         std::uint32_t conditionCount = 0;
     };
+    static constexpr int kNoSpeedParameter = -1;
+    static constexpr int kUnknownSpeedParameter = -2;  // named but not declared: the state stands still
     struct Layer {
         const AnimatorLayerDef* def = nullptr;
         std::vector<CompiledTransition> transitions;
         float weight = 1.f;
         int state = -1;
+        // The current state's playback figures, copied at entry: a layer is advanced every frame, and
+        // reading them through the authored definition costs a cache miss per animator.
+        double clipLength = 1.0;
+        float stateSpeed = 1.f;
+        int speedParameter = kNoSpeedParameter;  // an index into parameters_
+        bool loop = true;
+        bool hasEvents = false;
         double time = 0.0;        // in clip lengths since the state was entered
         bool entering = false;    // events at time 0 are still due
         std::uint64_t epoch = 0;  // changes whenever the state is (re)entered
