@@ -78,7 +78,12 @@ int RunApp(const std::vector<std::string>& args) {
     }
     // Inside a block so the game, which holds the save open, is gone before its folder is removed.
     {
+#ifdef __EMSCRIPTEN__
+        // The browser runs the frames after this returns: the game outlives the call.
+        static GameApp app;
+#else
         GameApp app;
+#endif
         if (!app.Start(*options, error)) {
             std::fprintf(stderr, "blockstead: %s\n", error.c_str());
             return kExitFailed;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/DesktopAudio.h"
@@ -24,12 +26,19 @@
 #include "render/RenderWindow.h"
 #include "render/Renderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include "app/WebPlatform.h"
+#include "render/Gl.h"
+#endif
+
 namespace App {
 namespace {
 
 constexpr int kScreenshotFrames = 60;
-// Until the main scene's installer sets the game's rate.
+#ifndef __EMSCRIPTEN__
+// Until the main scene's installer sets the game's rate (a browser paces the frames itself).
 constexpr int kDefaultFps = 60;
+#endif
 // A frame longer than this (a drag of the window, a debugger stop) counts as this long.
 constexpr float kMaxFrameSeconds = 0.1f;
 
@@ -199,9 +208,29 @@ private:
     Uint32 subsystems_ = 0;
 };
 
+// What the window's frames use, kept together so that it can outlive the call that opened it.
+struct WindowSession {
+    using Clock = std::chrono::steady_clock;
+    // Destroyed in reverse: the run and the speakers stop, the input lets go of its devices, then
+    // the renderer, then the window.
+    Render::RenderWindow window;
+    Render::Renderer renderer;
+    std::optional<DesktopInput> input;
+    std::optional<DesktopAudio> audio;
+    std::optional<RunSession> run;
+    Clock::time_point last, nextFrame;
+    bool focused = true;
+    int exitCode = kExitOk;
+};
+
 // Desktops have no notches; BLOCKSTEAD_SAFE_AREA="left,top,right,bottom" (insets in pixels) fakes
 // a phone's, to check that the UI keeps clear of them.
 void ApplySafeArea(Engine::Screen& screen) {
+#ifdef __EMSCRIPTEN__
+    // A phone's browser knows its notches.
+    Web::ApplySafeArea(screen);
+    return;
+#endif
     const char* env = std::getenv("BLOCKSTEAD_SAFE_AREA");
     float l = 0, t = 0, r = 0, b = 0;
     if (!env || std::sscanf(env, "%f,%f,%f,%f", &l, &t, &r, &b) != 4) return;
@@ -292,11 +321,17 @@ int RunDesktop(GameApp& app) {
     if (!DisplayReachable()) return Fail(std::string("no display found; ") + kNoDisplayHint);
 
     const AppOptions& o = app.options();
-    Render::RenderWindow window;
+    // On the heap: in a browser this function returns before the frames start, and they use all of it.
+    auto session = std::make_unique<WindowSession>();
+    Render::RenderWindow& window = session->window;
     Render::RenderWindow::Options wo;
     wo.width = o.width;
     wo.height = o.height;
     std::string error;
+#ifdef __EMSCRIPTEN__
+    // The page's canvas sets the size; the window follows it.
+    wo.resizable = true;
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         FitToDisplay(wo.width, wo.height);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -307,35 +342,39 @@ int RunDesktop(GameApp& app) {
     // Android's back key opens the pause screen rather than leaving the game.
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (!window.Open(wo, error)) return Fail(error + "; " + kNoDisplayHint);
-    Render::Renderer renderer;
+    Render::Renderer& renderer = session->renderer;
     if (!renderer.Init(error)) return Fail(error);
     Engine::Log::Info("window: " + window.Description());
     renderer.SetJoystick(&app.joystick());
-    DesktopInput input(app, window);
+    DesktopInput& input = session->input.emplace(app, window);
     input.OpenHaptics();
-    DesktopAudio audio(app.world().Module<Engine::Audio::Sound>().mixer());
+    DesktopAudio& audio = session->audio.emplace(app.world().Module<Engine::Audio::Sound>().mixer());
 
-    int w = 0, h = 0;
-    window.DrawableSize(w, h);
-    Engine::Screen::Of(app.world()).SetSize(std::max(1, w), std::max(1, h));
+    int startW = 0, startH = 0;
+    window.DrawableSize(startW, startH);
+    Engine::Screen::Of(app.world()).SetSize(std::max(1, startW), std::max(1, startH));
     ApplySafeArea(Engine::Screen::Of(app.world()));
-    RunSession session(app);
-    int code = kExitOk;
-    if (!session.Begin(error, code)) return Fail(error, code);
+    RunSession& run = session->run.emplace(app);
+    int& code = session->exitCode;
+    if (!run.Begin(error, code)) return Fail(error, code);
 
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    auto nextFrame = last;
-    bool running = true, focused = true;
-    while (running) {
-        if (o.frames && session.framesPlayed() >= *o.frames) break;
-        if (o.seconds && app.world().time() >= *o.seconds) break;
-        bool focusChanged = false;
+    using Clock = WindowSession::Clock;
+    auto& last = session->last;
+    auto& nextFrame = session->nextFrame;
+    bool& focused = session->focused;
+    last = nextFrame = Clock::now();
+    // One frame; false once the window closes, the run has played its length or the game cannot go on.
+    auto frame = [&]() -> bool {
+        if (o.frames && run.framesPlayed() >= *o.frames) return false;
+        if (o.seconds && app.world().time() >= *o.seconds) return false;
+        bool focusChanged = false, running = true;
         SDL_Event e;
-        // While paused, sleep until something happens instead of spinning.
+#ifndef __EMSCRIPTEN__
+        // While paused, sleep until something happens instead of spinning (the browser pauses us itself).
         if (!focused && SDL_WaitEventTimeout(&e, 250)) running = input.Handle(e, focusChanged, focused);
+#endif
         while (running && SDL_PollEvent(&e)) running = input.Handle(e, focusChanged, focused);
-        if (!running) break;
+        if (!running) return false;
         if (focusChanged) {
             audio.SetPaused(!focused);
             // The game pauses itself on the way out, so coming back shows the pause screen.
@@ -349,23 +388,29 @@ int RunDesktop(GameApp& app) {
         float dt = std::min(kMaxFrameSeconds, std::chrono::duration<float>(now - last).count());
         last = now;
 
+        int w = 0, h = 0;
         window.DrawableSize(w, h);
-        if (w <= 0 || h <= 0) continue;
+        if (w <= 0 || h <= 0) return true;
         Engine::Screen::Of(app.world()).SetSize(w, h);
         ApplySafeArea(Engine::Screen::Of(app.world()));
         if (focused) {
             input.PollAxes();
             // A script plays on its own clock, one fixed step a frame, as it does headless.
-            if (session.HasScript() && !session.ScriptDone()) dt = RunSession::kFrameStep;
-            if (!session.Frame(dt, error, code)) {
-                Fail(error);
-                break;
+            if (run.HasScript() && !run.ScriptDone()) dt = RunSession::kFrameStep;
+            std::string frameError;
+            if (!run.Frame(dt, frameError, code)) {
+                Fail(frameError);
+                return false;
             }
         }
         Render::Framebuffer::BindDefault();
         renderer.RenderFrame(app.world(), w, h);
         window.Swap();
-
+#ifdef __EMSCRIPTEN__
+        Web::CountFrame(!Render::GlError().empty());
+        Web::SyncSavesIfCommitted(app);
+        (void)nextFrame;  // the browser paces the frames
+#else
         // Hold the target frame rate: a vsync'd swap has already waited, otherwise sleep the rest.
         const int fps = app.world().targetFrameRate() > 0 ? app.world().targetFrameRate() : kDefaultFps;
         const auto period =
@@ -376,9 +421,19 @@ int RunDesktop(GameApp& app) {
             std::this_thread::sleep_until(nextFrame);
         else if (now - nextFrame > period)
             nextFrame = now;  // fell behind (a slow frame, a pause): do not rush to catch up
+#endif
+        return true;
+    };
+#ifdef __EMSCRIPTEN__
+    static std::unique_ptr<WindowSession> kept;
+    kept = std::move(session);
+    Web::RunMainLoop(app, frame);
+#else
+    while (frame()) {
     }
+#endif
     app.CommitSaves();
-    session.PrintResults();
+    run.PrintResults();
     return code;
 }
 

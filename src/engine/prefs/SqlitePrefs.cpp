@@ -551,6 +551,7 @@ void SqlitePrefs::Commit() {
     if (replay_ && !Replay()) return;
     if (sqlite3_get_autocommit(db_.get())) return;
     if (Run(s_.commit.get(), "commit")) {
+        ++commits_;
         pending_.clear();
         pendingDeleteAll_ = false;
         if (failing_) {

@@ -77,6 +77,9 @@ public:
     const std::filesystem::path& File() const { return file_; }
     // False when the store fell back to memory and nothing will outlive the process.
     bool IsPersistent() const { return persistent_; }
+    // Grows with every transaction committed, so a front end that must copy the file on (the browser's
+    // storage) does so only after a commit that wrote something.
+    std::uint64_t CommitCount() const { return commits_; }
 
     // A saved value as SQLite holds it.
     struct Value {
@@ -114,6 +117,7 @@ private:
     bool replay_ = false;
     bool failing_ = false;
     std::set<std::string> reported_;
+    std::uint64_t commits_ = 0;
 };
 
 }  // namespace Engine

@@ -220,9 +220,12 @@ TEST_F(SqlitePrefsTest, ATicksWritesReachTheFileTogetherAtCommit) {
     };
     EXPECT_EQ(countRows(), 0);
     EXPECT_EQ(prefs->GetInt("Level"), 2);  // while the writer reads its own writes
+    const auto commits = prefs->CommitCount();
     prefs->Commit();
     EXPECT_EQ(countRows(), 2);
-    prefs->Commit();  // nothing pending: harmless
+    EXPECT_EQ(prefs->CommitCount(), commits + 1);
+    prefs->Commit();  // nothing pending: harmless, and nothing for a copy of the file to catch up on
+    EXPECT_EQ(prefs->CommitCount(), commits + 1);
     sqlite3_close(reader);
 }
 
