@@ -44,9 +44,12 @@ function(blockstead_web_site target)
   target_link_options(${target} PRIVATE
     -sUSE_WEBGL2=1 -sFULL_ES3=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
-    -sEXPORTED_FUNCTIONS=_main,_BlocksteadReport,_BlocksteadFlushSaves,_BlocksteadSyncSavesAgain
+    -sEXPORTED_FUNCTIONS=_main,_BlocksteadReport,_BlocksteadScreenPointOf,_BlocksteadFlushSaves,_BlocksteadSyncSavesAgain
     -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS,addRunDependency,removeRunDependency
     -lidbfs.js -sFORCE_FILESYSTEM=1
+    # SDL2's sound, built from source, calls these from its JavaScript without declaring them (emscripten's
+    # own SDL2 port adds them the same way). From a file: their names begin with a dollar sign.
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/src/app/web/sdl-library-funcs.json"
     # Emscripten 3.1.6 minifies the page with a tool it cannot run offline.
     -sMINIFY_HTML=0
     "--shell-file=${CMAKE_SOURCE_DIR}/src/app/web/shell.html"
@@ -59,4 +62,12 @@ function(blockstead_web_site target)
   add_custom_command(TARGET ${target} POST_BUILD
                      COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/src/app/web/manifest.webmanifest" "${site}/"
                      COMMENT "Adding the page's manifest")
+endfunction()
+
+# The navigation routes of a fixed level, run under Node.js, for the test that compares them with the
+# native build's (tests/web/nav_paths_test.py).
+function(blockstead_web_nav_paths)
+  add_executable(nav_paths ${CMAKE_SOURCE_DIR}/tests/helpers_bin/nav_paths.cpp)
+  target_link_libraries(nav_paths PRIVATE blockstead_engine)
+  target_link_options(nav_paths PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1)
 endfunction()

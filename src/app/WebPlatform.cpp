@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/GameApp.h"
+#include "app/HeadlessInput.h"
 #include "app/HeadlessReport.h"
 #include "engine/core/Log.h"
 #include "engine/input/Screen.h"
@@ -71,7 +72,8 @@ void RunMainLoop(GameApp& app, std::function<bool()> frame) {
     LoopState& s = State();
     s.app = &app;
     s.frame = std::move(frame);
-    s.syncedCommits = app.prefs().CommitCount();
+    // What the start wrote (a first start's new save) is copied on the first frame.
+    s.syncedCommits = 0;
     // 0 frames per second: the browser's animation frames, paused while the tab is hidden.
     emscripten_set_main_loop_arg(Step, nullptr, 0, true);
     __builtin_unreachable();
@@ -127,7 +129,21 @@ EMSCRIPTEN_KEEPALIVE const char* BlocksteadReport() {
     nlohmann::ordered_json report = App::BuildReport(*s.app, {}, s.frames);
     report["glErrors"] = s.glErrors;
     report["persistent"] = s.app->prefs().IsPersistent();
+    report["commits"] = s.app->prefs().CommitCount();
+    report["commitsCopied"] = s.syncedCommits;
     s.report = report.dump();
+    return s.report.c_str();
+}
+
+// Where a UI object is, for a page or a test that taps it as a finger would: "[x, y]", the centre in
+// drawable pixels from the bottom-left corner, or null when it is not on screen; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* BlocksteadScreenPointOf(const char* path) {
+    auto& s = App::Web::State();
+    if (!s.app || !path) return "null";
+    Engine::Vector2 point;
+    std::string error;
+    if (!App::HeadlessInput(*s.app).ScreenPointOf(path, point, error)) return "null";
+    s.report = nlohmann::json::array({point.x, point.y}).dump();
     return s.report.c_str();
 }
 }
