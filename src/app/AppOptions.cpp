@@ -35,6 +35,10 @@ std::string UsageText() {
            "  --seconds S            stop after S seconds of game time (at most a year: 31536000)\n"
            "  --script FILE          play timed inputs: wait S, joystick X Y S, tap PATH, drag FROM -> TO,\n"
            "                         back, focus off, focus on\n"
+           "  --autoplay             headless: a bot plays the first level's tutorial through a player's\n"
+           "                         inputs; exit 0 once it is done, 1 when stuck (its decisions are logged)\n"
+           "  --stuck-seconds S      how long the bot may go without progress (default 90)\n"
+           "  --record FILE          write the bot's inputs to FILE as a script --script plays back\n"
            "  --report               print what the run ended with as one line of JSON on stdout\n"
            "  --audio-dump FILE      headless or screenshot: record the sound (music and effects) to a WAV\n"
            "  --list-ui              print the paths of the UI objects on screen at the end (for tap/drag)\n"
@@ -87,6 +91,15 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         } else if (a == "--script") {
             if (!value(v)) return std::nullopt;
             o.script = v;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--record") {
+            if (!value(v)) return std::nullopt;
+            o.record = v;
+        } else if (a == "--stuck-seconds") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseSeconds(v, o.stuckSeconds) || o.stuckSeconds <= 0)
+                return error = "--stuck-seconds needs a positive number of seconds", std::nullopt;
         } else if (a == "--screenshot") {
             if (!value(v)) return std::nullopt;
             o.screenshot = v;
@@ -128,6 +141,14 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     }
     if (!o.audioDump.empty() && !o.headless && o.screenshot.empty()) {
         error = "--audio-dump records headless or --screenshot runs (the window plays to the speakers)";
+        return std::nullopt;
+    }
+    if (o.autoplay && (!o.headless || !o.script.empty())) {
+        error = "--autoplay plays headless and without a --script";
+        return std::nullopt;
+    }
+    if (!o.record.empty() && !o.autoplay) {
+        error = "--record writes down what --autoplay plays";
         return std::nullopt;
     }
     if (o.seconds && o.frames) {

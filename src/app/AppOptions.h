@@ -31,6 +31,9 @@ struct AppOptions {
     std::optional<double> seconds;      // run length in game seconds, any mode
     std::optional<int> frames;          // run length in frames, any mode
     std::filesystem::path script;       // timed inputs, any mode
+    bool autoplay = false;              // headless: the bot plays from what is on screen
+    double stuckSeconds = 90;           // the bot gives up after this long without progress
+    std::filesystem::path record;       // write the bot's inputs down as a script
     std::optional<bool> admin;          // overrides the admin build switch
     std::optional<bool> unlimitedGold;  // overrides the unlimited gold switch
     bool report = false;                // print what happened as JSON at the end

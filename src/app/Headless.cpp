@@ -25,13 +25,18 @@ int RunHeadless(GameApp& app) {
         return code;
     }
     const int64_t frames = *session.FrameBudget(kDefaultFrames);
-    for (int64_t i = 0; i < frames; ++i) {
+    for (int64_t i = 0; i < frames && !session.AutoplayDone(); ++i) {
         if (!session.Frame(RunSession::kFrameStep, error, code)) {
             std::fprintf(stderr, "blockstead: %s\n", error.c_str());
             return code;
         }
     }
     app.CommitSaves();
+    if (o.autoplay && !session.AutoplayDone()) {
+        std::fprintf(stderr, "blockstead: %s", session.AutoplayUnfinished().c_str());
+        session.PrintResults();
+        return kExitFailed;
+    }
     if (!session.WriteAudioDump(error)) {
         std::fprintf(stderr, "blockstead: %s\n", error.c_str());
         return kExitFailed;
@@ -39,7 +44,7 @@ int RunHeadless(GameApp& app) {
 
     if (!session.PrintResults())
         std::printf("blockstead: ran scene \"%s\" headless for %lld frames (%.2f s of game time)\n",
-                    app.StartScene().c_str(), static_cast<long long>(frames), app.world().time());
+                    app.StartScene().c_str(), static_cast<long long>(session.framesPlayed()), app.world().time());
     std::fflush(stdout);
     return kExitOk;
 }

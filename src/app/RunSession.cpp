@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/AppOptions.h"
+#include "app/bot/Autoplay.h"
 #include "app/GameApp.h"
 #include "app/HeadlessReport.h"
 #include "app/WavFile.h"
@@ -24,6 +25,31 @@ namespace App {
 namespace {
 
 constexpr std::uintmax_t kMaxScriptBytes = 1 << 20;
+// The bot's whole tutorial takes a few minutes of game time; past this it has lost its way.
+constexpr int64_t kAutoplayMaxFrames = int64_t{30} * 60 * RunSession::kFramesPerSecond;
+
+std::string Seconds(int frames) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(frames) / RunSession::kFramesPerSecond);
+    return text;
+}
+
+// One command as a script line that reads back as the same command.
+std::string ScriptLine(const ScriptCommand& c) {
+    switch (c.kind) {
+        case ScriptCommand::Kind::Wait: return "wait " + Seconds(c.frames);
+        case ScriptCommand::Kind::Joystick: {
+            char stick[48];
+            std::snprintf(stick, sizeof stick, "%.3f %.3f ", c.direction.x, c.direction.y);
+            return "joystick " + std::string(stick) + Seconds(c.frames);
+        }
+        case ScriptCommand::Kind::Tap: return "tap " + c.path;
+        case ScriptCommand::Kind::Drag: return "drag " + c.path + " -> " + c.toPath;
+        case ScriptCommand::Kind::Back: return "back";
+        case ScriptCommand::Kind::Focus: return c.focused ? "focus on" : "focus off";
+    }
+    return "";
+}
 
 bool ReadScriptFile(const std::filesystem::path& file, std::string& text, std::string& error) {
     std::error_code ec;
@@ -110,6 +136,21 @@ bool RunSession::Begin(std::string& error, int& code) {
         }
         player_.emplace(std::move(*commands));
     }
+    if (o.autoplay) {
+        Autoplay::Options options;
+        options.stuckSeconds = o.stuckSeconds;
+        bot_ = std::make_unique<Autoplay>(app_, options);
+        if (!o.record.empty()) {
+            record_.open(o.record, std::ios::binary | std::ios::trunc);
+            if (!record_) {
+                error = "cannot write " + o.record.string();
+                code = kExitFailed;
+                return false;
+            }
+            record_ << "# Played by --autoplay from a fresh install; --script plays it back.\n";
+            bot_->onCommand = [this](const ScriptCommand& c) { record_ << ScriptLine(c) << '\n'; };
+        }
+    }
     // The UI lays out for the screen the front end set (the command line's size until a window
     // says otherwise), so scripted taps land where a finger would.
     if (!app_.Settle()) {
@@ -126,10 +167,28 @@ std::optional<int64_t> RunSession::FrameBudget(std::optional<int64_t> fallback) 
     // The options refuse more than kMaxRunSeconds, so this fits with room to spare.
     if (o.seconds) return static_cast<int64_t>(std::llround(*o.seconds * kFramesPerSecond));
     if (player_) return player_->TotalFrames();
+    if (bot_) return kAutoplayMaxFrames;
     return fallback;
 }
 
+bool RunSession::AutoplayDone() const {
+    return bot_ && bot_->Done();
+}
+
+std::string RunSession::AutoplayUnfinished() const {
+    if (!bot_) return "";
+    char head[96];
+    std::snprintf(head, sizeof head, "autoplay: not done after %.0f s of game time; its last decisions:\n",
+                  app_.world().time());
+    return head + bot_->RecentDecisions(30);
+}
+
 bool RunSession::BeforeFrame(std::string& error) {
+    if (bot_) {
+        const bool ok = bot_->Step(input_, error);
+        record_.flush();
+        return ok;
+    }
     if (player_ && !player_->Step(input_, error)) {
         error = "script " + app_.options().script.string() + ": " + error;
         return false;
@@ -139,7 +198,7 @@ bool RunSession::BeforeFrame(std::string& error) {
 
 bool RunSession::Frame(float seconds, std::string& error, int& code) {
     if (!BeforeFrame(error)) {
-        code = kExitUsage;
+        code = bot_ ? kExitFailed : kExitUsage;
         return false;
     }
     ++frames_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 
 namespace App {
 
+class Autoplay;
 class GameApp;
 
 // What every mode (window, screenshot, headless) shares around the game's frames: the script and
@@ -32,6 +35,10 @@ public:
     // else `fallback` (nullopt: no end, the window runs until closed).
     std::optional<int64_t> FrameBudget(std::optional<int64_t> fallback) const;
     bool HasScript() const { return player_.has_value(); }
+    // --autoplay: the bot has reached its goal; the run may end.
+    bool AutoplayDone() const;
+    // --autoplay ran out of frames before its goal: the message, with its last decisions.
+    std::string AutoplayUnfinished() const;
     // Every frame of the script has been fed.
     bool ScriptDone() const { return !player_ || player_->Done(); }
 
@@ -52,6 +59,8 @@ private:
     GameApp& app_;
     HeadlessInput input_;
     std::optional<ScriptPlayer> player_;
+    std::unique_ptr<Autoplay> bot_;
+    std::ofstream record_;
     std::vector<Engine::Analytics::AnalyticsEvent> events_;
     Engine::CompositeDisposable subscriptions_;
     int64_t frames_ = 0;

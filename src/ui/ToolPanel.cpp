@@ -80,6 +80,10 @@ void ToolPanel::CreateToolButton(ToolType toolType) {
     Engine::GameObject* copy = Engine::Instantiate(world(), btnPrefab, &transform());
     Engine::Button* button = copy ? copy->GetComponent<Engine::Button>() : nullptr;
     if (!button) return;
+    // Named by its type, so a script's tap can say which one.
+    static constexpr const char* kNames[] = {"Axe", "Sword", "Pick"};
+    const auto index = static_cast<std::size_t>(toolType);
+    if (index < std::size(kNames)) copy->SetName(kNames[index]);
     if (Engine::Image* icon = IconOf(*button)) icon->SetSprite(BestTool(toolType)->icon);
     button->onClick.AddListener(*this, [this, toolType, ref = Engine::Ref<Engine::Button>(button)] {
         // The best tool at the moment of the click, not the one the button was made for.
