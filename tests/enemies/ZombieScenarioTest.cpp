@@ -171,9 +171,9 @@ TEST(ZombieScenarioTest, AnOpenedZoneFillsWithWanderersOneChasesAndHitsThePlayer
             EXPECT_FALSE(seen && seen->player) << "zombie " << i << " saw a player 40 m away";
         }
 
-        // The player, sword in hand, is put down ten metres from one of them and walks at it.
+        // The player, the wooden sword of the tutorial in hand, is put down ten metres from one of them and walks at it.
         const auto* sword =
-            game.app.configs().inventory().FindTool(Game::Scripts::Craft::ToolType::Sword, "Diamond");
+            game.app.configs().inventory().FindTool(Game::Scripts::Craft::ToolType::Sword, "Wood");
         ASSERT_NE(sword, nullptr);
         game.Inventory().SetCurrentTool(sword);
         CharacterController* prey = zombies[0];
