@@ -66,7 +66,7 @@ void TutorialController::Inject(Engine::Container& container) {
     _inventory = container.Resolve<IInventoryController>();
     _config = container.Resolve<const Configs::InventoryConfig>();
     data = container.Resolve<Infrastructure::IPlayerDataController>();
-    _prefs = container.Resolve<Engine::Prefs>();
+    prefs_ = container.Resolve<Engine::Prefs>();
     resources.clear();
     for (ResourcePropsElement* prop : container.ResolveAll<ResourcePropsElement>()) resources.emplace_back(prop);
 }
@@ -79,8 +79,8 @@ void TutorialController::Start() {
 }
 
 void TutorialController::ChooseTutorPart() {
-    if (!_prefs) return;
-    switch (static_cast<TutorialState>(_prefs->GetInt(kStateKey, 1))) {
+    if (!prefs_) return;
+    switch (static_cast<TutorialState>(prefs_->GetInt(kStateKey, 1))) {
         case TutorialState::CraftAxe: return CraftAxeTutorial();
         case TutorialState::BuildHouse: return BuildHouseTutorial();
         case TutorialState::OpenNewLocation: return OpenNewLocationTutorial();
@@ -95,8 +95,8 @@ void TutorialController::ChooseTutorPart() {
 }
 
 void TutorialController::NextPart() {
-    if (!_prefs) return;
-    _prefs->SetInt(kStateKey, _prefs->GetInt(kStateKey, 1) + 1);
+    if (!prefs_) return;
+    prefs_->SetInt(kStateKey, prefs_->GetInt(kStateKey, 1) + 1);
     ClearTutorialElements();
     ChooseTutorPart();
 }

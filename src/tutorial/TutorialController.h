@@ -61,7 +61,7 @@ public:
     const Configs::InventoryConfig* _config = nullptr;
     std::vector<Engine::Ref<InteractiveObjects::ResourcePropsElement>> resources;
     Infrastructure::IPlayerDataController* data = nullptr;
-    Engine::Prefs* _prefs = nullptr;
+    Engine::Prefs* prefs_ = nullptr;
 
     // Authored on the tutorial object.
     Engine::Ref<UI::Arrow> arrow;

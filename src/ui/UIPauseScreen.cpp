@@ -24,8 +24,8 @@ void UIPauseScreen::VisitFields(Engine::FieldVisitor& v) {
 void UIPauseScreen::Inject(Engine::Container& container) {
     _levelEvents = container.Resolve<Harrowmede::Infrastructure::LevelEvents>();
     _sceneController = container.Resolve<Infrastructure::ISceneController>();
-    _prefs = container.Resolve<Engine::Prefs>();
-    _settingsScreen = container.Resolve<UISettingsScreen>();
+    prefs_ = container.Resolve<Engine::Prefs>();
+    settingsScreen_ = container.Resolve<UISettingsScreen>();
 }
 
 void UIPauseScreen::Start() {
@@ -57,7 +57,7 @@ void UIPauseScreen::Start() {
     click(restartButton, &UIPauseScreen::RestartLevel);
     if (Engine::Button* b = settingsButton.Get())
         b->onClick.AddListener(*this, [this] {
-            if (_settingsScreen && paused_) _settingsScreen->OpenScreen();
+            if (settingsScreen_ && paused_) settingsScreen_->OpenScreen();
         });
 }
 
@@ -68,12 +68,12 @@ void UIPauseScreen::Pause() {
         OpenScreen();
     }
     // Every time, not only the first: focus lost while already paused still has to reach the disk.
-    if (_prefs) _prefs->Commit();
+    if (prefs_) prefs_->Commit();
 }
 
 void UIPauseScreen::Resume() {
     if (!paused_) return;
-    if (_settingsScreen && _settingsScreen->isOpen()) _settingsScreen->CloseScreen();
+    if (settingsScreen_ && settingsScreen_->isOpen()) settingsScreen_->CloseScreen();
     SetPaused(false);
     CloseScreen();
 }
@@ -85,8 +85,8 @@ void UIPauseScreen::RestartLevel() {
 }
 
 void UIPauseScreen::Back() {
-    if (_settingsScreen && _settingsScreen->isOpen()) {
-        _settingsScreen->CloseScreen();
+    if (settingsScreen_ && settingsScreen_->isOpen()) {
+        settingsScreen_->CloseScreen();
         return;
     }
     if (paused_)
@@ -105,13 +105,13 @@ void UIPauseButton::VisitFields(Engine::FieldVisitor& v) {
 }
 
 void UIPauseButton::Inject(Engine::Container& container) {
-    _pauseScreen = container.Resolve<UIPauseScreen>();
+    pauseScreen_ = container.Resolve<UIPauseScreen>();
 }
 
 void UIPauseButton::Start() {
     if (Engine::Button* b = button.Get())
         b->onClick.AddListener(*this, [this] {
-            if (_pauseScreen) _pauseScreen->Pause();
+            if (pauseScreen_) pauseScreen_->Pause();
         });
     Update();
 }
@@ -119,7 +119,7 @@ void UIPauseButton::Start() {
 void UIPauseButton::Update() {
     Engine::Button* b = button.Get();
     if (!b) return;
-    const bool show = _pauseScreen && _pauseScreen->isPlaying() && !_pauseScreen->isPaused();
+    const bool show = pauseScreen_ && pauseScreen_->isPlaying() && !pauseScreen_->isPaused();
     if (b->gameObject().activeSelf() != show) b->gameObject().SetActive(show);
 }
 

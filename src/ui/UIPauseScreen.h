@@ -31,8 +31,8 @@ public:
 
     Harrowmede::Infrastructure::LevelEvents* _levelEvents = nullptr;
     Infrastructure::ISceneController* _sceneController = nullptr;
-    Engine::Prefs* _prefs = nullptr;
-    UISettingsScreen* _settingsScreen = nullptr;
+    Engine::Prefs* prefs_ = nullptr;
+    UISettingsScreen* settingsScreen_ = nullptr;
 
     bool isPaused() const { return paused_; }
     // A level scene is live (and no other level has been asked for since).
@@ -59,7 +59,7 @@ private:
 class UIPauseButton : public Engine::Component {
 public:
     Engine::Ref<Engine::Button> button;
-    UIPauseScreen* _pauseScreen = nullptr;
+    UIPauseScreen* pauseScreen_ = nullptr;
 
     void VisitFields(Engine::FieldVisitor& v) override;
     void Inject(Engine::Container& container) override;

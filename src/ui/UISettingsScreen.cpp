@@ -28,7 +28,7 @@ void UISettingsScreen::VisitFields(Engine::FieldVisitor& v) {
 }
 
 void UISettingsScreen::Inject(Engine::Container& container) {
-    _settings = container.Resolve<GameSettings>();
+    settings_ = container.Resolve<GameSettings>();
 }
 
 void UISettingsScreen::Start() {
@@ -36,7 +36,7 @@ void UISettingsScreen::Start() {
     OnScreenCloseStart().Subscribe([this] { open_ = false; }).AddTo(*this);
     auto on = [this](Engine::Ref<Engine::Button>& button, auto action) {
         if (Engine::Button* b = button.Get()) b->onClick.AddListener(*this, [this, action] {
-            if (_settings) action(*_settings);
+            if (settings_) action(*settings_);
         });
     };
     constexpr int step = GameSettings::kVolumeStep;
@@ -51,21 +51,21 @@ void UISettingsScreen::Start() {
     });
     on(reducedMotionButton, [](GameSettings& s) { s.SetReducedMotion(!s.reducedMotion()); });
     if (Engine::Button* b = backButton.Get()) b->onClick.AddListener(*this, [this] { CloseScreen(); });
-    if (_settings) _settings->OnChanged().Subscribe([this] { Refresh(); }).AddTo(*this);
+    if (settings_) settings_->OnChanged().Subscribe([this] { Refresh(); }).AddTo(*this);
     Refresh();
 }
 
 void UISettingsScreen::Refresh() {
-    if (!_settings) return;
+    if (!settings_) return;
     auto set = [](Engine::Ref<Engine::Text>& text, const std::string& value) {
         if (Engine::Text* t = text.Get()) t->SetText(value);
     };
-    set(musicValue, std::to_string(_settings->musicVolume()) + "%");
-    set(effectsValue, std::to_string(_settings->effectsVolume()) + "%");
-    set(hapticsValue, OnOff(_settings->haptics()));
-    set(leftHandedValue, OnOff(_settings->leftHanded()));
-    set(joystickSizeValue, GameSettings::JoystickSizeName(_settings->joystickSize()));
-    set(reducedMotionValue, OnOff(_settings->reducedMotion()));
+    set(musicValue, std::to_string(settings_->musicVolume()) + "%");
+    set(effectsValue, std::to_string(settings_->effectsVolume()) + "%");
+    set(hapticsValue, OnOff(settings_->haptics()));
+    set(leftHandedValue, OnOff(settings_->leftHanded()));
+    set(joystickSizeValue, GameSettings::JoystickSizeName(settings_->joystickSize()));
+    set(reducedMotionValue, OnOff(settings_->reducedMotion()));
 }
 
 }  // namespace Game::UI

@@ -22,7 +22,7 @@ public:
     Engine::Ref<Engine::Text> hapticsValue, leftHandedValue, joystickSizeValue, reducedMotionValue;
     Engine::Ref<Engine::Button> backButton;
 
-    GameSettings* _settings = nullptr;
+    GameSettings* settings_ = nullptr;
 
     bool isOpen() const { return open_; }
 

@@ -20,7 +20,7 @@ void CameraController::VisitFields(Engine::FieldVisitor& v) {
 }
 
 void CameraController::Inject(Engine::Container& container) {
-    _settings = container.Resolve<::Game::UI::GameSettings>();
+    settings_ = container.Resolve<::Game::UI::GameSettings>();
 }
 
 void CameraController::Awake() {
@@ -47,7 +47,7 @@ void CameraController::Awake() {
 void CameraController::Fire(int trigger, const char* name) {
     // Read at each move, so a change on the settings screen counts from the next building on. A rig
     // run by an animator holds its shots by the animator's clips: those play faster instead.
-    const float scale = _settings ? _settings->cameraMoveScale() : 1.f;
+    const float scale = settings_ ? settings_->cameraMoveScale() : 1.f;
     if (Engine::StateDrivenCamera* rig = _stateDrivenCamera.Get()) rig->durationScale = scale;
     if (Engine::Animator* a = _animator.Get()) a->SetSpeed(1.f / scale);
     if (Engine::Animator* a = _animator.Get()) {
@@ -62,7 +62,7 @@ void CameraController::Fire(int trigger, const char* name) {
 void CameraController::BuildingLock() {
     IsObserve = true;
     // Each lock lets go on its own: a later request does not push the first release back.
-    Invoke(kLockSeconds * (_settings ? _settings->cameraMoveScale() : 1.f), [this] { EndObserve(); });
+    Invoke(kLockSeconds * (settings_ ? settings_->cameraMoveScale() : 1.f), [this] { EndObserve(); });
 }
 
 void CameraController::EndObserve() {

@@ -39,7 +39,7 @@ public:
 
     bool IsObserve = false;
     // The player's reduced-motion choice; none: the authored moves.
-    ::Game::UI::GameSettings* _settings = nullptr;
+    ::Game::UI::GameSettings* settings_ = nullptr;
 
     void VisitFields(Engine::FieldVisitor& v) override;
     void Inject(Engine::Container& container) override;

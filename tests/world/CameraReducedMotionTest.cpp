@@ -21,7 +21,7 @@ TEST(CameraReducedMotionTest, TheSettingShortensTheNextMoveAndTheBusyTime) {
     Engine::MemoryPrefs prefs;
     Game::UI::GameSettings settings(world);
     settings.Attach(&prefs, nullptr, nullptr, nullptr);
-    controller._settings = &settings;
+    controller.settings_ = &settings;
     world.Activate(rigObject);
     world.Tick(1.f / 60.f);
 
