@@ -39,6 +39,11 @@ std::string UsageText() {
            "                         inputs; exit 0 once it is done, 1 when stuck (its decisions are logged)\n"
            "  --stuck-seconds S      how long the bot may go without progress (default 90)\n"
            "  --record FILE          write the bot's inputs to FILE as a script --script plays back\n"
+           "  --replay FILE          headless --script FILE that prints a state hash once a game second\n"
+           "                         (\"t=S hash=H\": positions in every scene, inventory, coins, saved values)\n"
+           "  --hashes               print those hash lines in any headless run (the bot's, for one)\n"
+           "  --expect-hashes FILE   headless: fail at the first second whose hash is not the one in FILE\n"
+           "  --dump-state S         headless: print every object's position at game second S\n"
            "  --report               print what the run ended with as one line of JSON on stdout\n"
            "  --audio-dump FILE      headless or screenshot: record the sound (music and effects) to a WAV\n"
            "  --list-ui              print the paths of the UI objects on screen at the end (for tap/drag)\n"
@@ -91,6 +96,22 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         } else if (a == "--script") {
             if (!value(v)) return std::nullopt;
             o.script = v;
+        } else if (a == "--replay") {
+            if (!value(v)) return std::nullopt;
+            o.headless = true;
+            o.hashes = true;
+            o.script = v;
+        } else if (a == "--hashes") {
+            o.hashes = true;
+        } else if (a == "--expect-hashes") {
+            if (!value(v)) return std::nullopt;
+            o.expectHashes = v;
+        } else if (a == "--dump-state") {
+            if (!value(v)) return std::nullopt;
+            int n = 0;
+            if (!ParseNumber(v, n) || n < 0)
+                return error = "--dump-state needs a whole non-negative number of seconds", std::nullopt;
+            o.dumpStateAt = n;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--record") {
@@ -149,6 +170,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     }
     if (!o.record.empty() && !o.autoplay) {
         error = "--record writes down what --autoplay plays";
+        return std::nullopt;
+    }
+    if ((o.hashes || !o.expectHashes.empty() || o.dumpStateAt) && !o.headless) {
+        error = "--hashes, --expect-hashes and --dump-state are for headless runs";
         return std::nullopt;
     }
     if (o.seconds && o.frames) {

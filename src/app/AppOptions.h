@@ -34,6 +34,9 @@ struct AppOptions {
     bool autoplay = false;              // headless: the bot plays from what is on screen
     double stuckSeconds = 90;           // the bot gives up after this long without progress
     std::filesystem::path record;       // write the bot's inputs down as a script
+    bool hashes = false;                // headless: print "t=S hash=H" once a game second (--replay)
+    std::filesystem::path expectHashes; // headless: stop at the first second whose hash differs from FILE
+    std::optional<int64_t> dumpStateAt; // headless: print every object's position at this game second
     std::optional<bool> admin;          // overrides the admin build switch
     std::optional<bool> unlimitedGold;  // overrides the unlimited gold switch
     bool report = false;                // print what happened as JSON at the end

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace App {
@@ -44,7 +45,30 @@ std::vector<std::string_view> Words(std::string_view s) {
     return out;
 }
 
+// Whole frames at 60 a second read back exactly from nine digits.
+std::string Seconds(int frames, int framesPerSecond) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(frames) / framesPerSecond);
+    return text;
+}
+
 }  // namespace
+
+std::string FormatScriptCommand(const ScriptCommand& c, int framesPerSecond) {
+    switch (c.kind) {
+        case ScriptCommand::Kind::Wait: return "wait " + Seconds(c.frames, framesPerSecond);
+        case ScriptCommand::Kind::Joystick: {
+            char stick[64];
+            std::snprintf(stick, sizeof stick, "%.9g %.9g ", c.direction.x, c.direction.y);
+            return "joystick " + std::string(stick) + Seconds(c.frames, framesPerSecond);
+        }
+        case ScriptCommand::Kind::Tap: return "tap " + c.path;
+        case ScriptCommand::Kind::Drag: return "drag " + c.path + " -> " + c.toPath;
+        case ScriptCommand::Kind::Back: return "back";
+        case ScriptCommand::Kind::Focus: return c.focused ? "focus on" : "focus off";
+    }
+    return "";
+}
 
 std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, int framesPerSecond,
                                                       std::string& error) {

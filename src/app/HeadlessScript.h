@@ -54,6 +54,9 @@ inline constexpr double kMaxCommandSeconds = 24 * 3600;
 std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, int framesPerSecond,
                                                       std::string& error);
 
+// One command as the script line that reads back as the same command (floats written in full).
+std::string FormatScriptCommand(const ScriptCommand& command, int framesPerSecond);
+
 // Plays commands one after another, one Step per frame, before that frame's tick.
 class ScriptPlayer {
 public:

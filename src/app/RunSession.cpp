@@ -7,6 +7,7 @@
 
 #include "app/AppOptions.h"
 #include "app/bot/Autoplay.h"
+#include "app/bot/StateHash.h"
 #include "app/GameApp.h"
 #include "app/HeadlessReport.h"
 #include "app/WavFile.h"
@@ -28,38 +29,16 @@ constexpr std::uintmax_t kMaxScriptBytes = 1 << 20;
 // The bot's whole tutorial takes a few minutes of game time; past this it has lost its way.
 constexpr int64_t kAutoplayMaxFrames = int64_t{30} * 60 * RunSession::kFramesPerSecond;
 
-std::string Seconds(int frames) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(frames) / RunSession::kFramesPerSecond);
-    return text;
-}
-
-// One command as a script line that reads back as the same command.
-std::string ScriptLine(const ScriptCommand& c) {
-    switch (c.kind) {
-        case ScriptCommand::Kind::Wait: return "wait " + Seconds(c.frames);
-        case ScriptCommand::Kind::Joystick: {
-            char stick[48];
-            std::snprintf(stick, sizeof stick, "%.3f %.3f ", c.direction.x, c.direction.y);
-            return "joystick " + std::string(stick) + Seconds(c.frames);
-        }
-        case ScriptCommand::Kind::Tap: return "tap " + c.path;
-        case ScriptCommand::Kind::Drag: return "drag " + c.path + " -> " + c.toPath;
-        case ScriptCommand::Kind::Back: return "back";
-        case ScriptCommand::Kind::Focus: return c.focused ? "focus on" : "focus off";
-    }
-    return "";
-}
-
-bool ReadScriptFile(const std::filesystem::path& file, std::string& text, std::string& error) {
+bool ReadScriptFile(const std::filesystem::path& file, std::string& text, std::string& error,
+                    std::uintmax_t limit = kMaxScriptBytes) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
     if (ec) {
         error = "cannot read script " + file.string() + ": " + ec.message();
         return false;
     }
-    if (size > kMaxScriptBytes) {
-        error = "script " + file.string() + " is larger than 1 MB";
+    if (size > limit) {
+        error = file.string() + " is larger than " + std::to_string(limit >> 20) + " MB";
         return false;
     }
     std::ifstream in(file, std::ios::binary);
@@ -136,6 +115,20 @@ bool RunSession::Begin(std::string& error, int& code) {
         }
         player_.emplace(std::move(*commands));
     }
+    if (!o.expectHashes.empty()) {
+        std::string text;
+        // A day of game time is 86400 lines of about 30 bytes.
+        if (!ReadScriptFile(o.expectHashes, text, error, std::uintmax_t{16} << 20)) {
+            code = kExitUsage;
+            return false;
+        }
+        for (const auto& [second, hash] : ParseHashLines(text)) expected_[second] = hash;
+        if (expected_.empty()) {
+            error = o.expectHashes.string() + " holds no \"t=S hash=H\" lines";
+            code = kExitUsage;
+            return false;
+        }
+    }
     if (o.autoplay) {
         Autoplay::Options options;
         options.stuckSeconds = o.stuckSeconds;
@@ -148,7 +141,7 @@ bool RunSession::Begin(std::string& error, int& code) {
                 return false;
             }
             record_ << "# Played by --autoplay from a fresh install; --script plays it back.\n";
-            bot_->onCommand = [this](const ScriptCommand& c) { record_ << ScriptLine(c) << '\n'; };
+            bot_->onCommand = [this](const ScriptCommand& c) { record_ << FormatScriptCommand(c, kFramesPerSecond) << '\n'; };
         }
     }
     // The UI lays out for the screen the front end set (the command line's size until a window
@@ -211,6 +204,10 @@ bool RunSession::Frame(float seconds, std::string& error, int& code) {
         code = kExitFailed;
         return false;
     }
+    if (frames_ % kFramesPerSecond == 0 && !CheckState(error)) {
+        code = kExitFailed;
+        return false;
+    }
     if (!app_.options().audioDump.empty()) {
         // Whole samples only, the remainder carried, so a minute is exactly a minute of samples.
         audioDue_ += static_cast<double>(seconds) * Engine::Audio::kSampleRate;
@@ -221,6 +218,29 @@ bool RunSession::Frame(float seconds, std::string& error, int& code) {
         app_.world().Module<Engine::Audio::Sound>().mixer().Mix(audio_.data() + at, n);
     }
     return true;
+}
+
+bool RunSession::CheckState(std::string& error) {
+    const AppOptions& o = app_.options();
+    const int64_t second = frames_ / kFramesPerSecond;
+    const bool dump = o.dumpStateAt && *o.dumpStateAt == second;
+    if (!o.hashes && expected_.empty() && !dump) return true;
+    const StateSample sample = SampleState(app_, dump);
+    if (o.hashes) std::printf("%s\n", HashLine(second, sample.hash).c_str());
+    if (dump)
+        for (const std::string& line : sample.objects) std::printf("state t=%lld %s\n", static_cast<long long>(second), line.c_str());
+    std::fflush(stdout);
+    const auto want = expected_.find(second);
+    if (want == expected_.end() || want->second == sample.hash) return true;
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "the replay diverges at t=%lld (frame %lld): hash %016llx where %s has %016llx; "
+                  "--dump-state %lld on both runs and a diff names the objects",
+                  static_cast<long long>(second), static_cast<long long>(frames_),
+                  static_cast<unsigned long long>(sample.hash), o.expectHashes.filename().string().substr(0, 64).c_str(),
+                  static_cast<unsigned long long>(want->second), static_cast<long long>(second));
+    error = text;
+    return false;
 }
 
 bool RunSession::WriteAudioDump(std::string& error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,11 +57,15 @@ public:
     bool PrintResults();
 
 private:
+    // Once a game second: the hash line, the state dump, the check against --expect-hashes.
+    bool CheckState(std::string& error);
     GameApp& app_;
     HeadlessInput input_;
     std::optional<ScriptPlayer> player_;
     std::unique_ptr<Autoplay> bot_;
     std::ofstream record_;
+    // --expect-hashes: the state hash each game second should have.
+    std::map<int64_t, uint64_t> expected_;
     std::vector<Engine::Analytics::AnalyticsEvent> events_;
     Engine::CompositeDisposable subscriptions_;
     int64_t frames_ = 0;

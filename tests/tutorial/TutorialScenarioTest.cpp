@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,8 +34,69 @@ TEST(TutorialScenarioTest, TheRecordedPlayerInputsWalkAFreshInstallThroughAllNin
         << "if the game changed under the recording, record it again (see the script's first lines)";
 }
 
-TEST(TutorialScenarioTest, TheBotFinishesTheTutorialFromAFreshInstall) {
-    EXPECT_EQ(TutorialStateAfter({"--autoplay"}), 10);
+struct RunResult {
+    int code = 0;
+    std::string out, err;
+    int tutorialState = 0;
+};
+
+// One headless run on a fresh save of its own.
+RunResult RunFresh(std::vector<std::string> args) {
+    ScratchDir save{"blockstead-replay"};
+    args.insert(args.end(), {"--headless", "--data-dir", save.path().string()});
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    RunResult run;
+    run.code = App::RunApp(args);
+    run.out = ::testing::internal::GetCapturedStdout();
+    run.err = ::testing::internal::GetCapturedStderr();
+    run.tutorialState = Engine::SqlitePrefs::Open(Engine::PrefsFile(save.path()))->GetInt("TutorialState", 1);
+    return run;
+}
+
+// The "t=S hash=H" lines of a run's output, in order.
+std::string HashLines(const std::string& out, int upToSecond) {
+    std::istringstream in(out);
+    std::string line, lines;
+    int second = 0;
+    while (std::getline(in, line))
+        if (std::sscanf(line.c_str(), "t=%d hash=", &second) == 1 && second <= upToSecond) lines += line + "\n";
+    return lines;
+}
+
+void Write(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+TEST(TutorialScenarioTest, TheBotFinishesTheTutorialAndItsRecordingReplaysToTheSameStateEverySecond) {
+    ScratchDir files{"blockstead-recording"};
+    const auto script = files.path() / "bot.txt";
+    const RunResult bot = RunFresh({"--autoplay", "--record", script.string(), "--hashes"});
+    ASSERT_EQ(bot.code, 0) << bot.err;
+    EXPECT_EQ(bot.tutorialState, 10);
+    const std::string recorded = HashLines(bot.out, 1 << 30);
+    ASSERT_GT(std::count(recorded.begin(), recorded.end(), '\n'), 120) << "the tutorial takes minutes";
+
+    // Two replays of the first minute (the walk, the workbench, the first trees) and the run itself agree.
+    constexpr int kSeconds = 60;
+    const RunResult first = RunFresh({"--replay", script.string(), "--seconds", std::to_string(kSeconds)});
+    const RunResult second = RunFresh({"--replay", script.string(), "--seconds", std::to_string(kSeconds)});
+    ASSERT_EQ(first.code, 0) << first.err;
+    EXPECT_EQ(HashLines(first.out, kSeconds), HashLines(second.out, kSeconds));
+    EXPECT_EQ(HashLines(first.out, kSeconds), HashLines(recorded, kSeconds));
+
+    // A state that parted from the recording is named by its first second.
+    std::string tampered = recorded;
+    const auto at = tampered.find("t=7 hash=") + 9;
+    tampered[at] = tampered[at] == '0' ? '1' : '0';
+    const auto expected = files.path() / "hashes.txt";
+    Write(expected, tampered);
+    const RunResult diverged = RunFresh({"--replay", script.string(), "--expect-hashes", expected.string()});
+    EXPECT_NE(diverged.code, 0);
+    EXPECT_NE(diverged.err.find("diverges at t=7 "), std::string::npos) << diverged.err;
+    const std::string untouched = HashLines(diverged.out, 1 << 30);
+    EXPECT_EQ(untouched, HashLines(recorded, 6) + untouched.substr(untouched.find("t=7 ")))
+        << "it stops at the second that differs";
 }
 
 }  // namespace

@@ -102,6 +102,10 @@ bool Autoplay::Step(ScriptInput& input, std::string& error) {
             return false;
         }
         ScriptCommand command = Decide();
+        // Played as its script line reads back, so a replay of the recording is this run, bit for bit.
+        std::string ignored;
+        if (auto read = ParseScript(FormatScriptCommand(command, kFps), kFps, ignored); read && read->size() == 1)
+            command = read->front();
         if (onCommand) onCommand(command);
         current_.emplace(std::vector<ScriptCommand>{command});
     }
