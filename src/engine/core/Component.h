@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/events/Disposable.h"
@@ -22,6 +23,14 @@ class Routine;
 
 // Identifies a running routine or a delayed call so it can be stopped; 0 is "none".
 using RoutineId = std::uint64_t;
+
+// Which per-frame hooks a component type overrides; the world calls no others.
+enum ComponentHooks : std::uint8_t {
+    kUpdateHook = 1,
+    kLateUpdateHook = 2,
+    kFixedUpdateHook = 4,
+    kAllHooks = 7,
+};
 
 // Base of every behaviour attached to a game object. The world calls the life-cycle hooks:
 // Awake when the object first becomes active, OnEnable/OnDisable as it turns on and off,
@@ -92,6 +101,14 @@ public:
     void CancelInvoke();
     bool IsInvoking() const;
 
+    // The hooks of type T, found at compile time: a type that does not declare a hook (nor any
+    // base between it and Component) has the empty one. Ambiguous or hidden names count as declared.
+    template <class T>
+    static constexpr std::uint8_t HooksOf();
+    // Set by whatever makes a component of a known type; a component made any other way gets
+    // every hook called, as before.
+    void DeclareHooks(std::uint8_t hooks) { hooks_ = hooks; }
+
 private:
     friend class GameObject;
     friend class World;
@@ -103,8 +120,34 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyQueued_ = false;
-    std::int32_t behaviourIndex_ = -1;
+    std::uint8_t hooks_ = kAllHooks;
+    // This component's routines and delayed calls (the world's entries), so stopping them does
+    // not look through everyone's.
+    void* scheduledFirst_ = nullptr;
+    void* scheduledLast_ = nullptr;
+    std::int32_t hookIndex_[3] = {-1, -1, -1};
     CompositeDisposable disposables_;
 };
+
+template <class T>
+constexpr std::uint8_t Component::HooksOf() {
+    std::uint8_t hooks = 0;
+    if constexpr (requires { &T::Update; }) {
+        if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) hooks |= kUpdateHook;
+    } else {
+        hooks |= kUpdateHook;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+        if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) hooks |= kLateUpdateHook;
+    } else {
+        hooks |= kLateUpdateHook;
+    }
+    if constexpr (requires { &T::FixedUpdate; }) {
+        if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) hooks |= kFixedUpdateHook;
+    } else {
+        hooks |= kFixedUpdateHook;
+    }
+    return hooks;
+}
 
 }  // namespace Engine

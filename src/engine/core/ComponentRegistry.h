@@ -32,6 +32,10 @@ public:
 #define BLOCKSTEAD_COMPONENT_NAMED(Type, Name)                                                      \
     namespace {                                                                                      \
     [[maybe_unused]] const bool blocksteadRegistered_##Name = ::Engine::ComponentRegistry::Register( \
-        #Name, std::type_index(typeid(Type)), [] { return std::make_unique<Type>(); });              \
+        #Name, std::type_index(typeid(Type)), []() -> std::unique_ptr<::Engine::Component> {         \
+            auto made = std::make_unique<Type>();                                                    \
+            made->DeclareHooks(::Engine::Component::HooksOf<Type>());                                \
+            return made;                                                                             \
+        });                                                                                          \
     }
 #define BLOCKSTEAD_COMPONENT(Type) BLOCKSTEAD_COMPONENT_NAMED(Type, Type)

@@ -10,6 +10,7 @@ namespace Engine {
 GameObject::GameObject(World& world, Scene& scene, std::string name)
     : world_(&world), scene_(&scene), name_(std::move(name)) {
     auto transform = std::make_unique<Transform>();
+    transform->DeclareHooks(Component::HooksOf<Transform>());
     transform->gameObject_ = this;
     transform_ = transform.get();
     components_.push_back(std::move(transform));
@@ -49,6 +50,29 @@ bool GameObject::IsDestroying() const {
     for (const GameObject* o = this; o; o = o->parent_)
         if (o->destroyQueued_) return true;
     return false;
+}
+
+GameObject::ObjectList& GameObject::SiblingList() const {
+    return parent_ ? parent_->children_ : scene_->roots_;
+}
+
+GameObject::ObjectList::iterator GameObject::FindInSiblings() const {
+    ObjectList& list = SiblingList();
+    const std::size_t size = list.size();
+    if (size == 0) return list.end();
+    const std::size_t i = std::min<std::size_t>(siblingHint_, size - 1);
+    // Earlier siblings going only ever move an object towards the front.
+    for (std::size_t k = i + 1; k-- > 0;)
+        if (list[k].get() == this) {
+            siblingHint_ = static_cast<std::uint32_t>(k);
+            return list.begin() + static_cast<std::ptrdiff_t>(k);
+        }
+    for (std::size_t k = i + 1; k < size; ++k)
+        if (list[k].get() == this) {
+            siblingHint_ = static_cast<std::uint32_t>(k);
+            return list.begin() + static_cast<std::ptrdiff_t>(k);
+        }
+    return list.end();
 }
 
 Component& GameObject::AddComponent(std::unique_ptr<Component> component) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,7 @@ public:
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        component->DeclareHooks(Component::HooksOf<T>());
         T& ref = *component;
         AddComponent(std::move(component));
         return ref;
@@ -100,6 +102,12 @@ private:
         for (const auto& child : children_) child->CollectInChildren(out, includeInactive);
     }
     void RefreshActiveInHierarchy(bool parentActive);
+    // Where this object sits in its parent's (or scene's) list. The remembered index is checked
+    // and, when siblings before it went, found again from there, so many siblings can go in one
+    // tick without each search walking the whole list.
+    using ObjectList = std::vector<std::unique_ptr<GameObject>>;
+    ObjectList& SiblingList() const;
+    ObjectList::iterator FindInSiblings() const;
 
     World* world_;
     Scene* scene_;
@@ -108,6 +116,7 @@ private:
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
+    mutable std::uint32_t siblingHint_ = 0;
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

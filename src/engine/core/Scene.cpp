@@ -27,8 +27,10 @@ GameObject& Scene::CreateDormantObject(std::string name, Transform* parent) {
         ref.scene_ = &parentObject.scene();
         ref.parent_ = &parentObject;
         ref.RefreshActiveInHierarchy(parentObject.activeInHierarchy());
+        ref.siblingHint_ = static_cast<std::uint32_t>(parentObject.children_.size());
         parentObject.children_.push_back(std::move(object));
     } else {
+        ref.siblingHint_ = static_cast<std::uint32_t>(roots_.size());
         roots_.push_back(std::move(object));
     }
     return ref;

@@ -147,13 +147,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Quaternion worldRot = rotation();
     Vector3 worldScale = lossyScale();
 
-    auto& from = oldParentObject ? oldParentObject->children_ : self.scene().roots_;
-    auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &self; });
+    auto& from = self.SiblingList();
+    auto it = self.FindInSiblings();
     std::unique_ptr<GameObject> owned = std::move(*it);
     from.erase(it);
 
     Scene& targetScene = newParentObject ? newParentObject->scene() : self.scene();
     auto& to = newParentObject ? newParentObject->children_ : targetScene.roots_;
+    self.siblingHint_ = static_cast<std::uint32_t>(to.size());
     to.push_back(std::move(owned));
     self.parent_ = newParentObject;
     // Under a new parent every world value may differ, even with the local ones kept.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <unordered_map>
 #include <vector>
 
 namespace Engine {
@@ -49,11 +50,16 @@ namespace Detail {
 // create more tweens. A killed record is released only when no callback can be running.
 class TweenPool : public std::enable_shared_from_this<TweenPool> {
 public:
+    static constexpr std::uint32_t kNone = ~0u;
+
     struct Record {
         std::uint32_t generation = 0;
         bool alive = false;
         bool started = false;
         const void* target = nullptr;
+        // The other running tweens of the same target, in creation order.
+        std::uint32_t prevOfTarget = kNone;
+        std::uint32_t nextOfTarget = kNone;
         float duration = 0.f;
         float delay = 0.f;
         float elapsed = 0.f;
@@ -83,6 +89,7 @@ public:
         r.track = std::move(track);
         order_.push_back({index, r.generation});
         ++alive_;
+        LinkToTarget(r, index);
         return TweenHandle(weak_from_this(), index, r.generation);
     }
 
@@ -114,17 +121,23 @@ public:
     }
 
     int KillAll(const void* target, bool complete) {
-        if (target == nullptr) return 0;
+        if (target == nullptr || closed_) return 0;
+        // Most objects torn down have no tweens: one look-up, no walk over every tween.
+        auto it = byTarget_.find(target);
+        if (it == byTarget_.end()) return 0;
         Busy busy(*this);
+        // The target's tweens as they stand now; those its callbacks create are left running.
+        const std::size_t base = killing_.size();
+        for (std::uint32_t i = it->second.first; i != kNone; i = records_[i].nextOfTarget)
+            killing_.push_back({i, records_[i].generation});
         int killed = 0;
-        const std::size_t count = order_.size();
-        for (std::size_t i = 0; i < count && !closed_; ++i) {
-            Entry e = order_[i];
-            Record* r = Find(e.index, e.generation);
-            if (r == nullptr || r->target != target) continue;
+        for (std::size_t k = base; k < killing_.size() && !closed_; ++k) {
+            const Entry e = killing_[k];
+            if (Find(e.index, e.generation) == nullptr) continue;
             Kill(e.index, e.generation, complete);
             ++killed;
         }
+        killing_.resize(base);
         return killed;
     }
 
@@ -132,11 +145,10 @@ public:
 
     std::size_t Count(const void* target) const {
         if (closed_ || target == nullptr) return 0;
+        auto it = byTarget_.find(target);
+        if (it == byTarget_.end()) return 0;
         std::size_t n = 0;
-        for (Entry e : order_) {
-            const Record& r = records_[e.index];
-            if (r.alive && r.generation == e.generation && r.target == target) ++n;
-        }
+        for (std::uint32_t i = it->second.first; i != kNone; i = records_[i].nextOfTarget) ++n;
         return n;
     }
 
@@ -199,10 +211,41 @@ private:
 
     // Ends the tween for every handle at once; its memory goes when no callback can be running.
     void Retire(Record& r, std::uint32_t index) {
+        UnlinkFromTarget(r);
         r.alive = false;
         ++r.generation;
         --alive_;
         retired_.push_back(index);
+    }
+
+    void LinkToTarget(Record& r, std::uint32_t index) {
+        r.prevOfTarget = r.nextOfTarget = kNone;
+        if (r.target == nullptr) return;
+        auto [it, added] = byTarget_.try_emplace(r.target, index, index);
+        if (added) return;
+        records_[it->second.second].nextOfTarget = index;
+        r.prevOfTarget = it->second.second;
+        it->second.second = index;
+    }
+
+    void UnlinkFromTarget(Record& r) {
+        if (r.target == nullptr) return;
+        if (r.prevOfTarget == kNone && r.nextOfTarget == kNone) {
+            byTarget_.erase(r.target);
+            return;
+        }
+        auto it = byTarget_.find(r.target);
+        if (r.prevOfTarget != kNone) {
+            records_[r.prevOfTarget].nextOfTarget = r.nextOfTarget;
+        } else {
+            it->second.first = r.nextOfTarget;
+        }
+        if (r.nextOfTarget != kNone) {
+            records_[r.nextOfTarget].prevOfTarget = r.prevOfTarget;
+        } else {
+            it->second.second = r.prevOfTarget;
+        }
+        r.prevOfTarget = r.nextOfTarget = kNone;
     }
 
     void Flush() {
@@ -227,6 +270,9 @@ private:
     std::vector<std::uint32_t> free_;
     std::vector<std::uint32_t> retired_;
     std::vector<Entry> order_;
+    // Running tweens by target: first and last of the target's list.
+    std::unordered_map<const void*, std::pair<std::uint32_t, std::uint32_t>> byTarget_;
+    std::vector<Entry> killing_;
     std::size_t alive_ = 0;
     int depth_ = 0;
     bool closed_ = false;

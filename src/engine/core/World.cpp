@@ -18,9 +18,40 @@ struct World::Scheduled {
     std::int64_t repeatMicros = -1;
     bool running = false;
     bool stopped = false;
+    // The owner's entries, in the order they were made (see Component::scheduledFirst_).
+    Scheduled* prevOfOwner = nullptr;
+    Scheduled* nextOfOwner = nullptr;
 
     bool OwnerAlive() const { return ownerLife && ownerLife->target; }
 };
+
+void World::LinkToOwner(Scheduled& s) {
+    Component& owner = *s.owner;
+    auto* last = static_cast<Scheduled*>(owner.scheduledLast_);
+    s.prevOfOwner = last;
+    if (last) {
+        last->nextOfOwner = &s;
+    } else {
+        owner.scheduledFirst_ = &s;
+    }
+    owner.scheduledLast_ = &s;
+}
+
+void World::UnlinkFromOwner(Scheduled& s) {
+    // A dead owner took its end pointers with it; its other entries are on their way out too.
+    const bool alive = s.OwnerAlive();
+    if (s.prevOfOwner) {
+        s.prevOfOwner->nextOfOwner = s.nextOfOwner;
+    } else if (alive) {
+        s.owner->scheduledFirst_ = s.nextOfOwner;
+    }
+    if (s.nextOfOwner) {
+        s.nextOfOwner->prevOfOwner = s.prevOfOwner;
+    } else if (alive) {
+        s.owner->scheduledLast_ = s.prevOfOwner;
+    }
+    s.prevOfOwner = s.nextOfOwner = nullptr;
+}
 
 namespace {
 
@@ -69,10 +100,10 @@ void World::TickMicros(std::int64_t frameMicros) {
 
     ProcessSceneOperations();
     RunStartups();
-    RunUpdates(&Component::Update);
+    RunUpdates(0, &Component::Update);
     RunScheduled();
     tweens_.Update(deltaTime());
-    RunUpdates(&Component::LateUpdate);
+    RunUpdates(1, &Component::LateUpdate);
 
     accumulatorMicros_ += frameMicros;
     int steps = 0;
@@ -84,7 +115,7 @@ void World::TickMicros(std::int64_t frameMicros) {
             break;
         }
         inFixedStep_ = true;
-        RunUpdates(&Component::FixedUpdate);
+        RunUpdates(2, &Component::FixedUpdate);
         for (WorldModule* m : moduleOrder_) m->FixedStep();
         inFixedStep_ = false;
     }
@@ -243,8 +274,8 @@ void World::DiscardDormant(GameObject& root) {
         Destroy(root);
         return;
     }
-    auto& list = root.parent_ ? root.parent_->children_ : root.scene_->roots_;
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &root; });
+    auto& list = root.SiblingList();
+    auto it = root.FindInSiblings();
     if (it == list.end()) return;
     std::unique_ptr<GameObject> owned = std::move(*it);
     list.erase(it);
@@ -276,8 +307,11 @@ void World::ActivateTrees(const std::vector<GameObject*>& roots) {
 
 void World::EnableComponent(Component& c) {
     c.isOn_ = true;
-    c.behaviourIndex_ = static_cast<std::int32_t>(behaviours_.size());
-    behaviours_.push_back(&c);
+    for (int h = 0; h < 3; ++h) {
+        if (!(c.hooks_ & (1u << h))) continue;
+        c.hookIndex_[h] = static_cast<std::int32_t>(hookLists_[h].size());
+        hookLists_[h].push_back(&c);
+    }
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
         pendingStarts_.push_back(&c);
@@ -288,10 +322,11 @@ void World::EnableComponent(Component& c) {
 void World::DisableComponent(Component& c) {
     if (!c.isOn_) return;
     c.isOn_ = false;
-    if (c.behaviourIndex_ >= 0) {
-        behaviours_[static_cast<std::size_t>(c.behaviourIndex_)] = nullptr;
-        c.behaviourIndex_ = -1;
-        behavioursDirty_ = true;
+    for (int h = 0; h < 3; ++h) {
+        if (c.hookIndex_[h] < 0) continue;
+        hookLists_[h][static_cast<std::size_t>(c.hookIndex_[h])] = nullptr;
+        c.hookIndex_[h] = -1;
+        hookListsDirty_ = true;
     }
     c.OnDisable();
 }
@@ -343,27 +378,32 @@ void World::RunStartups() {
     }
 }
 
-void World::RunUpdates(void (Component::*hook)()) {
+void World::RunUpdates(int list, void (Component::*hook)()) {
     ++iterating_;
-    const std::size_t count = behaviours_.size();
+    // By index and up to the count at the start: components enabled by a hook wait a frame.
+    const std::vector<Component*>& components = hookLists_[list];
+    const std::size_t count = components.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = behaviours_[i];
+        Component* c = components[i];
         if (c && c->started_) (c->*hook)();
     }
     --iterating_;
-    if (iterating_ == 0 && behavioursDirty_) CompactBehaviours();
+    if (iterating_ == 0 && hookListsDirty_) CompactHookLists();
 }
 
-void World::CompactBehaviours() {
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
-        Component* c = behaviours_[i];
-        if (!c) continue;
-        c->behaviourIndex_ = static_cast<std::int32_t>(out);
-        behaviours_[out++] = c;
+void World::CompactHookLists() {
+    for (int h = 0; h < 3; ++h) {
+        std::vector<Component*>& list = hookLists_[h];
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Component* c = list[i];
+            if (!c) continue;
+            c->hookIndex_[h] = static_cast<std::int32_t>(out);
+            list[out++] = c;
+        }
+        list.resize(out);
     }
-    behaviours_.resize(out);
-    behavioursDirty_ = false;
+    hookListsDirty_ = false;
 }
 
 void World::AddModule(std::type_index key, std::unique_ptr<WorldModule> module) {
@@ -383,9 +423,8 @@ void World::DestroyPending() {
             if (!target) continue;
             if (auto* object = dynamic_cast<GameObject*>(target)) {
                 TearDown(*object);
-                auto& list = object->parent_ ? object->parent_->children_ : object->scene_->roots_;
-                auto it =
-                    std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == object; });
+                auto& list = object->SiblingList();
+                auto it = object->FindInSiblings();
                 if (it != list.end()) {
                     std::unique_ptr<GameObject> owned = std::move(*it);
                     list.erase(it);
@@ -406,25 +445,28 @@ void World::DestroyPending() {
             pendingDestroys_.swap(batch);
         }
     }
-    if (iterating_ == 0 && behavioursDirty_) CompactBehaviours();
+    if (iterating_ == 0 && hookListsDirty_) CompactHookLists();
 }
 
 void World::TearDown(GameObject& object) {
     object.destroyQueued_ = true;
-    std::vector<GameObject*> subtree;
-    std::vector<GameObject*> stack{&object};
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
+    // Reused lists (a steady tick of deaths allocates nothing); `base` keeps a nested call apart.
+    const std::size_t base = teardownSubtree_.size();
+    teardownStack_.push_back(&object);
+    while (!teardownStack_.empty()) {
+        GameObject* o = teardownStack_.back();
+        teardownStack_.pop_back();
         o->destroyQueued_ = true;
-        subtree.push_back(o);
-        for (auto& c : o->children_) stack.push_back(c.get());
+        teardownSubtree_.push_back(o);
+        for (auto& c : o->children_) teardownStack_.push_back(c.get());
     }
-    for (GameObject* o : subtree)
-        for (WorldModule* m : moduleOrder_) m->OnObjectDestroying(*o);
-    for (GameObject* o : subtree)
-        for (auto& c : o->components_) TearDown(*c);
-    for (GameObject* o : subtree) tweens_.KillAll(o, false);
+    const std::size_t end = teardownSubtree_.size();
+    for (std::size_t i = base; i < end; ++i)
+        for (WorldModule* m : moduleOrder_) m->OnObjectDestroying(*teardownSubtree_[i]);
+    for (std::size_t i = base; i < end; ++i)
+        for (auto& c : teardownSubtree_[i]->components_) TearDown(*c);
+    for (std::size_t i = base; i < end; ++i) tweens_.KillAll(teardownSubtree_[i], false);
+    teardownSubtree_.resize(base);
 }
 
 void World::TearDown(Component& c) {
@@ -466,6 +508,7 @@ RoutineId World::StartRoutine(Component& owner, Routine routine) {
     s->routine = h;
     s->running = true;
     Scheduled& entry = *s;
+    LinkToOwner(entry);
     scheduled_.push_back(std::move(s));
     // Runs at once up to its first wait, as a routine started from game code expects.
     h.resume();
@@ -488,6 +531,7 @@ RoutineId World::ScheduleCall(Component& owner, std::int64_t delayMicros, std::i
     s->call = std::move(call);
     s->dueMicros = timeMicros_ + std::max<std::int64_t>(0, delayMicros);
     s->repeatMicros = repeatMicros;
+    LinkToOwner(*s);
     scheduled_.push_back(std::move(s));
     return id;
 }
@@ -504,9 +548,12 @@ void World::StopRoutine(RoutineId id) {
 }
 
 void World::StopRoutinesOf(const Component& owner, bool routines, bool calls) {
-    for (auto& entry : scheduled_) {
-        Scheduled& s = *entry;
-        if (s.owner != &owner || s.stopped) continue;
+    // Only the owner's own entries, up to the last one there now.
+    auto* last = static_cast<Scheduled*>(owner.scheduledLast_);
+    for (auto* next = static_cast<Scheduled*>(owner.scheduledFirst_); next;) {
+        Scheduled& s = *next;
+        next = &s == last ? nullptr : s.nextOfOwner;
+        if (s.stopped) continue;
         bool isRoutine = static_cast<bool>(s.routine);
         if ((isRoutine && !routines) || (!isRoutine && !calls)) continue;
         s.stopped = true;
@@ -519,8 +566,8 @@ void World::StopRoutinesOf(const Component& owner, bool routines, bool calls) {
 }
 
 bool World::HasCalls(const Component& owner) const {
-    for (const auto& s : scheduled_)
-        if (s->owner == &owner && !s->stopped && !s->routine && s->call) return true;
+    for (auto* s = static_cast<const Scheduled*>(owner.scheduledFirst_); s; s = s->nextOfOwner)
+        if (!s->stopped && !s->routine && s->call) return true;
     return false;
 }
 
@@ -570,6 +617,7 @@ void World::RunScheduled() {
         std::unique_ptr<Scheduled>& s = scheduled_[i];
         if (s->stopped && !s->running) {
             if (s->routine) s->routine.destroy();
+            UnlinkFromOwner(*s);
             *s = Scheduled{};
             spareScheduled_.push_back(std::move(s));
         } else {

@@ -147,10 +147,12 @@ private:
     void ProcessSceneOperations();
     void LoadPendingScene(const std::shared_ptr<SceneLoad>& load);
     void RunStartups();
-    void RunUpdates(void (Component::*hook)());
+    void RunUpdates(int list, void (Component::*hook)());
     void RunScheduled();
     void ResumeRoutine(Scheduled& entry);
     std::unique_ptr<Scheduled> NewScheduled();
+    void LinkToOwner(Scheduled& entry);
+    void UnlinkFromOwner(Scheduled& entry);
     void DestroyPending();
     void TearDown(GameObject& object);
     void TearDown(Component& component);
@@ -159,7 +161,7 @@ private:
     void ActivateTrees(const std::vector<GameObject*>& roots);
     void CollectActivation(GameObject& object, std::vector<Component*>& out);
     void CollectDeactivation(GameObject& object, std::vector<Component*>& out);
-    void CompactBehaviours();
+    void CompactHookLists();
     void DestroyScene(Scene& scene);
 
     std::int64_t timeMicros_ = 0;
@@ -182,12 +184,16 @@ private:
     Subject<Scene*> onSceneLoaded_;
     Subject<std::string> onSceneLoadFailed_;
 
-    std::vector<Component*> behaviours_;
+    // Enabled components by the hook they override (Update, LateUpdate, FixedUpdate), in the
+    // order they were enabled; a component switched off leaves a hole until the next compaction.
+    std::vector<Component*> hookLists_[3];
     int iterating_ = 0;
-    bool behavioursDirty_ = false;
+    bool hookListsDirty_ = false;
     std::vector<Component*> pendingStarts_;
     std::vector<Component*>* startBatch_ = nullptr;
     std::vector<Ref<Object>> pendingDestroys_;
+    std::vector<GameObject*> teardownStack_;
+    std::vector<GameObject*> teardownSubtree_;
 
     std::vector<std::unique_ptr<Scheduled>> scheduled_;  // boxed: entries stay put while a call runs
     std::vector<std::unique_ptr<Scheduled>> spareScheduled_;
