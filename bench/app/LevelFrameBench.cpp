@@ -159,18 +159,23 @@ void BM_LevelFrame(benchmark::State& state) {
 
     std::size_t allocations = 0;
     double pickups = 0;
+    int frame = 0, samples = 0;
     for (auto _ : state) {
         const std::size_t before = AllocationCount();
         level.app.Tick(kFrame);
         allocations += AllocationCount() - before;
+        // Looked at now and then: walking the level for them costs more than the frame.
         state.PauseTiming();
-        pickups += static_cast<double>(level.Count<Game::Scripts::InteractiveObjects::ResourceElement>());
+        if (++frame % 15 == 0) {
+            pickups += static_cast<double>(level.Count<Game::Scripts::InteractiveObjects::ResourceElement>());
+            ++samples;
+        }
         level.Regrow();
         state.ResumeTiming();
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
-    state.counters["pickups_in_flight"] = pickups / frames;
+    state.counters["pickups_in_flight"] = samples ? pickups / samples : 0;
     state.counters["characters"] =
         static_cast<double>(level.Count<Game::Scripts::Character::CharacterController>());
     state.counters["helpers"] = static_cast<double>(level.Count<Game::Scripts::Character::HelperController>());

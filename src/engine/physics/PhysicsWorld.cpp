@@ -207,25 +207,42 @@ void PhysicsWorld::IndexPairs() {
 
 void PhysicsWorld::FindTriggerPairs() {
     newPairs_.clear();
-    const std::size_t n = colliders_.size();
+    // The static world is never a trigger, so static colliders never pair with each other: the
+    // grid of this step holds only the rest (triggers, characters, bodies), and each trigger among
+    // them looks into the static grid, which is rebuilt only when the static world changes. A
+    // level's thousands of props, walls and grounds cost nothing per step while they stand still.
+    RefreshStatics();
+    dynamic_.clear();
     bool anyTrigger = false;
-    for (Collider* c : colliders_) anyTrigger = anyTrigger || c->isTrigger;
+    for (Collider* c : colliders_) {
+        if (c->inStatics_) continue;
+        dynamic_.push_back(c);
+        anyTrigger = anyTrigger || c->isTrigger;
+    }
     if (!anyTrigger) return;
 
     // Everything the pair test reads, side by side: the colliders themselves are scattered
     // over the heap and would miss the cache for every candidate.
+    const std::size_t n = dynamic_.size();
     shapes_.resize(n);
     boxes_.resize(n);
     proxies_.resize(n);
     triggerMarks_.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
-        Collider* c = colliders_[k];
+        Collider* c = dynamic_[k];
         shapes_[k] = c->CachedWorldShape();
         boxes_[k] = shapes_[k].aabb();
         GameObject& o = c->gameObject();
         proxies_[k] = {c->id_, &o, o.layer(), c->isTrigger};
         triggerMarks_[k] = c->isTrigger ? 1 : 0;
     }
+    auto add = [this](Collider* a, Collider* b) {
+        if (a->id_ < b->id_) {
+            newPairs_.push_back({std::uint64_t{a->id_} << 32 | b->id_, a, b});
+        } else {
+            newPairs_.push_back({std::uint64_t{b->id_} << 32 | a->id_, b, a});
+        }
+    };
     // Only pairs with a trigger report, so the grid never looks at two solids together.
     pairGrid_.Build(boxes_, triggerMarks_);
     pairGrid_.ForEachMarkedPair([&](std::uint32_t x, std::uint32_t y) {
@@ -233,12 +250,24 @@ void PhysicsWorld::FindTriggerPairs() {
         const Proxy& b = proxies_[y];
         if (a.object == b.object || !LayersCollide(a.layer, b.layer)) return;
         if (!Collision::Overlaps(shapes_[x], shapes_[y])) return;
-        if (a.id < b.id) {
-            newPairs_.push_back({std::uint64_t{a.id} << 32 | b.id, colliders_[x], colliders_[y]});
-        } else {
-            newPairs_.push_back({std::uint64_t{b.id} << 32 | a.id, colliders_[y], colliders_[x]});
-        }
+        add(dynamic_[x], dynamic_[y]);
     });
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!triggerMarks_[k]) continue;
+        const Proxy& t = proxies_[k];
+        Collider* trigger = dynamic_[k];
+        staticGrid_.Query(boxes_[k], [&](std::uint32_t j) {
+            Collider* s = statics_[j];
+            const GameObject& o = s->gameObject();
+            if (&o == t.object || !LayersCollide(t.layer, o.layer())) return;
+            // The shapes in the order of the registry, as one grid over everything would test them.
+            const bool triggerFirst = trigger->registryIndex_ < s->registryIndex_;
+            if (!Collision::Overlaps(triggerFirst ? shapes_[k] : staticShapes_[j],
+                                     triggerFirst ? staticShapes_[j] : shapes_[k]))
+                return;
+            add(trigger, s);
+        });
+    }
     std::sort(newPairs_.begin(), newPairs_.end());
 }
 

@@ -124,7 +124,8 @@ private:
     std::vector<std::uint32_t> enters_;
     std::vector<std::uint32_t> stays_;
 
-    // Reused every step.
+    // Reused every step: the colliders outside the static world, and their grid.
+    std::vector<Collider*> dynamic_;
     SpatialGrid pairGrid_;
     std::vector<Collision::Shape> shapes_;
     std::vector<Collision::Aabb> boxes_;
