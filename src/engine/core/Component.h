@@ -24,12 +24,16 @@ class Routine;
 // Identifies a running routine or a delayed call so it can be stopped; 0 is "none".
 using RoutineId = std::uint64_t;
 
-// Which per-frame hooks a component type overrides; the world calls no others.
+// Which per-frame and per-step hooks a component type overrides; the world and the physics call
+// no others.
 enum ComponentHooks : std::uint8_t {
     kUpdateHook = 1,
     kLateUpdateHook = 2,
     kFixedUpdateHook = 4,
-    kAllHooks = 7,
+    kTriggerEnterHook = 8,
+    kTriggerStayHook = 16,
+    kTriggerExitHook = 32,
+    kAllHooks = 63,
 };
 
 // Base of every behaviour attached to a game object. The world calls the life-cycle hooks:
@@ -108,6 +112,7 @@ public:
     // Set by whatever makes a component of a known type; a component made any other way gets
     // every hook called, as before.
     void DeclareHooks(std::uint8_t hooks) { hooks_ = hooks; }
+    std::uint8_t hooks() const { return hooks_; }
 
 private:
     friend class GameObject;
@@ -146,6 +151,22 @@ constexpr std::uint8_t Component::HooksOf() {
         if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) hooks |= kFixedUpdateHook;
     } else {
         hooks |= kFixedUpdateHook;
+    }
+    using TriggerHook = void (Component::*)(Collider&);
+    if constexpr (requires { &T::OnTriggerEnter; }) {
+        if (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook>) hooks |= kTriggerEnterHook;
+    } else {
+        hooks |= kTriggerEnterHook;
+    }
+    if constexpr (requires { &T::OnTriggerStay; }) {
+        if (!std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook>) hooks |= kTriggerStayHook;
+    } else {
+        hooks |= kTriggerStayHook;
+    }
+    if constexpr (requires { &T::OnTriggerExit; }) {
+        if (!std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>) hooks |= kTriggerExitHook;
+    } else {
+        hooks |= kTriggerExitHook;
     }
     return hooks;
 }

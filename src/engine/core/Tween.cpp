@@ -259,11 +259,16 @@ private:
             std::function<void()> onComplete = std::exchange(r.onComplete, nullptr);
             r.target = nullptr;
             free_.push_back(index);
+            ++staleInOrder_;
         }
+        // Dead entries are skipped by every walk; the list is swept once they make up half of it,
+        // so killing one tween among thousands does not walk them all.
+        if (staleInOrder_ * 2 < order_.size()) return;
         std::erase_if(order_, [this](Entry e) {
             const Record& r = records_[e.index];
             return !r.alive || r.generation != e.generation;
         });
+        staleInOrder_ = 0;
     }
 
     std::deque<Record> records_;
@@ -274,6 +279,7 @@ private:
     std::unordered_map<const void*, std::pair<std::uint32_t, std::uint32_t>> byTarget_;
     std::vector<Entry> killing_;
     std::size_t alive_ = 0;
+    std::size_t staleInOrder_ = 0;
     int depth_ = 0;
     bool closed_ = false;
 };

@@ -60,6 +60,14 @@ private:
     // collider sits in its lists.
     bool candidate_ = false;
     bool inStatics_ = false;
+    // A trigger's overlaps with the static world found at the last step (a range of the physics
+    // world's list), with the shape and the static world they were found for: a trigger standing
+    // still in an unchanged world keeps them without a search.
+    std::uint32_t staticHitsFirst_ = 0;
+    std::uint32_t staticHitsCount_ = 0;
+    std::uint64_t staticHitsStep_ = ~0ull;
+    std::uint64_t staticHitsEpoch_ = 0;
+    Collision::Shape staticHitsShape_;
     std::int32_t candidateIndex_ = -1;
 
     mutable Collision::Shape shape_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -252,22 +253,43 @@ void PhysicsWorld::FindTriggerPairs() {
         if (!Collision::Overlaps(shapes_[x], shapes_[y])) return;
         add(dynamic_[x], dynamic_[y]);
     });
+    staticHitsNext_.clear();
     for (std::size_t k = 0; k < n; ++k) {
         if (!triggerMarks_[k]) continue;
         const Proxy& t = proxies_[k];
         Collider* trigger = dynamic_[k];
-        staticGrid_.Query(boxes_[k], [&](std::uint32_t j) {
-            Collider* s = statics_[j];
+        const auto first = static_cast<std::uint32_t>(staticHitsNext_.size());
+        if (trigger->staticHitsStep_ + 1 == stepCount_ && trigger->staticHitsEpoch_ == staticsEpoch_ &&
+            std::memcmp(&trigger->staticHitsShape_, &shapes_[k], sizeof(Collision::Shape)) == 0) {
+            // Standing still in an unchanged static world: the same shapes overlap as before.
+            staticHitsNext_.insert(staticHitsNext_.end(), staticHits_.begin() + trigger->staticHitsFirst_,
+                                   staticHits_.begin() + trigger->staticHitsFirst_ + trigger->staticHitsCount_);
+        } else {
+            staticGrid_.Query(boxes_[k], [&](std::uint32_t j) {
+                // The shapes in the order of the registry, as one grid over everything would test
+                // them; a capsule and a box are tested the same way round in either order.
+                const bool triggerFirst = shapes_[k].kind != staticShapes_[j].kind
+                                              ? true
+                                              : trigger->registryIndex_ < statics_[j]->registryIndex_;
+                if (Collision::Overlaps(triggerFirst ? shapes_[k] : staticShapes_[j],
+                                        triggerFirst ? staticShapes_[j] : shapes_[k]))
+                    staticHitsNext_.push_back(j);
+            });
+            trigger->staticHitsShape_ = shapes_[k];
+            trigger->staticHitsEpoch_ = staticsEpoch_;
+        }
+        trigger->staticHitsFirst_ = first;
+        trigger->staticHitsCount_ = static_cast<std::uint32_t>(staticHitsNext_.size()) - first;
+        trigger->staticHitsStep_ = stepCount_;
+        // Objects and layers are read as they are now: either may change without the shapes.
+        for (std::uint32_t h = first; h < staticHitsNext_.size(); ++h) {
+            Collider* s = statics_[staticHitsNext_[h]];
             const GameObject& o = s->gameObject();
-            if (&o == t.object || !LayersCollide(t.layer, o.layer())) return;
-            // The shapes in the order of the registry, as one grid over everything would test them.
-            const bool triggerFirst = trigger->registryIndex_ < s->registryIndex_;
-            if (!Collision::Overlaps(triggerFirst ? shapes_[k] : staticShapes_[j],
-                                     triggerFirst ? staticShapes_[j] : shapes_[k]))
-                return;
+            if (&o == t.object || !LayersCollide(t.layer, o.layer())) continue;
             add(trigger, s);
-        });
+        }
     }
+    staticHits_.swap(staticHitsNext_);
     std::sort(newPairs_.begin(), newPairs_.end());
 }
 
@@ -283,11 +305,15 @@ void PhysicsWorld::Deliver(EventKind kind, const Pair& pair, std::int64_t held) 
 void PhysicsWorld::DeliverTo(GameObject& receiver, Collider& other, EventKind kind, std::int64_t held) {
     // By index: a handler may add components, which then get the event too.
     const auto& components = receiver.components();
+    // Components whose type leaves this hook empty are passed over without a call.
+    const std::uint8_t hook = kind == EventKind::Enter  ? kTriggerEnterHook
+                              : kind == EventKind::Stay ? kTriggerStayHook
+                                                        : kTriggerExitHook;
     for (std::size_t k = 0; k < components.size(); ++k) {
         // A handler that ended the pair has sent its leave already.
         if (held >= 0 && pairs_[static_cast<std::size_t>(held)].dead) return;
         Component* c = components[k].get();
-        if (c->IsDestroying()) continue;
+        if (!(c->hooks() & hook) || c->IsDestroying()) continue;
         switch (kind) {
             case EventKind::Enter:
                 c->OnTriggerEnter(other);
@@ -317,31 +343,33 @@ void PhysicsWorld::RefreshStatics() {
         hierarchySeen_ = world_->hierarchyVersion();
         for (Collider* c : colliders_) SetCandidate(*c, IsCandidate(*c));
     }
-    if (!staticsRebuild_)
+    // Which colliders make up the static world changes rarely; where they stand, more often.
+    bool membership = staticsRebuild_;
+    if (!membership)
         for (const Collider* c : candidates_)
             if (c->isTrigger == c->inStatics_) {
-                staticsRebuild_ = true;
+                membership = true;
                 break;
             }
-    if (!staticsRebuild_)
+    bool moved = false;
+    if (!membership)
         for (const Collider* c : statics_) {
-            bool changed = false;
-            c->CachedWorldShape(&changed);
-            if (changed) {
-                staticsRebuild_ = true;
-                break;
-            }
+            c->CachedWorldShape(&moved);
+            if (moved) break;
         }
-    if (!staticsRebuild_) return;
+    if (!membership && !moved) return;
     staticsRebuild_ = false;
+    ++staticsEpoch_;
 
-    statics_.clear();
-    for (Collider* c : candidates_) {
-        c->inStatics_ = !c->isTrigger;
-        if (c->inStatics_) statics_.push_back(c);
+    if (membership) {
+        statics_.clear();
+        for (Collider* c : candidates_) {
+            c->inStatics_ = !c->isTrigger;
+            if (c->inStatics_) statics_.push_back(c);
+        }
+        std::sort(statics_.begin(), statics_.end(),
+                  [](Collider* a, Collider* b) { return a->colliderId() < b->colliderId(); });
     }
-    std::sort(statics_.begin(), statics_.end(),
-              [](Collider* a, Collider* b) { return a->colliderId() < b->colliderId(); });
     staticShapes_.resize(statics_.size());
     staticBoxes_.resize(statics_.size());
     for (std::size_t k = 0; k < statics_.size(); ++k) {

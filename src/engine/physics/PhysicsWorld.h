@@ -152,6 +152,12 @@ private:
     std::uint64_t hierarchySeen_ = 0;
     bool staticsRecheck_ = true;
     bool staticsRebuild_ = true;
+    // Counts the rebuilds of the static world; 0 is never.
+    std::uint64_t staticsEpoch_ = 0;
+    // Static colliders (indices into statics_) whose shapes overlap each trigger's, by trigger
+    // (see Collider::staticHitsFirst_): this step's and the last one's.
+    std::vector<std::uint32_t> staticHits_;
+    std::vector<std::uint32_t> staticHitsNext_;
 };
 
 }  // namespace Engine

@@ -294,3 +294,74 @@ TEST(TransformTest, LookupsByPathAndComponentsIncludingInactive) {
 }
 
 }  // namespace
+
+namespace {
+
+// Overrides only Update; its subclass adds FixedUpdate; a type reached through a middle class
+// overrides nothing itself but inherits the middle's LateUpdate.
+class OnlyUpdate : public Component {
+public:
+    int updates = 0;
+    void Update() override { ++updates; }
+};
+class UpdateAndFixed : public OnlyUpdate {
+public:
+    int fixed = 0;
+    void FixedUpdate() override { ++fixed; }
+};
+class Middle : public Component {
+public:
+    int late = 0;
+    void LateUpdate() override { ++late; }
+};
+class Leaf final : public Middle {};
+
+}  // namespace
+
+TEST_F(WorldTest, HooksAreCalledWhereverTheTypeOrABaseOverridesThemAndNowhereElse) {
+    static_assert(Component::HooksOf<OnlyUpdate>() == kUpdateHook);
+    static_assert(Component::HooksOf<UpdateAndFixed>() == (kUpdateHook | kFixedUpdateHook));
+    static_assert(Component::HooksOf<Leaf>() == kLateUpdateHook);
+    static_assert((Component::HooksOf<Probe>() & (kTriggerEnterHook | kLateUpdateHook)) == 0);
+    GameObject& o = scene.CreateObject("h");
+    auto& a = o.AddComponent<OnlyUpdate>();
+    auto& b = o.AddComponent<UpdateAndFixed>();
+    auto& c = o.AddComponent<Leaf>();
+    for (int i = 0; i < 5; ++i) world.Tick(0.02f);
+    EXPECT_EQ(a.updates, 5);
+    EXPECT_EQ(b.updates, 5);
+    EXPECT_EQ(b.fixed, 5);
+    EXPECT_EQ(c.late, 5);
+    // Switched off and on again mid-run, a component keeps its hooks.
+    c.SetEnabled(false);
+    world.Tick(0.02f);
+    c.SetEnabled(true);
+    world.Tick(0.02f);
+    EXPECT_EQ(c.late, 6);
+    EXPECT_EQ(world.BehaviourCount(), 4u);  // the transform counts too
+}
+
+TEST_F(WorldTest, StoppingOneOwnersRoutinesAndCallsLeavesEveryoneElsesRunning) {
+    GameObject& o = scene.CreateObject("r");
+    auto& first = o.AddComponent<Probe>();
+    auto& second = o.AddComponent<Probe>();
+    int a = 0, b = 0;
+    first.InvokeRepeating(0.1f, 0.1f, [&] { ++a; });
+    second.InvokeRepeating(0.1f, 0.1f, [&] { ++b; });
+    first.Invoke(0.3f, [&] { a += 100; });
+    world.Tick(0.15f);
+    first.CancelInvoke();
+    EXPECT_FALSE(first.IsInvoking());
+    EXPECT_TRUE(second.IsInvoking());
+    for (int i = 0; i < 4; ++i) world.Tick(0.1f);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 5);
+    // A fresh call after the cancel runs, and a destroyed owner's calls go with it.
+    first.Invoke(0.1f, [&] { ++a; });
+    world.Tick(0.1f);
+    EXPECT_EQ(a, 2);
+    world.Destroy(second);
+    world.Tick(0.1f);
+    world.Tick(0.1f);
+    EXPECT_EQ(b, 6);
+}
