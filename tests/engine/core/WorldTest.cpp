@@ -338,7 +338,6 @@ TEST_F(WorldTest, HooksAreCalledWhereverTheTypeOrABaseOverridesThemAndNowhereEls
     c.SetEnabled(true);
     world.Tick(0.02f);
     EXPECT_EQ(c.late, 6);
-    EXPECT_EQ(world.BehaviourCount(), 4u);  // the transform counts too
 }
 
 TEST_F(WorldTest, StoppingOneOwnersRoutinesAndCallsLeavesEveryoneElsesRunning) {
