@@ -8,6 +8,7 @@
 
 #include "AllocationCounter.h"
 #include "app/GameApp.h"
+#include "app/HeadlessInput.h"
 #include "characters/CharacterController.h"
 #include "characters/DamageDetector.h"
 #include "characters/PlayerController.h"
@@ -41,6 +42,7 @@ using Game::Scripts::InteractiveObjects::Building;
 namespace fs = std::filesystem;
 
 constexpr float kFrame = 1.f / 60.f;
+constexpr const char* kPlayButton = "Menu Canvas/UIMenuScreen/Safe Area/Start";
 
 struct Level {
     fs::path dir = fs::temp_directory_path() / ("blockstead-levelframe-" + std::to_string(::getpid()));
@@ -70,8 +72,19 @@ struct Level {
             std::string(Game::Scripts::InteractiveObjects::BuildingHelpersController::HelpersDataKey) + "0",
             hired.ToJson());
         app.CommitSaves();
-        for (int i = 0; i < 10 && !level; ++i) {
+        // The menu covers the game at every start: play is tapped as a finger would, once it shows.
+        App::HeadlessInput finger(app);
+        Engine::Vector2 play;
+        bool menu = false;
+        for (int i = 0; i < 120 && !level; ++i) {
             if (!app.Tick(kFrame)) throw std::runtime_error(app.LoadError());
+            std::string unseen;
+            if (!menu && finger.ScreenPointOf(kPlayButton, play, unseen)) {
+                menu = true;
+                finger.Pointer(App::ScriptInput::Phase::Down, play);
+                app.Tick(kFrame);
+                finger.Pointer(App::ScriptInput::Phase::Up, play);
+            }
             level = app.world().GetSceneByName("level1");
         }
         if (!level) throw std::runtime_error("the first level did not load");

@@ -89,6 +89,7 @@ void BM_CharactersMining(benchmark::State& state) {
 BENCHMARK(BM_CharactersMining)
     ->ArgNames({"characters", "releases"})
     ->Args({1000, 1})
+    ->Args({10000, 1})
     ->Args({1000, 0})
     ->Iterations(120)
     ->Unit(benchmark::kMillisecond);

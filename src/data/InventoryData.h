@@ -17,6 +17,8 @@ struct InventoryData {
 
     // Compact JSON with the members in this order: {"items":[..],"tools":[..],"armor":[..],"currentTool":n}.
     std::string ToJson() const;
+    // The same text into `out`, reusing its memory.
+    void WriteJson(std::string& out) const;
 };
 
 }  // namespace Game::Infrastructure

@@ -173,12 +173,16 @@ void PlayerDataController::SaveInventoryData(const ResourceList& items, const To
         Engine::Log::Warning("PlayerDataController: no item catalogue; the inventory is not saved");
         return;
     }
-    Game::Infrastructure::InventoryData data;
+    Game::Infrastructure::InventoryData& data = saving_;
+    data.items.clear();
+    data.tools.clear();
+    data.armor.clear();
     for (const CraftResource* r : items) data.items.push_back(_config->IndexOf(r));
     for (const Tool* t : tools) data.tools.push_back(_config->IndexOf(t));
     for (const Armor* a : armors) data.armor.push_back(_config->IndexOf(a));
     data.currentTool = currentTool ? _config->IndexOf(currentTool) : -1;
-    SetInventoryData(data);
+    data.WriteJson(savingText_);
+    Store().SetString(InventoryKey(), savingText_);
 }
 
 PlayerDataController::ResourceList PlayerDataController::GetInventoryItems() {

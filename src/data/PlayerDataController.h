@@ -4,6 +4,7 @@
 
 #include "data/IPlayerDataController.h"
 #include "data/InventoryConfig.h"
+#include "data/InventoryData.h"
 #include "engine/di/Container.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/Prefs.h"
@@ -57,6 +58,9 @@ private:
     Engine::MemoryPrefs unsaved_;
     const Configs::InventoryConfig* _config = nullptr;
     Engine::Subject<Engine::Unit> onMoneyUpdate_;
+    // Reused by every inventory save, which comes with every unit mined.
+    Game::Infrastructure::InventoryData saving_;
+    std::string savingText_;
 };
 
 }  // namespace Game::Infrastructure

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "support/DataTestCatalogue.h"
 #include "data/ConfigsInstaller.h"
+#include "data/InventoryData.h"
 #include "data/PlayerDataController.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/MemoryPrefs.h"
@@ -237,3 +241,26 @@ TEST(PlayerDataControllerWiring, WithoutACatalogueTheSavedRecordIsKept) {
 }
 
 }  // namespace
+
+// The saved inventory text is written by hand; it must read exactly as the JSON library writes the
+// same record compactly, which earlier saves were written with.
+TEST(InventoryDataTest, SavedTextIsTheLibrarysCompactJson) {
+    using Game::Infrastructure::InventoryData;
+    const std::vector<InventoryData> cases = {
+        {},
+        {{0}, {}, {}, -1},
+        {{0, 0, 1, 5, 12}, {3, -1}, {0, 1, 2, 3}, 2},
+        {{std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}, {-1}, {}, std::numeric_limits<int>::min()},
+    };
+    for (const InventoryData& d : cases) {
+        nlohmann::ordered_json j = nlohmann::ordered_json::object();
+        j["items"] = d.items;
+        j["tools"] = d.tools;
+        j["armor"] = d.armor;
+        j["currentTool"] = d.currentTool;
+        EXPECT_EQ(d.ToJson(), j.dump());
+        std::string reused = "left over from an earlier save, longer than the record";
+        d.WriteJson(reused);
+        EXPECT_EQ(reused, j.dump());
+    }
+}

@@ -57,10 +57,14 @@ namespace {
 
 constexpr int kMaxFixedStepsPerTick = 10;
 
+template <class It>
+void SortByExecutionOrder(It begin, It end) {
+    auto earlier = [](const Component* a, const Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); };
+    // Mostly in order already (most types keep the default), and a stable sort takes memory.
+    if (!std::is_sorted(begin, end, earlier)) std::stable_sort(begin, end, earlier);
+}
 void SortByExecutionOrder(std::vector<Component*>& list) {
-    std::stable_sort(list.begin(), list.end(), [](const Component* a, const Component* b) {
-        return a->ExecutionOrder() < b->ExecutionOrder();
-    });
+    SortByExecutionOrder(list.begin(), list.end());
 }
 
 }  // namespace
@@ -266,7 +270,8 @@ void World::CollectDeactivation(GameObject& object, std::vector<Component*>& out
 }
 
 void World::Activate(GameObject& root) {
-    ActivateTrees({&root});
+    GameObject* const one[] = {&root};
+    ActivateTrees(one);
 }
 
 void World::DiscardDormant(GameObject& root) {
@@ -281,20 +286,26 @@ void World::DiscardDormant(GameObject& root) {
     list.erase(it);
 }
 
-void World::ActivateTrees(const std::vector<GameObject*>& roots) {
-    std::vector<Component*> activation;
+void World::ActivateTrees(std::span<GameObject* const> roots) {
+    // Lists kept between calls, so switching a screen's cells on and off allocates nothing. The
+    // hooks below may activate more trees: each call works on its own stretch from `base`, by index.
+    const std::size_t base = activation_.size();
     for (GameObject* root : roots) {
-        std::vector<GameObject*> stack{root};
-        while (!stack.empty()) {
-            GameObject* o = stack.back();
-            stack.pop_back();
+        // No hook runs here, so the walk's stack is never shared with a nested call.
+        liveStack_.assign(1, root);
+        while (!liveStack_.empty()) {
+            GameObject* o = liveStack_.back();
+            liveStack_.pop_back();
             o->live_ = true;
-            for (auto& c : o->children_) stack.push_back(c.get());
+            for (auto& c : o->children_) liveStack_.push_back(c.get());
         }
-        CollectActivation(*root, activation);
+        CollectActivation(*root, activation_);
     }
-    SortByExecutionOrder(activation);
-    for (Component* c : activation) {
+    const std::size_t end = activation_.size();
+    SortByExecutionOrder(activation_.begin() + static_cast<std::ptrdiff_t>(base),
+                         activation_.begin() + static_cast<std::ptrdiff_t>(end));
+    for (std::size_t i = base; i < end; ++i) {
+        Component* c = activation_[i];
         // An earlier Awake may have deactivated or destroyed what comes later.
         if (!c->gameObject().activeInHierarchy() || c->IsDestroying()) continue;
         if (!c->awoken_) {
@@ -303,6 +314,7 @@ void World::ActivateTrees(const std::vector<GameObject*>& roots) {
         }
         if (c->enabled_ && c->gameObject().activeInHierarchy() && !c->isOn_) EnableComponent(*c);
     }
+    activation_.resize(base);
 }
 
 void World::EnableComponent(Component& c) {
@@ -336,12 +348,16 @@ void World::NotifyActiveChanged(GameObject& object, bool nowActive) {
         Activate(object);
         return;
     }
-    std::vector<Component*> going;
-    CollectDeactivation(object, going);
-    for (Component* c : going) {
+    // On the shared list, by index from `base`: an OnDisable may switch other objects off.
+    const std::size_t base = deactivation_.size();
+    CollectDeactivation(object, deactivation_);
+    const std::size_t end = deactivation_.size();
+    for (std::size_t i = base; i < end; ++i) {
+        Component* c = deactivation_[i];
         StopRoutinesOf(*c, true, false);
         DisableComponent(*c);
     }
+    deactivation_.resize(base);
 }
 
 void World::NotifyEnabledChanged(Component& c) {

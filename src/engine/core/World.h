@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -158,7 +159,7 @@ private:
     void TearDown(Component& component);
     void EnableComponent(Component& component);
     void DisableComponent(Component& component);
-    void ActivateTrees(const std::vector<GameObject*>& roots);
+    void ActivateTrees(std::span<GameObject* const> roots);
     void CollectActivation(GameObject& object, std::vector<Component*>& out);
     void CollectDeactivation(GameObject& object, std::vector<Component*>& out);
     void CompactHookLists();
@@ -192,6 +193,9 @@ private:
     std::vector<Component*> pendingStarts_;
     std::vector<Component*>* startBatch_ = nullptr;
     std::vector<Ref<Object>> pendingDestroys_;
+    std::vector<Component*> activation_;
+    std::vector<Component*> deactivation_;
+    std::vector<GameObject*> liveStack_;
     std::vector<GameObject*> teardownStack_;
     std::vector<GameObject*> teardownSubtree_;
 
