@@ -41,6 +41,7 @@ std::string UsageText() {
            "  --record FILE          write the bot's inputs to FILE as a script --script plays back\n"
            "  --replay FILE          headless --script FILE that prints a state hash once a game second\n"
            "                         (\"t=S hash=H\": positions in every scene, inventory, coins, saved values)\n"
+           "  --plot FILE            with --autoplay: draw coins and resources over time, events marked, as a PNG\n"
            "  --hashes               print those hash lines in any headless run (the bot's, for one)\n"
            "  --expect-hashes FILE   headless: fail at the first second whose hash is not the one in FILE\n"
            "  --dump-state S         headless: print every object's position at game second S\n"
@@ -101,6 +102,9 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
             o.headless = true;
             o.hashes = true;
             o.script = v;
+        } else if (a == "--plot") {
+            if (!value(v)) return std::nullopt;
+            o.plot = v;
         } else if (a == "--hashes") {
             o.hashes = true;
         } else if (a == "--expect-hashes") {
@@ -166,6 +170,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     }
     if (o.autoplay && (!o.headless || !o.script.empty())) {
         error = "--autoplay plays headless and without a --script";
+        return std::nullopt;
+    }
+    if (!o.plot.empty() && !o.autoplay) {
+        error = "--plot draws what --autoplay played";
         return std::nullopt;
     }
     if (!o.record.empty() && !o.autoplay) {

@@ -34,6 +34,7 @@ struct AppOptions {
     bool autoplay = false;              // headless: the bot plays from what is on screen
     double stuckSeconds = 90;           // the bot gives up after this long without progress
     std::filesystem::path record;       // write the bot's inputs down as a script
+    std::filesystem::path plot;         // --autoplay: draw the balance report's chart as a PNG
     bool hashes = false;                // headless: print "t=S hash=H" once a game second (--replay)
     std::filesystem::path expectHashes; // headless: stop at the first second whose hash differs from FILE
     std::optional<int64_t> dumpStateAt; // headless: print every object's position at this game second

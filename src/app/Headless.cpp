@@ -32,6 +32,11 @@ int RunHeadless(GameApp& app) {
         }
     }
     app.CommitSaves();
+    // Drawn stuck or not: a run that stalls is what the chart is most wanted for.
+    if (!session.WritePlot(error)) {
+        std::fprintf(stderr, "blockstead: %s\n", error.c_str());
+        return kExitFailed;
+    }
     if (o.autoplay && !session.AutoplayDone()) {
         std::fprintf(stderr, "blockstead: %s", session.AutoplayUnfinished().c_str());
         session.PrintResults();

@@ -204,6 +204,7 @@ bool RunSession::Frame(float seconds, std::string& error, int& code) {
         code = kExitFailed;
         return false;
     }
+    if (bot_) balance_.Watch(app_, frames_, kFramesPerSecond);
     if (frames_ % kFramesPerSecond == 0 && !CheckState(error)) {
         code = kExitFailed;
         return false;
@@ -243,6 +244,11 @@ bool RunSession::CheckState(std::string& error) {
     return false;
 }
 
+bool RunSession::WritePlot(std::string& error) const {
+    const auto& file = app_.options().plot;
+    return file.empty() || balance_.Plot(file, error);
+}
+
 bool RunSession::WriteAudioDump(std::string& error) {
     const auto& file = app_.options().audioDump;
     return file.empty() || WriteWav(file, audio_, Engine::Audio::kSampleRate, error);
@@ -250,7 +256,11 @@ bool RunSession::WriteAudioDump(std::string& error) {
 
 bool RunSession::PrintResults() {
     const AppOptions& o = app_.options();
-    if (o.report) std::printf("%s\n", Engine::Json::DumpCompact(BuildReport(app_, events_, frames_)).c_str());
+    if (o.report) {
+        auto report = BuildReport(app_, events_, frames_);
+        if (bot_) report["balance"] = balance_.ToJson();
+        std::printf("%s\n", Engine::Json::DumpCompact(report).c_str());
+    }
     if (o.listUi)
         for (const std::string& line : ListUi(app_)) std::printf("%s\n", line.c_str());
     std::fflush(stdout);

@@ -11,6 +11,7 @@
 #include "app/HeadlessScript.h"
 #include "engine/analytics/AnalyticsEvent.h"
 #include "engine/events/Disposable.h"
+#include "app/bot/BalanceLog.h"
 
 namespace App {
 
@@ -55,6 +56,8 @@ public:
     // The report and the UI list, as asked for. Returns whether anything went to stdout, so a mode's
     // one-line summary stays off a report's stdout.
     bool PrintResults();
+    // --plot: the bot's balance chart; true when none was asked for.
+    bool WritePlot(std::string& error) const;
 
 private:
     // Once a game second: the hash line, the state dump, the check against --expect-hashes.
@@ -63,6 +66,7 @@ private:
     HeadlessInput input_;
     std::optional<ScriptPlayer> player_;
     std::unique_ptr<Autoplay> bot_;
+    BalanceLog balance_;
     std::ofstream record_;
     // --expect-hashes: the state hash each game second should have.
     std::map<int64_t, uint64_t> expected_;

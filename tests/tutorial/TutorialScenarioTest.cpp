@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/AppMain.h"
+#if defined(BLOCKSTEAD_HAS_RENDER)
+#include "render/ImageFile.h"
+#endif
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "support/ScratchDir.h"
@@ -68,12 +73,42 @@ void Write(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
-TEST(TutorialScenarioTest, TheBotFinishesTheTutorialAndItsRecordingReplaysToTheSameStateEverySecond) {
+TEST(TutorialScenarioTest, TheBotFinishesTheTutorialReportsItsBalanceAndItsRecordingReplaysToTheSameStateEverySecond) {
     ScratchDir files{"blockstead-recording"};
     const auto script = files.path() / "bot.txt";
-    const RunResult bot = RunFresh({"--autoplay", "--record", script.string(), "--hashes"});
+    const auto chart = files.path() / "balance.png";
+    std::vector<std::string> args{"--autoplay", "--record", script.string(), "--hashes", "--report"};
+#if defined(BLOCKSTEAD_HAS_RENDER)
+    args.insert(args.end(), {"--plot", chart.string()});
+#endif
+    const RunResult bot = RunFresh(args);
     ASSERT_EQ(bot.code, 0) << bot.err;
     EXPECT_EQ(bot.tutorialState, 10);
+
+    // The balance report: each of the nine steps ended once, in order; the sites the tutorial builds;
+    // coins and resources every ten seconds; and its chart.
+    const auto report = nlohmann::json::parse(bot.out.substr(bot.out.rfind("\n{") + 1));
+    const auto& level = report.at("balance").at("levels").at(0);
+    ASSERT_EQ(level.at("tutorialSteps").size(), 9u);
+    double previous = 0;
+    for (std::size_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(level["tutorialSteps"][i]["step"], i + 1);
+        EXPECT_GE(level["tutorialSteps"][i]["endedAt"].get<double>(), previous);
+        previous = level["tutorialSteps"][i]["endedAt"];
+    }
+    EXPECT_LE(previous, report.at("seconds").get<double>() + 0.1);
+    ASSERT_FALSE(level.at("buildings").empty());
+    EXPECT_EQ(level["buildings"][0]["name"], "MainTear1");
+    const auto& samples = level.at("samples");
+    ASSERT_GE(samples.size(), 2u);
+    EXPECT_DOUBLE_EQ(samples[1]["t"].get<double>() - samples[0]["t"].get<double>(), 10.0);
+    EXPECT_TRUE(samples[0].contains("coins") && samples[0].contains("Wood")) << samples[0];
+#if defined(BLOCKSTEAD_HAS_RENDER)
+    Render::PixelImage image;
+    std::string error;
+    ASSERT_TRUE(Render::ReadPng(chart, image, error)) << error;
+    EXPECT_GT(image.width, image.height);
+#endif
     const std::string recorded = HashLines(bot.out, 1 << 30);
     ASSERT_GT(std::count(recorded.begin(), recorded.end(), '\n'), 120) << "the tutorial takes minutes";
 

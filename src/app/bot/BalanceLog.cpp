@@ -1,0 +1,201 @@
+#include "app/bot/BalanceLog.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/GameApp.h"
+#include "characters/CharacterController.h"
+#include "characters/PlayerController.h"
+#include "data/ConfigSet.h"
+#include "data/IInventoryController.h"
+#include "data/PlayerDataController.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/di/Container.h"
+#include "engine/prefs/SqlitePrefs.h"
+#include "game/Building.h"
+
+#if defined(BLOCKSTEAD_HAS_RENDER)
+#include "render/ImageFile.h"
+#include "render/PixelImage.h"
+#endif
+
+namespace App {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+double Tenths(double seconds) { return std::round(seconds * 10) / 10; }
+
+}  // namespace
+
+BalanceLog::Level& BalanceLog::Current(int number) {
+    if (levels_.empty() || levels_.back().number != number) levels_.push_back(Level{number, {}, {}, {}, {}});
+    return levels_.back();
+}
+
+void BalanceLog::Watch(GameApp& app, int64_t frame, int framesPerSecond) {
+    const double t = static_cast<double>(frame) / framesPerSecond;
+    Engine::Prefs& prefs = app.prefs();
+    Game::Infrastructure::PlayerDataController data(prefs, app.configs().inventory());
+    const int levelNumber = data.Level();
+    Level& level = Current(levelNumber);
+
+    const int state = prefs.GetInt("TutorialState", 1);
+    if (tutorialState_ >= 0 && state > tutorialState_)
+        for (int s = tutorialState_; s < state; ++s) level.steps.emplace_back(s, Tenths(t));
+    tutorialState_ = state;
+
+    for (int b = 0; b < Game::Scripts::InteractiveObjects::kBuildingCount; ++b) {
+        const std::string name(
+            Game::Scripts::InteractiveObjects::BuildingName(static_cast<Game::Scripts::InteractiveObjects::Building>(b)));
+        const std::string key = std::to_string(levelNumber) + name;
+        if (prefs.GetInt(key) != 0 && built_.insert(key).second) level.buildings.emplace_back(name, Tenths(t));
+    }
+
+    Engine::World& world = app.world();
+    // A tenth of a second is finer than any fall takes.
+    const int every = std::max(1, framesPerSecond / 10);
+    for (int i = 0; frame % every == 0 && i < world.sceneCount(); ++i) {
+        auto* player = world.GetSceneAt(i)->FindObjectOfType<Game::Scripts::Character::PlayerController>();
+        const auto* body = player ? player->character.Get() : nullptr;
+        if (!body) continue;
+        const bool alive = body->characterData.CurrentHp > 0;
+        if (alive_ && !alive) level.deaths.push_back(Tenths(t));
+        alive_ = alive;
+        break;
+    }
+
+    const int sampleEvery = static_cast<int>(kSampleSeconds * framesPerSecond);
+    if (frame % sampleEvery != 0) return;
+    Sample sample{Tenths(t), data.Money(), {}};
+    Engine::Scene* main = world.GetSceneByName(app.StartScene());
+    if (auto* inventory = main && main->container()
+                              ? main->container()->Resolve<Game::Scripts::IInventoryController>()
+                              : nullptr)
+        for (const auto& [resource, count] : inventory->Items())
+            if (resource) {
+                sample.resources[resource->name] = count;
+                resourceNames_.insert(resource->name);
+            }
+    level.samples.push_back(std::move(sample));
+}
+
+nlohmann::ordered_json BalanceLog::ToJson() const {
+    Json levels = Json::array();
+    for (const Level& level : levels_) {
+        Json steps = Json::array(), buildings = Json::array(), samples = Json::array();
+        for (const auto& [step, t] : level.steps) steps.push_back(Json{{"step", step}, {"endedAt", t}});
+        for (const auto& [name, t] : level.buildings) buildings.push_back(Json{{"name", name}, {"completedAt", t}});
+        for (const Sample& s : level.samples) {
+            Json row{{"t", s.t}, {"coins", s.coins}};
+            // Every resource seen in the run, 0 where none was held, so each column reads straight down.
+            for (const std::string& name : resourceNames_) {
+                const auto it = s.resources.find(name);
+                row[name] = it == s.resources.end() ? 0 : it->second;
+            }
+            samples.push_back(std::move(row));
+        }
+        levels.push_back(Json{{"level", level.number},
+                              {"tutorialSteps", std::move(steps)},
+                              {"buildings", std::move(buildings)},
+                              {"deaths", level.deaths},
+                              {"samples", std::move(samples)}});
+    }
+    return Json{{"sampleSeconds", kSampleSeconds}, {"levels", std::move(levels)}};
+}
+
+#if defined(BLOCKSTEAD_HAS_RENDER)
+namespace {
+
+void Line(Render::PixelImage& image, int x0, int y0, int x1, int y1, std::uint32_t rgb) {
+    const int steps = std::max({std::abs(x1 - x0), std::abs(y1 - y0), 1});
+    for (int i = 0; i <= steps; ++i) {
+        const int x = x0 + (x1 - x0) * i / steps, y = y0 + (y1 - y0) * i / steps;
+        for (int d = 0; d < 2; ++d)
+            if (x + d >= 0 && x + d < image.width && y >= 0 && y < image.height) image.Set(x + d, y, rgb);
+    }
+}
+
+}  // namespace
+
+bool BalanceLog::Plot(const std::filesystem::path& file, std::string& error) const {
+    constexpr int kW = 1200, kH = 600, kLeft = 40, kRight = 40, kTop = 60, kBottom = 30;
+    Render::PixelImage image(kW, kH);
+    image.Fill(0, 0, kW, kH, 0xffffff);
+    double end = 1;
+    int maxCount = 1, maxCoins = 1;
+    for (const Level& level : levels_)
+        for (const Sample& s : level.samples) {
+            end = std::max(end, s.t);
+            maxCoins = std::max(maxCoins, s.coins);
+            for (const auto& [name, n] : s.resources) maxCount = std::max(maxCount, n);
+        }
+    for (const Level& level : levels_) {
+        for (const auto& [step, t] : level.steps) end = std::max(end, t);
+        for (const auto& [name, t] : level.buildings) end = std::max(end, t);
+    }
+    const int plotW = kW - kLeft - kRight, plotH = kH - kTop - kBottom;
+    auto X = [&](double t) { return kLeft + static_cast<int>(t / end * plotW); };
+    auto Y = [&](double v, double top) { return kTop + plotH - static_cast<int>(v / top * plotH); };
+    // The axes, and a faint line every minute.
+    for (double m = 60; m < end; m += 60) image.Fill(X(m), kTop, 1, plotH, 0xe8e8e8);
+    image.Fill(kLeft, kTop, 2, plotH, 0x000000);
+    image.Fill(kLeft, kTop + plotH, plotW, 2, 0x000000);
+
+    // Coins in gold on their own scale (the right axis); resources in fixed colours in name order.
+    static constexpr std::uint32_t kColours[] = {0x2060d0, 0xd04040, 0x40a040, 0xd080c0, 0x404040};
+    std::vector<std::string> names(resourceNames_.begin(), resourceNames_.end());
+    // The resources a player knows by colour keep it; any other takes the next of kColours.
+    std::vector<std::uint32_t> colours;
+    std::size_t other = 0;
+    for (const std::string& name : names) {
+        static const std::map<std::string, std::uint32_t> kKnown = {{"Wood", 0x8b5a2b}, {"Rock", 0x808080},
+                                                                    {"Iron", 0xa0a0c0}, {"Gold", 0xff8000},
+                                                                    {"Diamond", 0x20c0c0}, {"Netherite", 0x6a3080}};
+        const auto it = kKnown.find(name);
+        colours.push_back(it != kKnown.end() ? it->second : kColours[other++ % std::size(kColours)]);
+    }
+    for (const Level& level : levels_)
+        for (std::size_t i = 1; i < level.samples.size(); ++i) {
+            const Sample &a = level.samples[i - 1], &b = level.samples[i];
+            Line(image, X(a.t), Y(a.coins, maxCoins), X(b.t), Y(b.coins, maxCoins), 0xe0b000);
+            for (std::size_t n = 0; n < names.size(); ++n) {
+                auto count = [&](const Sample& s) {
+                    const auto it = s.resources.find(names[n]);
+                    return it == s.resources.end() ? 0 : it->second;
+                };
+                Line(image, X(a.t), Y(count(a), maxCount), X(b.t), Y(count(b), maxCount),
+                     colours[n]);
+            }
+        }
+    // Events along the top: tutorial steps as blue ticks, buildings as green squares, deaths as red
+    // crosses, each with a faint line down the chart.
+    for (const Level& level : levels_) {
+        for (const auto& [step, t] : level.steps) {
+            image.Fill(X(t), kTop, 1, plotH, 0xc8d8ff);
+            image.Fill(X(t) - 1, 8, 3, 14, 0x2050e0);
+        }
+        for (const auto& [name, t] : level.buildings) {
+            image.Fill(X(t), kTop, 1, plotH, 0xc8f0c8);
+            image.Fill(X(t) - 5, 26, 11, 11, 0x20a020);
+        }
+        for (double t : level.deaths) {
+            Line(image, X(t) - 6, 40, X(t) + 6, 52, 0xe02020);
+            Line(image, X(t) - 6, 52, X(t) + 6, 40, 0xe02020);
+        }
+    }
+    // A legend without letters: a swatch per series, coins first then the resources in name order.
+    for (std::size_t n = 0; n <= names.size(); ++n)
+        image.Fill(kW - kRight - 16 * static_cast<int>(names.size() + 1 - n), 8, 12, 12,
+                   n == 0 ? 0xe0b000 : colours[n - 1]);
+    return Render::WritePng(file, image, error);
+}
+#else
+bool BalanceLog::Plot(const std::filesystem::path&, std::string& error) const {
+    error = "--plot needs a build with the renderer";
+    return false;
+}
+#endif
+
+}  // namespace App
