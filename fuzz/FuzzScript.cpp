@@ -21,6 +21,8 @@ public:
         return true;
     }
     void Pointer(Phase, Engine::Vector2) override {}
+    void Back() override {}
+    void SetFocused(bool) override {}
 };
 
 }  // namespace
