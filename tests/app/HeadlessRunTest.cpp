@@ -231,6 +231,12 @@ TEST_F(HeadlessRunTest, BadScriptOrCommandLineIsRefusedWithOneUsageCode) {
         {{"--headless", "--seconds", "nan"}, "from 0 to 31536000"},
         {{"--headless", "--frames"}, "--frames needs a value"},
         {{"--headless", "--jump"}, "unknown argument \"--jump\""},
+        // The bot's and the replay's options only where they mean something.
+        {{"--headless", "--plot", (dir / "p.png").string()}, "--plot draws what --autoplay played"},
+        {{"--hashes"}, "for headless runs"},
+        {{"--replay", (dir / "bad.txt").string(), "--autoplay"}, "--autoplay plays headless and without a --script"},
+        {{"--headless", "--dump-state", "-1"}, "--dump-state needs a whole non-negative number"},
+        {{"--headless", "--data-dir", d, "--expect-hashes", (dir / "bad.txt").string()}, "holds no \"t=S hash=H\" lines"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
