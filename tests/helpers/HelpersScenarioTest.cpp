@@ -130,6 +130,10 @@ TEST_F(HelpersScenarioTest, AWoodHelperHiredAtTheBuildingFetchesTenWoodEveryHalf
     helper = app->world().activeScene()->FindObjectOfType<HelperController>();
     ASSERT_NE(helper, nullptr);
     EXPECT_EQ(helper->targetResource->name, "Wood");
+    const Engine::Vector3 restoredAt = helper->transform().position();
+    Seconds(12);
+    EXPECT_GT(Engine::Vector3::Distance(helper->transform().position(), restoredAt), 2.f) << "and walks again";
+    EXPECT_LT(helper->DistanceToTarget(), HelperController::arrivalDistance);
 }
 
 }  // namespace
