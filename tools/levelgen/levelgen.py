@@ -584,8 +584,7 @@ def ground(area, index, rng):
     tint = area.get("tint", "#ffffff")
     comps = [{"type": "MeshRenderer", "mesh": "box",
               "material": material("GrassSide", tint, top="Grass", tiling=(16, 16)),
-              "size": [AREA_SIZE, 1, AREA_SIZE], "center": [0, 0, 0], "receiveShadows": True},
-             box_collider((AREA_SIZE, 1, AREA_SIZE))]
+              "size": [AREA_SIZE, 1, AREA_SIZE], "center": [0, 0, 0], "receiveShadows": True}]
     kids = []
     path = area.get("path", [0.1, 24.2] if index == 0 else [-1.9, 28.2])
     kids.append(flat("Path", (0, 0.52, path[0]), (2.4, 0.04, path[1]), "Path", tiling=(1.2, path[1] / 2)))
@@ -802,6 +801,9 @@ def build_level(layout):
                 kids.append(obj(g, children=items))
         world.append(obj("Area " + area["name"], position=(0, 0, index * AREA_STEP),
                          components=[{"type": "ChunkInstaller"}, {"type": "ChunkController"}], children=kids))
+    # One floor under all the areas: where two boxes met, a character on a half stick caught on the seam.
+    length = AREA_STEP * len(areas)
+    world.append(obj("Floor", position=(0, -0.5, length / 2 - HALF), components=[box_collider((AREA_SIZE, 1, length))]))
     world.append(scenery(layout, areas, Rng(seed * 7919 + 13)))
     return {"objects": [level_root(layout), obj("World", children=world)]}
 
