@@ -22,6 +22,27 @@ void Component::SetEnabled(bool value) {
     if (gameObject_->IsLive()) world().NotifyEnabledChanged(*this);
 }
 
+void CastCache::Insert(const std::type_info* type, std::ptrdiff_t offset) {
+    if ((count_ + 1) * 2 > mask_ + 1) {
+        const std::size_t size = slots_ ? (mask_ + 1) * 2 : 16;
+        Slot* grown = new Slot[size]();
+        const std::size_t mask = size - 1;
+        for (std::size_t i = 0; slots_ && i <= mask_; ++i) {
+            if (!slots_[i].type) continue;
+            std::size_t j = Hash(slots_[i].type) & mask;
+            while (grown[j].type) j = (j + 1) & mask;
+            grown[j] = slots_[i];
+        }
+        delete[] slots_;
+        slots_ = grown;
+        mask_ = mask;
+    }
+    std::size_t i = Hash(type) & mask_;
+    while (slots_[i].type && slots_[i].type != type) i = (i + 1) & mask_;
+    if (!slots_[i].type) ++count_;
+    slots_[i] = Slot{type, offset};
+}
+
 bool Component::IsDestroying() const { return destroyQueued_ || gameObject_->IsDestroying(); }
 
 std::string_view Component::TypeName() const { return ComponentRegistry::NameOf(typeid(*this)); }

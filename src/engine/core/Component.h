@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/events/Disposable.h"
@@ -133,6 +135,68 @@ private:
     std::int32_t hookIndex_[3] = {-1, -1, -1};
     CompositeDisposable disposables_;
 };
+
+// Remembers, for one looked-up type, what dynamic_cast answered for each most-derived component
+// type: the offset from the component to the looked-up base, or none. The answer never changes for
+// a type, and dynamic_cast compares type names along the whole hierarchy on every call, which made
+// component look-ups a tenth of a frame. Open addressing keyed by the type's type_info; the table
+// is never freed, so look-ups stay valid while statics are torn down.
+class CastCache {
+public:
+    static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+    constexpr CastCache() = default;
+    // False when this type has not been asked about yet.
+    bool Find(const std::type_info* type, std::ptrdiff_t& offset) const {
+        if (!slots_) return false;
+        for (std::size_t i = Hash(type) & mask_;; i = (i + 1) & mask_) {
+            if (slots_[i].type == type) {
+                offset = slots_[i].offset;
+                return true;
+            }
+            if (!slots_[i].type) return false;
+        }
+    }
+    void Insert(const std::type_info* type, std::ptrdiff_t offset);
+
+private:
+    struct Slot {
+        const std::type_info* type;
+        std::ptrdiff_t offset;
+    };
+    static std::size_t Hash(const std::type_info* type) {
+        const auto bits = reinterpret_cast<std::uintptr_t>(type);
+        return static_cast<std::size_t>(bits ^ (bits >> 7));
+    }
+    Slot* slots_ = nullptr;
+    std::size_t mask_ = 0;
+    std::size_t count_ = 0;
+};
+
+template <class T>
+struct CastCacheOf {
+    static inline CastCache cache;
+};
+
+// dynamic_cast<T*> for components, answered from a cache after the first time per type pair.
+template <class T>
+T* ComponentCast(const Component* component) {
+    using Base = std::remove_cv_t<T>;
+    auto* c = const_cast<Component*>(component);
+    if constexpr (std::is_same_v<Base, Component> || std::is_same_v<Base, Object>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        const std::type_info* type = &typeid(*c);
+        std::ptrdiff_t offset;
+        CastCache& cache = CastCacheOf<Base>::cache;
+        if (!cache.Find(type, offset)) {
+            Base* cast = dynamic_cast<Base*>(c);
+            offset = cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(c) : CastCache::kNone;
+            cache.Insert(type, offset);
+        }
+        return offset == CastCache::kNone ? nullptr : reinterpret_cast<Base*>(reinterpret_cast<char*>(c) + offset);
+    }
+}
 
 template <class T>
 constexpr std::uint8_t Component::HooksOf() {

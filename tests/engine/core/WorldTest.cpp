@@ -364,3 +364,40 @@ TEST_F(WorldTest, StoppingOneOwnersRoutinesAndCallsLeavesEveryoneElsesRunning) {
     world.Tick(0.1f);
     EXPECT_EQ(b, 6);
 }
+
+namespace {
+
+// Look-ups by a base, by an interface a component carries as its second base (so the pointer
+// moves), and by a type nobody has; each asked twice, since the second answer is remembered.
+struct Shouts {
+    virtual ~Shouts() = default;
+    int volume = 7;
+};
+class Loud : public Probe, public Shouts {};
+class Quiet : public Component {};
+
+TEST(TransformTest, LookupsByBaseAndInterfaceAnswerTheSameEveryTime) {
+    World world;
+    Scene& scene = world.CreateScene("T");
+    GameObject& o = scene.CreateObject("O");
+    Quiet& quiet = o.AddComponent<Quiet>();
+    Loud& loud = o.AddComponent<Loud>();
+    GameObject& other = scene.CreateObject("Other");
+    Probe& plain = other.AddComponent<Probe>();
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(o.GetComponent<Probe>(), static_cast<Probe*>(&loud));
+        ASSERT_EQ(o.GetComponent<Shouts>(), static_cast<Shouts*>(&loud));
+        EXPECT_EQ(o.GetComponent<Shouts>()->volume, 7);
+        EXPECT_EQ(o.GetComponent<Quiet>(), &quiet);
+        EXPECT_EQ(o.GetComponent<Component>(), &o.transform());
+        EXPECT_EQ(o.GetComponents<Component>().size(), 3u);
+        EXPECT_EQ(other.GetComponent<Shouts>(), nullptr);
+        EXPECT_EQ(other.GetComponent<Loud>(), nullptr);
+        EXPECT_EQ(other.GetComponent<Probe>(), &plain);
+        EXPECT_EQ(scene.FindObjectsOfType<Probe>().size(), 2u);
+    }
+    world.Destroy(loud);  // queued: look-ups pass over it at once
+    EXPECT_EQ(o.GetComponent<Shouts>(), nullptr);
+}
+
+}  // namespace
