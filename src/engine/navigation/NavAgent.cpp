@@ -13,18 +13,29 @@ Vector3 NavAgent::FeetPosition() const {
     return transform().position() - Vector3::up() * baseOffset;
 }
 
+NavMeshWorld* NavAgent::Nav() {
+    if (!nav_) nav_ = world().FindModule<NavMeshWorld>();
+    return nav_;
+}
+
 bool NavAgent::Plan(Vector3 from) {
-    corners_.clear();
     next_ = 0;
     hasPath_ = false;
-    NavMeshWorld* nav = world().FindModule<NavMeshWorld>();
-    NavPath path;
-    if (!nav || !nav->CalculatePath(from, requested_, path)) return false;
+    NavMeshWorld* nav = Nav();
+    if (!nav || !nav->CalculatePath(from, requested_, path_)) {
+        path_.corners.clear();
+        path_.corridor.clear();
+        return false;
+    }
     meshVersion_ = nav->version();
-    corners_ = std::move(path.corners);
-    destination_ = corners_.back();
+    // No route crosses more polygons than the mesh has, nor turns more often: room for the
+    // longest once, so that no later route of this agent allocates.
+    const auto most = static_cast<std::size_t>(nav->polygonCount());
+    if (path_.corridor.capacity() < most) path_.corridor.reserve(most);
+    if (path_.corners.capacity() < most + 1) path_.corners.reserve(most + 1);
+    destination_ = path_.corners.back();
     // The first corner is where the agent stands.
-    next_ = corners_.size() > 1 ? 1 : 0;
+    next_ = path_.corners.size() > 1 ? 1 : 0;
     hasPath_ = true;
     lastPosition_ = transform().position();
     return true;
@@ -40,15 +51,16 @@ bool NavAgent::SetDestination(Vector3 target) {
 }
 
 float NavAgent::remainingDistance() const {
-    if (!hasPath_ || next_ >= corners_.size()) return 0.f;
-    float total = Vector3::Distance(FeetPosition(), corners_[next_]);
-    for (std::size_t i = next_ + 1; i < corners_.size(); ++i)
-        total += Vector3::Distance(corners_[i - 1], corners_[i]);
+    const std::vector<Vector3>& corners = path_.corners;
+    if (!hasPath_ || next_ >= corners.size()) return 0.f;
+    float total = Vector3::Distance(FeetPosition(), corners[next_]);
+    for (std::size_t i = next_ + 1; i < corners.size(); ++i)
+        total += Vector3::Distance(corners[i - 1], corners[i]);
     return total;
 }
 
 bool NavAgent::Warp(Vector3 position) {
-    NavMeshWorld* nav = world().FindModule<NavMeshWorld>();
+    NavMeshWorld* nav = Nav();
     Vector3 onMesh;
     if (!nav || !nav->SamplePosition(position, 2.f, onMesh)) return false;
     ResetPath();
@@ -58,14 +70,15 @@ bool NavAgent::Warp(Vector3 position) {
 }
 
 void NavAgent::ResetPath() {
-    corners_.clear();
+    path_.corners.clear();
+    path_.corridor.clear();
     next_ = 0;
     hasPath_ = false;
     velocity_ = {};
 }
 
 bool NavAgent::isOnNavMesh() const {
-    NavMeshWorld* nav = world().FindModule<NavMeshWorld>();
+    const NavMeshWorld* nav = nav_ ? nav_ : world().FindModule<NavMeshWorld>();
     Vector3 onMesh;
     return nav && nav->SamplePosition(FeetPosition(), 0.5f, onMesh);
 }
@@ -73,11 +86,25 @@ bool NavAgent::isOnNavMesh() const {
 void NavAgent::Update() {
     velocity_ = {};
     if (!hasPath_) return;
-    // Something else moved us, or the ground changed: the old route may cross obstacles now.
-    NavMeshWorld* nav = world().FindModule<NavMeshWorld>();
-    bool moved = Vector3::Distance(transform().position(), lastPosition_) > 1e-3f;
-    if (!nav || nav->version() != meshVersion_ || moved) {
-        if (!Plan(FeetPosition())) return;
+    NavMeshWorld* nav = Nav();
+    const bool moved = Vector3::Distance(transform().position(), lastPosition_) > 1e-3f;
+    if (!nav || !nav->HasMesh()) {
+        // The mesh went with its level: nothing to walk on.
+        Plan(FeetPosition());
+        return;
+    }
+    if (nav->version() != meshVersion_) {
+        // The ground changed: the old route may cross obstacles now. Until the turn of this agent
+        // comes it walks the old corners, which stay where they were.
+        if (nav->TakeReplan() && !Plan(FeetPosition())) return;
+    } else if (moved) {
+        // Something else moved us: within the route's polygons the old search still holds.
+        if (nav->FollowCorridor(FeetPosition(), path_)) {
+            next_ = path_.corners.size() > 1 ? 1 : 0;
+            lastPosition_ = transform().position();
+        } else if (!Plan(FeetPosition())) {
+            return;
+        }
     }
     if (isStopped_) return;
 
@@ -87,13 +114,14 @@ void NavAgent::Update() {
     budget = std::min(budget, std::max(0.f, remaining - std::max(0.f, stoppingDistance)));
     Vector3 position = FeetPosition();
     const Vector3 start = position;
-    while (budget > 1e-6f && next_ < corners_.size()) {
-        Vector3 to = corners_[next_] - position;
+    const std::vector<Vector3>& corners = path_.corners;
+    while (budget > 1e-6f && next_ < corners.size()) {
+        Vector3 to = corners[next_] - position;
         float dist = to.magnitude();
         if (dist <= budget) {
-            position = corners_[next_];
+            position = corners[next_];
             budget -= dist;
-            if (next_ + 1 < corners_.size())
+            if (next_ + 1 < corners.size())
                 ++next_;
             else
                 break;

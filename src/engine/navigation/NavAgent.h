@@ -5,16 +5,18 @@
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
+#include "engine/navigation/NavMeshWorld.h"
 
 namespace Engine {
-
-class NavMeshWorld;
 
 // Walks its object over the world's navigation mesh to a destination, every frame, at
 // `speed`, turning to face where it goes. A destination off the mesh (inside an obstacle,
 // beyond the ground) is brought to the nearest point the agent can reach; destination()
-// reports that point. The route is planned again when the destination changes, when the mesh
-// is rebuilt and when something else moved the object.
+// reports that point. The route is planned when the destination changes. When something else
+// moves the object, the route is straightened from there along the polygons it already runs
+// through, and planned again only when the object left them. After a rebuild of the mesh the
+// agent plans again as soon as the mesh grants it a replan (a few frames at most in a crowd),
+// walking its old route meanwhile. Planning allocates nothing once the route's buffers grew.
 class NavAgent : public Component {
 public:
     float speed = 3.5f;
@@ -42,7 +44,7 @@ public:
     void ResetPath();
     bool isOnNavMesh() const;
     // The route's remaining corners, the next one first.
-    const std::vector<Vector3>& corners() const { return corners_; }
+    const std::vector<Vector3>& corners() const { return path_.corners; }
     Vector3 velocity() const { return velocity_; }
 
     void VisitFields(FieldVisitor& v) override;
@@ -51,10 +53,13 @@ public:
 private:
     bool Plan(Vector3 from);
     Vector3 FeetPosition() const;
+    NavMeshWorld* Nav();
 
+    // The world's modules live as long as the world: found once.
+    NavMeshWorld* nav_ = nullptr;
     Vector3 requested_{};
     Vector3 destination_{};
-    std::vector<Vector3> corners_;
+    NavPath path_;
     std::size_t next_ = 0;
     bool hasPath_ = false;
     bool isStopped_ = false;

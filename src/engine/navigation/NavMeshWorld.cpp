@@ -270,6 +270,7 @@ bool NavMeshWorld::SamplePosition(Vector3 point, float maxDistance, Vector3& onM
 bool NavMeshWorld::CalculatePath(Vector3 from, Vector3 to, NavPath& path) const {
     path.status = NavPath::Status::Invalid;
     path.corners.clear();
+    path.corridor.clear();
     if (!mesh_) return false;
     const Vector3 nearExtents{settings_.agentRadius + 1.f, settings_.agentHeight,
                               settings_.agentRadius + 1.f};
@@ -288,16 +289,51 @@ bool NavMeshWorld::CalculatePath(Vector3 from, Vector3 to, NavPath& path) const 
     // Heights differ a little between the mesh and the point asked for: judge along the ground.
     bool clamped = Vector2::Distance({end.x, end.z}, {to.x, to.z}) > 1e-2f;
 
-    const std::vector<int> corridor = mesh_->FindCorridor(startPoly, endPoly, start, end);
+    std::vector<int>& corridor = path.corridor;
+    mesh_->FindCorridor(startPoly, endPoly, start, end, corridor);
     if (corridor.empty()) return false;
     if (corridor.back() != endPoly) {
         // Cut off: walk to the nearest point of the last polygon reached.
         end = mesh_->ClosestPoint(corridor.back(), end);
         clamped = true;
     }
-    path.corners = mesh_->StraightPath(start, end, corridor);
-    if (path.corners.empty()) return false;
+    mesh_->StraightPath(start, end, corridor.data(), corridor.size(), path.corners);
+    if (path.corners.empty()) {
+        corridor.clear();
+        return false;
+    }
     path.status = clamped ? NavPath::Status::Partial : NavPath::Status::Complete;
+    return true;
+}
+
+bool NavMeshWorld::FollowCorridor(Vector3 from, NavPath& path) const {
+    if (!mesh_ || path.corners.empty() || path.corridor.empty()) return false;
+    const std::vector<int>& corridor = path.corridor;
+    const int count = mesh_->polygonCount();
+    // The furthest polygon along the chain that `from` stands on: where two meet, the later one.
+    std::size_t at = corridor.size();
+    for (std::size_t i = corridor.size(); i-- > 0;) {
+        if (corridor[i] >= count) return false;  // planned on another mesh
+        if (mesh_->Contains(corridor[i], from)) {
+            at = i;
+            break;
+        }
+    }
+    if (at == corridor.size()) return false;
+    const Vector3 end = path.corners.back();
+    path.corridor.erase(path.corridor.begin(), path.corridor.begin() + static_cast<std::ptrdiff_t>(at));
+    mesh_->StraightPath(from, end, path.corridor.data(), path.corridor.size(), path.corners);
+    return !path.corners.empty();
+}
+
+bool NavMeshWorld::TakeReplan() {
+    const std::int64_t frame = world_->frameCount();
+    if (frame != replanFrame_) {
+        replanFrame_ = frame;
+        replansTaken_ = 0;
+    }
+    if (replansTaken_ >= kReplansPerFrame) return false;
+    ++replansTaken_;
     return true;
 }
 

@@ -29,11 +29,13 @@ struct NavMeshBuildSettings {
     float clampDistance = 50.f;
 };
 
-// A walkable route: the corners to walk through, the first being the start.
+// A walkable route: the corners to walk through, the first being the start, and the chain of
+// polygons they run through. A path kept and handed back to the queries keeps its storage.
 struct NavPath {
     enum class Status { Invalid, Partial, Complete };
     Status status = Status::Invalid;
     std::vector<Vector3> corners;
+    std::vector<int> corridor;
     float Length() const;
 };
 
@@ -64,6 +66,17 @@ public:
     // A route from a point on the mesh towards `to`. When `to` is off the mesh or cut off,
     // the route ends at the nearest point that can be reached (status Partial).
     bool CalculatePath(Vector3 from, Vector3 to, NavPath& path) const;
+    // Straightens `path` again from `from` (where something pushed the walker) along the polygons
+    // it already runs through, to the same end: no search. False, and the path untouched, when
+    // `from` stands on none of them or the mesh changed since; then the route must be planned
+    // again.
+    bool FollowCorridor(Vector3 from, NavPath& path) const;
+
+    // Replans after a rebuild, shared out over frames: each frame grants this many, first come
+    // first served, so a crowd does not search all at once in the frame after the rebuild.
+    static constexpr int kReplansPerFrame = 16;
+    // True when the caller may replan in this frame (and counts it).
+    bool TakeReplan();
 
 private:
     World* world_;
@@ -73,6 +86,8 @@ private:
     std::uint64_t version_ = 0;
     int polygonCount_ = 0;
     int obstacleCount_ = 0;
+    std::int64_t replanFrame_ = -1;
+    int replansTaken_ = 0;
 };
 
 }  // namespace Engine

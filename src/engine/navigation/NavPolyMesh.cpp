@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <queue>
 #include <utility>
 
 namespace Engine {
@@ -159,33 +158,45 @@ bool NavPolyMesh::Portal(int from, int to, Vector3& left, Vector3& right) const 
 
 std::vector<int> NavPolyMesh::FindCorridor(int startPolygon, int endPolygon, Vector3 start,
                                            Vector3 end) const {
+    std::vector<int> corridor;
+    FindCorridor(startPolygon, endPolygon, start, end, corridor);
+    return corridor;
+}
+
+void NavPolyMesh::FindCorridor(int startPolygon, int endPolygon, Vector3 start, Vector3 end,
+                               std::vector<int>& corridor) const {
+    corridor.clear();
     const int count = polygonCount();
-    if (startPolygon < 0 || startPolygon >= count || endPolygon < 0 || endPolygon >= count) return {};
-    if (startPolygon == endPolygon) return {startPolygon};
+    if (startPolygon < 0 || startPolygon >= count || endPolygon < 0 || endPolygon >= count) return;
+    if (startPolygon == endPolygon) {
+        corridor.push_back(startPolygon);
+        return;
+    }
 
-    // A node per polygon, placed where the search first entered it (an edge's middle).
-    struct Node {
-        Vector3 position;
-        float cost = 0, total = 0;
-        int parent = -1;
-        bool seen = false, closed = false;
-    };
-    std::vector<Node> nodes(static_cast<std::size_t>(count));
-    using Entry = std::pair<float, int>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    if (nodes_.size() != static_cast<std::size_t>(count)) nodes_.assign(static_cast<std::size_t>(count), Node{});
+    if (++stamp_ == 0) {
+        for (Node& n : nodes_) n.stamp = 0;
+        stamp_ = 1;
+    }
+    const std::uint32_t stamp = stamp_;
+    // The same ordering as a priority queue on a min-heap: routes do not depend on the buffers.
+    const std::greater<> later;
+    open_.clear();
 
-    Node& first = nodes[static_cast<std::size_t>(startPolygon)];
+    Node& first = nodes_[static_cast<std::size_t>(startPolygon)];
+    first = Node{};
     first.position = start;
     first.total = Vector3::Distance(start, end) * kHeuristicScale;
-    first.seen = true;
-    open.push({first.total, startPolygon});
+    first.stamp = stamp;
+    open_.push_back({first.total, startPolygon});
     int closestReached = startPolygon;
     float closestHeuristic = first.total;
 
-    while (!open.empty()) {
-        const auto [total, current] = open.top();
-        open.pop();
-        Node& node = nodes[static_cast<std::size_t>(current)];
+    while (!open_.empty()) {
+        std::pop_heap(open_.begin(), open_.end(), later);
+        const auto [total, current] = open_.back();
+        open_.pop_back();
+        Node& node = nodes_[static_cast<std::size_t>(current)];
         if (node.closed || total != node.total) continue;  // a stale entry
         node.closed = true;
         if (current == endPolygon) {
@@ -197,9 +208,10 @@ std::vector<int> NavPolyMesh::FindCorridor(int startPolygon, int endPolygon, Vec
         for (std::size_t e = 0; e < n; ++e) {
             const int next = poly.neighbours[e];
             if (next < 0 || next == node.parent) continue;
-            Node& to = nodes[static_cast<std::size_t>(next)];
+            Node& to = nodes_[static_cast<std::size_t>(next)];
+            const bool seen = to.stamp == stamp;
             Vector3 position = to.position;
-            if (!to.seen) {
+            if (!seen) {
                 position = (vertices_[static_cast<std::size_t>(poly.verts[e])] +
                             vertices_[static_cast<std::size_t>(poly.verts[(e + 1) % n])]) *
                            0.5f;
@@ -213,14 +225,15 @@ std::vector<int> NavPolyMesh::FindCorridor(int startPolygon, int endPolygon, Vec
                 heuristic = Vector3::Distance(position, end) * kHeuristicScale;
             }
             const float newTotal = cost + heuristic;
-            if (to.seen && newTotal >= to.total) continue;
+            if (seen && newTotal >= to.total) continue;
             to.position = position;
             to.parent = current;
             to.cost = cost;
             to.total = newTotal;
-            to.seen = true;
+            to.stamp = stamp;
             to.closed = false;
-            open.push({newTotal, next});
+            open_.push_back({newTotal, next});
+            std::push_heap(open_.begin(), open_.end(), later);
             if (heuristic < closestHeuristic) {
                 closestHeuristic = heuristic;
                 closestReached = next;
@@ -228,19 +241,24 @@ std::vector<int> NavPolyMesh::FindCorridor(int startPolygon, int endPolygon, Vec
         }
     }
 
-    std::vector<int> corridor;
-    for (int p = closestReached; p >= 0; p = nodes[static_cast<std::size_t>(p)].parent) corridor.push_back(p);
+    for (int p = closestReached; p >= 0; p = nodes_[static_cast<std::size_t>(p)].parent) corridor.push_back(p);
     std::reverse(corridor.begin(), corridor.end());
-    return corridor;
 }
 
 std::vector<Vector3> NavPolyMesh::StraightPath(Vector3 start, Vector3 end,
                                                const std::vector<int>& corridor) const {
     std::vector<Vector3> corners;
-    if (corridor.empty()) return corners;
+    StraightPath(start, end, corridor.data(), corridor.size(), corners);
+    return corners;
+}
+
+void NavPolyMesh::StraightPath(Vector3 start, Vector3 end, const int* corridor, std::size_t count,
+                               std::vector<Vector3>& corners) const {
+    corners.clear();
+    if (count == 0) return;
     // Both ends kept inside their polygons' outlines.
-    const Vector3 from = ClosestPoint(corridor.front(), start);
-    const Vector3 to = ClosestPoint(corridor.back(), end);
+    const Vector3 from = ClosestPoint(corridor[0], start);
+    const Vector3 to = ClosestPoint(corridor[count - 1], end);
     corners.push_back(from);
     auto add = [&corners](Vector3 p) {
         if (!SamePoint(corners.back(), p)) corners.push_back(p);
@@ -248,9 +266,9 @@ std::vector<Vector3> NavPolyMesh::StraightPath(Vector3 start, Vector3 end,
 
     Vector3 apex = from, portalLeft = from, portalRight = from;
     std::size_t apexIndex = 0, leftIndex = 0, rightIndex = 0;
-    for (std::size_t i = 0; i < corridor.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         Vector3 left, right;
-        if (i + 1 < corridor.size()) {
+        if (i + 1 < count) {
             if (!Portal(corridor[i], corridor[i + 1], left, right)) break;  // not a chain of neighbours
             // Starting right on the first portal: it narrows nothing.
             float t = 0;
@@ -290,7 +308,14 @@ std::vector<Vector3> NavPolyMesh::StraightPath(Vector3 start, Vector3 end,
         }
     }
     add(to);
-    return corners;
+}
+
+bool NavPolyMesh::Contains(int polygon, Vector3 point) const {
+    if (polygon < 0 || polygon >= polygonCount()) return false;
+    const Bounds& b = bounds_[static_cast<std::size_t>(polygon)];
+    if (point.x < b.min.x || point.x > b.max.x || point.z < b.min.z || point.z > b.max.z) return false;
+    float h = 0;
+    return HeightAt(polygon, point, h) && std::fabs(point.y - h) <= climb_;
 }
 
 }  // namespace Engine

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -37,8 +40,17 @@ public:
     // The chain of polygons from `startPolygon` to `endPolygon`. When the end cannot be reached
     // the chain ends at the polygon reached that came closest to it. Empty on bad input.
     std::vector<int> FindCorridor(int startPolygon, int endPolygon, Vector3 start, Vector3 end) const;
+    // The same into `corridor`, whose storage is kept: once the buffers have grown to the mesh,
+    // a search allocates nothing. The search state is shared by every caller of this mesh, so
+    // queries run one at a time (the game's loop is single-threaded).
+    void FindCorridor(int startPolygon, int endPolygon, Vector3 start, Vector3 end,
+                      std::vector<int>& corridor) const;
     // The corners of the shortest route along `corridor` from `start` to `end`, both included.
     std::vector<Vector3> StraightPath(Vector3 start, Vector3 end, const std::vector<int>& corridor) const;
+    void StraightPath(Vector3 start, Vector3 end, const int* corridor, std::size_t count,
+                      std::vector<Vector3>& corners) const;
+    // Whether `point` stands over the polygon, within the climb of its surface.
+    bool Contains(int polygon, Vector3 point) const;
 
 private:
     struct Bounds {
@@ -48,8 +60,22 @@ private:
     bool Portal(int from, int to, Vector3& left, Vector3& right) const;
     Vector3 ClosestOnOutline(int polygon, Vector3 point) const;
 
+    // A search node per polygon, placed where the search first entered it (an edge's middle).
+    // Reset lazily: a node whose stamp is not the current search's is unseen.
+    struct Node {
+        Vector3 position;
+        float cost = 0, total = 0;
+        int parent = -1;
+        std::uint32_t stamp = 0;
+        bool closed = false;
+    };
+    using OpenEntry = std::pair<float, int>;
+
     std::vector<Vector3> vertices_;
     std::vector<Polygon> polygons_;
+    mutable std::vector<Node> nodes_;
+    mutable std::vector<OpenEntry> open_;
+    mutable std::uint32_t stamp_ = 0;
     std::vector<Bounds> bounds_;
     float climb_ = 0.f;
 };

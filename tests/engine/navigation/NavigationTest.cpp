@@ -167,6 +167,96 @@ TEST_F(NavigationTest, RebuildingTheMeshReplansAgents) {
     EXPECT_NEAR(agent.remainingDistance(), 20.f - 5.f / 60.f, 0.05f);
 }
 
+TEST_F(NavigationTest, PushedAgentWalksOnFromWhereItStands) {
+    // A wall open only at its north end, so every route from west to east goes round it there.
+    Wall({0, 1, -6}, {1, 2, 28});  // from z -20 to 8
+    ASSERT_TRUE(nav.Build(settings));
+    struct Case {
+        const char* name;
+        Vector3 pushedTo;
+    };
+    const Case cases[] = {{"a little aside, still on its route", {-7.5f, 0, 2.3f}},
+                          {"past the wall, near the end", {5, 0, 0}},
+                          {"far off its route, south", {-6, 0, -17}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavAgent& agent = Agent({-10, 0, 0});
+        ASSERT_TRUE(agent.SetDestination({10, 0, 0}));
+        for (int i = 0; i < 30; ++i) world.Tick(1.f / 60.f);
+        agent.transform().SetPosition(c.pushedTo);
+        NavPath fresh;
+        ASSERT_TRUE(nav.CalculatePath(c.pushedTo, {10, 0, 0}, fresh));
+        world.Tick(1.f / 60.f);
+        // As long as a route planned from there, less the frame's step.
+        EXPECT_NEAR(agent.remainingDistance(), fresh.Length() - agent.speed / 60.f, 0.1f);
+        bool crossedTheWall = false;
+        WalkUntilArrived(agent, 30.f, [&] {
+            Vector3 p = agent.transform().position();
+            if (std::fabs(p.x) < 0.5f + settings.agentRadius - 0.05f && p.z < 8.f) crossedTheWall = true;
+        });
+        EXPECT_FALSE(crossedTheWall);
+        EXPECT_LT(Vector3::Distance(agent.transform().position(), {10, 0, 0}), 0.3f);
+        world.Destroy(agent.gameObject());
+    }
+}
+
+TEST_F(NavigationTest, AfterARebuildACrowdReplansOverAFewFrames) {
+    BoxCollider& wall = Wall({0, 1, 0}, {1, 2, 16});
+    ASSERT_TRUE(nav.Build(settings));
+    constexpr int kCrowd = 2 * NavMeshWorld::kReplansPerFrame + 8;
+    std::vector<NavAgent*> crowd;
+    for (int i = 0; i < kCrowd; ++i) {
+        NavAgent& agent = Agent({-10, 0, -4.f + 0.2f * static_cast<float>(i)});
+        agent.speed = 1.f;
+        ASSERT_TRUE(agent.SetDestination({10, 0, 0}));
+        crowd.push_back(&agent);
+    }
+    wall.SetEnabled(false);
+    ASSERT_TRUE(nav.Rebuild());
+    // Straight across now: a replanned agent has about 20 to go, one still on its old route more.
+    auto replanned = [&] {
+        int n = 0;
+        for (NavAgent* a : crowd) n += a->remainingDistance() < 21.f ? 1 : 0;
+        return n;
+    };
+    const int expected[] = {NavMeshWorld::kReplansPerFrame, 2 * NavMeshWorld::kReplansPerFrame, kCrowd, kCrowd};
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        world.Tick(1.f / 60.f);
+        EXPECT_EQ(replanned(), expected[frame]);
+    }
+}
+
+TEST_F(NavigationTest, RoutesDoNotDependOnEarlierQueries) {
+    Wall({0, 1, 0}, {1, 2, 16});
+    Wall({-8, 1, 6}, {6, 2, 2});
+    Wall({8, 1, -6}, {2, 2, 6});
+    ASSERT_TRUE(nav.Build(settings));
+    const Vector3 points[] = {{-15, 0, 0}, {15, 0, 2}, {-3, 0, 15}, {4, 0, -15}, {-10, 0, 10}, {12, 0, -12}};
+    auto routes = [&](bool backwards) {
+        std::vector<std::vector<Vector3>> all;
+        NavPath path;  // one path kept over every query, as an agent keeps its own
+        for (std::size_t k = 0; k < std::size(points) * std::size(points); ++k) {
+            const std::size_t i = backwards ? std::size(points) * std::size(points) - 1 - k : k;
+            const bool found = nav.CalculatePath(points[i / std::size(points)], points[i % std::size(points)], path);
+            all.push_back(found ? path.corners : std::vector<Vector3>{});
+        }
+        if (backwards) std::reverse(all.begin(), all.end());
+        return all;
+    };
+    const auto first = routes(false);
+    EXPECT_EQ(routes(true), first);
+    // A smaller mesh in between leaves nothing behind for the next one.
+    NavMeshBuildSettings small = settings;
+    small.groundMin = {-4, -4};
+    small.groundMax = {4, 4};
+    ASSERT_TRUE(nav.Build(small));
+    NavPath path;
+    EXPECT_TRUE(nav.CalculatePath({-3, 0, -3}, {3, 0, 3}, path));
+    ASSERT_TRUE(nav.Build(settings));
+    EXPECT_EQ(routes(false), first);
+}
+
 TEST_F(NavigationTest, OnlyStaticSolidCollidersOnObstacleLayersBlock) {
     GameObject& zone = scene.CreateObject("Zone");
     auto& trigger = zone.AddComponent<BoxCollider>();
