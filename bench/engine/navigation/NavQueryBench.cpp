@@ -34,14 +34,42 @@ Engine::NavMeshBuildSettings LevelSettings() {
     return s;
 }
 
+// A level's first build: the ground rasterized, then the obstacles cut out.
 void BM_NavMeshBuild(benchmark::State& state) {
     Engine::World world(3);
     FillLevel(world);
     auto& nav = world.Module<Engine::NavMeshWorld>();
-    for (auto _ : state) benchmark::DoNotOptimize(nav.Build(LevelSettings()));
+    for (auto _ : state) {
+        state.PauseTiming();
+        nav.Clear();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(nav.Build(LevelSettings()));
+    }
     state.counters["polygons"] = nav.polygonCount();
 }
 BENCHMARK(BM_NavMeshBuild)->Unit(benchmark::kMillisecond);
+
+// The rebuild after a site completes: the same ground, one obstacle more or less.
+void BM_NavMeshRebuild(benchmark::State& state) {
+    Engine::World world(3);
+    FillLevel(world);
+    Engine::GameObject& site = world.GetSceneByName("Level")->CreateObject("site");
+    site.transform().SetPosition({0, 1.5f, 0});
+    auto& house = site.AddComponent<Engine::BoxCollider>();
+    house.size = {5, 3, 5};
+    auto& nav = world.Module<Engine::NavMeshWorld>();
+    nav.Build(LevelSettings());
+    bool standing = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        standing = !standing;
+        house.SetEnabled(standing);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(nav.Rebuild());
+    }
+    state.counters["polygons"] = nav.polygonCount();
+}
+BENCHMARK(BM_NavMeshRebuild)->Unit(benchmark::kMillisecond);
 
 // One route between two random points across the level, as an agent plans it.
 void BM_NavPathQuery(benchmark::State& state) {

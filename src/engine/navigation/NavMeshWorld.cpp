@@ -1,9 +1,11 @@
 #include "engine/navigation/NavMeshWorld.h"
 
 #include <Recast.h>
+#include <RecastAlloc.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -44,6 +46,49 @@ struct HeightfieldDeleter {
 };
 template <class T>
 using RecastPtr = std::unique_ptr<T, HeightfieldDeleter>;
+
+// What the ground's height field depends on.
+bool SameGround(const NavMeshBuildSettings& a, const NavMeshBuildSettings& b) {
+    return a.groundMin == b.groundMin && a.groundMax == b.groundMax && a.groundHeight == b.groundHeight &&
+           a.cellSize == b.cellSize && a.cellHeight == b.cellHeight && a.agentHeight == b.agentHeight &&
+           a.agentMaxClimb == b.agentMaxClimb;
+}
+
+template <class T>
+T* CopyArray(const T* from, std::size_t count) {
+    if (!from) return nullptr;
+    T* to = static_cast<T*>(rcAlloc(sizeof(T) * std::max<std::size_t>(count, 1), RC_ALLOC_PERM));
+    if (to && count) std::memcpy(to, from, sizeof(T) * count);
+    return to;
+}
+
+// A deep copy, for the later stages change the field in place.
+RecastPtr<rcCompactHeightfield> Copy(const rcCompactHeightfield& from) {
+    RecastPtr<rcCompactHeightfield> to(rcAllocCompactHeightfield());
+    if (!to) return to;
+    to->width = from.width;
+    to->height = from.height;
+    to->spanCount = from.spanCount;
+    to->walkableHeight = from.walkableHeight;
+    to->walkableClimb = from.walkableClimb;
+    to->borderSize = from.borderSize;
+    to->maxDistance = from.maxDistance;
+    to->maxRegions = from.maxRegions;
+    rcVcopy(to->bmin, from.bmin);
+    rcVcopy(to->bmax, from.bmax);
+    to->cs = from.cs;
+    to->ch = from.ch;
+    const auto cells = static_cast<std::size_t>(from.width) * static_cast<std::size_t>(from.height);
+    const auto spans = static_cast<std::size_t>(from.spanCount);
+    to->cells = CopyArray(from.cells, cells);
+    to->spans = CopyArray(from.spans, spans);
+    to->dist = CopyArray(from.dist, spans);
+    to->areas = CopyArray(from.areas, spans);
+    if ((from.cells && !to->cells) || (from.spans && !to->spans) || (from.dist && !to->dist) ||
+        (from.areas && !to->areas))
+        to.reset();
+    return to;
+}
 
 // Convex hull of points on the ground plane (x, z), counter-clockwise.
 std::vector<Vector2> ConvexHull(std::vector<Vector2> p) {
@@ -137,11 +182,17 @@ float NavPath::Length() const {
     return total;
 }
 
+struct NavMeshWorld::Ground {
+    NavMeshBuildSettings settings;
+    RecastPtr<rcCompactHeightfield> field;
+};
+
 NavMeshWorld::NavMeshWorld(World& world) : world_(&world) {}
 NavMeshWorld::~NavMeshWorld() = default;
 
 void NavMeshWorld::Clear() {
     mesh_.reset();
+    ground_.reset();
     polygonCount_ = obstacleCount_ = 0;
     ++version_;
 }
@@ -189,27 +240,35 @@ bool NavMeshWorld::Build(const NavMeshBuildSettings& s) {
                     std::to_string(cfg.height) + " cells)");
 
     BuildLog ctx;
-    RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
-    if (!solid ||
-        !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-        return fail("out of memory for the height field");
+    RecastPtr<rcCompactHeightfield> chf;
+    if (ground_ && SameGround(ground_->settings, s)) chf = Copy(*ground_->field);
+    if (!chf) {
+        RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
+        if (!solid ||
+            !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+            return fail("out of memory for the height field");
 
-    // The ground: two triangles, counter-clockwise seen from above.
-    const float verts[] = {s.groundMin.x, gy, s.groundMin.y, s.groundMax.x, gy, s.groundMin.y,
-                           s.groundMax.x, gy, s.groundMax.y, s.groundMin.x, gy, s.groundMax.y};
-    const int tris[] = {0, 2, 1, 0, 3, 2};
-    unsigned char areas[2] = {0, 0};
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, 4, tris, 2, areas);
-    if (!rcRasterizeTriangles(&ctx, verts, 4, tris, areas, 2, *solid, cfg.walkableClimb))
-        return fail("could not rasterize the ground");
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+        // The ground: two triangles, counter-clockwise seen from above.
+        const float verts[] = {s.groundMin.x, gy, s.groundMin.y, s.groundMax.x, gy, s.groundMin.y,
+                               s.groundMax.x, gy, s.groundMax.y, s.groundMin.x, gy, s.groundMax.y};
+        const int tris[] = {0, 2, 1, 0, 3, 2};
+        unsigned char areas[2] = {0, 0};
+        rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, 4, tris, 2, areas);
+        if (!rcRasterizeTriangles(&ctx, verts, 4, tris, areas, 2, *solid, cfg.walkableClimb))
+            return fail("could not rasterize the ground");
+        rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+        rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+        rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
-    RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
-        return fail("could not compact the height field");
-    solid.reset();
+        chf.reset(rcAllocCompactHeightfield());
+        if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+            return fail("could not compact the height field");
+        solid.reset();
+        // Kept only when the copy can be made; a failed copy just means no shortcut next time.
+        ground_.reset();
+        if (RecastPtr<rcCompactHeightfield> kept = Copy(*chf))
+            ground_.reset(new Ground{s, std::move(kept)});
+    }
 
     // Static solid colliders standing in the walkable band cut their footprint out.
     int obstacles = 0;

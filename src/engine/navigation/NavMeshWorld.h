@@ -79,7 +79,12 @@ public:
     bool TakeReplan();
 
 private:
+    struct Ground;
+
     World* world_;
+    // The walkable ground before any obstacle is cut out, as the last build made it: a rebuild
+    // with the same ground (a site completing) starts from a copy instead of rasterizing again.
+    std::unique_ptr<Ground> ground_;
     NavMeshBuildSettings settings_{};
     bool built_ = false;
     std::unique_ptr<NavPolyMesh> mesh_;

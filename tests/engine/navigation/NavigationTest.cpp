@@ -255,6 +255,9 @@ TEST_F(NavigationTest, RoutesDoNotDependOnEarlierQueries) {
     EXPECT_TRUE(nav.CalculatePath({-3, 0, -3}, {3, 0, 3}, path));
     ASSERT_TRUE(nav.Build(settings));
     EXPECT_EQ(routes(false), first);
+    // A rebuild on the same ground starts from the kept ground and makes the same mesh.
+    ASSERT_TRUE(nav.Rebuild());
+    EXPECT_EQ(routes(false), first);
 }
 
 TEST_F(NavigationTest, OnlyStaticSolidCollidersOnObstacleLayersBlock) {
