@@ -29,7 +29,8 @@ public:
     virtual const Craft::Tool* CurrentTool() const = 0;
     // Stores the tool (nullptr empties the hand), saves, then raises OnWeaponChange.
     virtual void SetCurrentTool(const Craft::Tool* tool) = 0;
-    virtual ItemCounts Items() const = 0;
+    // The units held now; the table is kept up to date, so copy it to keep a snapshot.
+    virtual const ItemCounts& Items() const = 0;
     // Replacing either list neither saves nor raises events.
     virtual const ToolList& AvailableTools() const = 0;
     virtual void SetAvailableTools(ToolList tools) = 0;

@@ -21,7 +21,7 @@ void InventoryController::Initialize() {
 
 int32_t InventoryController::UnitsOf(const CraftResource* resource) const {
     if (!resource) return 0;
-    return static_cast<int32_t>(std::count(_items.begin(), _items.end(), resource));
+    return counts_.CountOf(resource);
 }
 
 bool InventoryController::Affordable(const Craft::ToolTuple& price) const {
@@ -81,8 +81,12 @@ bool InventoryController::IsToolAvailable(const Craft::Armor* tool) const {
 
 void InventoryController::RemoveItem(const CraftResource* item) {
     auto it = std::find(_items.begin(), _items.end(), item);
-    if (item && it != _items.end()) _items.erase(it);
-    onItemsChange_.OnNext(ListToDict());
+    if (item && it != _items.end()) {
+        _items.erase(it);
+        // The first unit left of that kind may sit later than the one taken: the order can change.
+        counts_.Recount(_items);
+    }
+    AnnounceItems();
     Save();
 }
 
@@ -99,7 +103,8 @@ void InventoryController::AddItem(const CraftResource* resource) {
         return;
     }
     _items.push_back(resource);
-    onItemsChange_.OnNext(ListToDict());
+    counts_.Add(resource);
+    AnnounceItems();
     Save();
 }
 
@@ -111,8 +116,9 @@ void InventoryController::ClearInventory() {
 
 void InventoryController::ClearItems() {
     _items = _data ? _data->DefaultItems() : std::vector<const CraftResource*>{};
+    counts_.Recount(_items);
     armor_ = ArmorList{};
-    onItemsChange_.OnNext(ListToDict());
+    AnnounceItems();
     Save();
 }
 
@@ -123,6 +129,7 @@ void InventoryController::Save() {
 void InventoryController::Load() {
     if (!_data) return;
     _items = _data->GetInventoryItems();
+    counts_.Recount(_items);
     availableTools_ = _data->GetInventoryTools();
     armor_ = _data->GetInventoryArmors();
     std::optional<const Tool*> current = _data->GetCurrentTool();
@@ -136,8 +143,20 @@ void InventoryController::Load() {
     onArmorEquip_.OnNext();
 }
 
-ItemCounts InventoryController::ListToDict() const {
-    return ItemCounts::FromUnits(_items);
+void InventoryController::AnnounceItems() {
+    if (announcing_) {
+        // Changed again by a handler of the change: this round gets its own table, since the outer
+        // one is still being handed round.
+        onItemsChange_.OnNext(ItemCounts(counts_));
+        return;
+    }
+    announcing_ = true;
+    announced_ = counts_;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{announcing_};
+    onItemsChange_.OnNext(announced_);
 }
 
 }  // namespace Game::Scripts

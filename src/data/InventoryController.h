@@ -23,7 +23,7 @@ public:
 
     const Craft::Tool* CurrentTool() const override { return _currentTool; }
     void SetCurrentTool(const Craft::Tool* tool) override;
-    ItemCounts Items() const override { return ListToDict(); }
+    const ItemCounts& Items() const override { return counts_; }
     const ToolList& AvailableTools() const override { return availableTools_; }
     void SetAvailableTools(ToolList tools) override { availableTools_ = std::move(tools); }
     const ArmorList& Armor() const override { return armor_; }
@@ -45,7 +45,8 @@ public:
 private:
     void Load();
     void Save();
-    ItemCounts ListToDict() const;
+    // Raises OnItemsChange with a snapshot of the counts, kept in a reused table.
+    void AnnounceItems();
     int32_t UnitsOf(const InteractiveObjects::CraftResource* resource) const;
     // Steps 1 and 2 of a craft: false when not affordable, else pays unit by unit.
     bool Pay(const Craft::ToolTuple& price);
@@ -56,6 +57,10 @@ private:
     Engine::Subject<Engine::Unit> onArmorEquip_;
     Engine::Subject<ItemCounts> onItemsChange_;
     std::vector<const InteractiveObjects::CraftResource*> _items;
+    // _items counted, always: asked for many times a frame, changed a unit at a time.
+    ItemCounts counts_;
+    ItemCounts announced_;
+    bool announcing_ = false;
     const Craft::Tool* _currentTool = nullptr;
     ToolList availableTools_;
     ArmorList armor_;

@@ -8,6 +8,11 @@ ItemCounts ItemCounts::FromUnits(const std::vector<const InteractiveObjects::Cra
     return counts;
 }
 
+void ItemCounts::Recount(const std::vector<const InteractiveObjects::CraftResource*>& units) {
+    entries_.clear();
+    for (const auto* unit : units) Add(unit);
+}
+
 int32_t ItemCounts::CountOf(const InteractiveObjects::CraftResource* resource) const {
     for (const auto& [r, n] : entries_)
         if (r == resource) return n;

@@ -29,6 +29,8 @@ public:
     const Entry& operator[](std::size_t i) const { return entries_[i]; }
     const std::vector<Entry>& entries() const { return entries_; }
 
+    // Counts a list of units again, keeping the table's storage.
+    void Recount(const std::vector<const InteractiveObjects::CraftResource*>& units);
     // Adds `count` units of a resource, appending it when new.
     void Add(const InteractiveObjects::CraftResource* resource, int32_t count = 1);
 

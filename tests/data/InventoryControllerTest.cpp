@@ -118,6 +118,25 @@ TEST_F(InventoryControllerTest, RemovalTakesTheFirstUnitAndKeepsFirstOccurrenceO
     EXPECT_EQ(before[0].first, cat.wood);
 }
 
+// A handler that spends what just arrived: the handlers after it in the first round still see that
+// round's table, the nested round its own.
+TEST_F(InventoryControllerTest, AChangeMadeByAHandlerIsAnnouncedWithItsOwnTable) {
+    Give(cat.rock, 1);
+    Engine::CompositeDisposable mine;
+    bool spent = false;
+    std::vector<std::string> seen;
+    inventory.OnItemsChange()
+        .Subscribe([&](const ItemCounts&) {
+            if (!spent) spent = inventory.TryToRemoveItem(cat.wood);
+        })
+        .AddTo(mine);
+    inventory.OnItemsChange().Subscribe([&](const ItemCounts& c) { seen.push_back(Text(c)); }).AddTo(mine);
+    inventory.AddItem(cat.wood);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Rock=1", "Rock=1,Wood=1"}));
+    EXPECT_EQ(Text(inventory.Items()), "Rock=1");
+    mine.Dispose();
+}
+
 TEST_F(InventoryControllerTest, RemovingWhatIsNotHeld) {
     prefs.DeleteAll();
     EXPECT_FALSE(inventory.TryToRemoveItem(cat.iron));

@@ -538,7 +538,8 @@ bool SqlitePrefs::Replay() {
     if (!sqlite3_get_autocommit(db_.get())) Run(s_.rollback.get(), "rollback");
     if (!Run(s_.begin.get(), "begin")) return false;
     bool ok = !pendingDeleteAll_ || Run(s_.removeAll.get(), "delete of all keys");
-    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) ok = RunWrite(it->first, it->second);
+    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it)
+        if (!it->second.committed) ok = RunWrite(it->first, it->second.value);
     if (!ok) {
         if (!sqlite3_get_autocommit(db_.get())) Run(s_.rollback.get(), "rollback");
         return false;
@@ -552,7 +553,7 @@ void SqlitePrefs::Commit() {
     if (sqlite3_get_autocommit(db_.get())) return;
     if (Run(s_.commit.get(), "commit")) {
         ++commits_;
-        pending_.clear();
+        for (auto& [key, kept] : pending_) kept.committed = true;
         pendingDeleteAll_ = false;
         if (failing_) {
             failing_ = false;
@@ -562,11 +563,12 @@ void SqlitePrefs::Commit() {
     }
     // Whatever SQLite kept of the failed transaction, start the next attempt from what we keep.
     if (!sqlite3_get_autocommit(db_.get())) Run(s_.rollback.get(), "rollback");
-    replay_ = !pending_.empty() || pendingDeleteAll_;
+    replay_ = pendingDeleteAll_ ||
+              std::any_of(pending_.begin(), pending_.end(), [](const auto& entry) { return !entry.second.committed; });
 }
 
 SqlitePrefs::Value SqlitePrefs::Lookup(const std::string& key) {
-    if (auto it = pending_.find(key); it != pending_.end()) return it->second;
+    if (auto it = pending_.find(key); it != pending_.end() && !it->second.committed) return it->second.value;
     Value out;
     if (pendingDeleteAll_) return out;
     sqlite3_stmt* s = s_.select.get();
@@ -629,12 +631,22 @@ bool SqlitePrefs::RunWrite(const std::string& key, const Value& value) {
     return Run(s, "write");
 }
 
-void SqlitePrefs::Write(const std::string& key, Value value) {
-    auto& kept = pending_[key];
-    kept = std::move(value);
+SqlitePrefs::Value& SqlitePrefs::Stage(const std::string& key) {
+    Kept& kept = pending_[key];
+    kept.committed = false;
+    return kept.value;
+}
+
+void SqlitePrefs::Send(const std::string& key, const Value& value) {
     // After a lost transaction the next Commit() writes everything kept again.
     if (replay_) return;
-    if (!BeginWrite() || !RunWrite(key, kept)) replay_ = true;
+    if (!BeginWrite() || !RunWrite(key, value)) replay_ = true;
+}
+
+void SqlitePrefs::Write(const std::string& key, Value value) {
+    Value& kept = Stage(key);
+    kept = std::move(value);
+    Send(key, kept);
 }
 
 void SqlitePrefs::KeepUnreadable(const std::string& key, const Value& value, const std::string& readAs) {
@@ -707,10 +719,12 @@ std::string SqlitePrefs::GetString(const std::string& key, const std::string& de
 }
 
 void SqlitePrefs::SetInt(const std::string& key, int32_t value) {
-    Value v;
+    Value& v = Stage(key);
     v.kind = Value::Kind::Integer;
     v.integer = value;
-    Write(key, std::move(v));
+    v.real = 0;
+    v.bytes.clear();
+    Send(key, v);
 }
 
 void SqlitePrefs::SetString(const std::string& key, const std::string& value) {
@@ -719,10 +733,13 @@ void SqlitePrefs::SetString(const std::string& key, const std::string& value) {
                      " bytes)");
         return;
     }
-    Value v;
+    // Copied into the kept entry's own storage, which a save of the same key reuses.
+    Value& v = Stage(key);
     v.kind = Value::Kind::Text;
-    v.bytes = value;
-    Write(key, std::move(v));
+    v.integer = 0;
+    v.real = 0;
+    v.bytes.assign(value);
+    Send(key, v);
 }
 
 void SqlitePrefs::DeleteKey(const std::string& key) {

@@ -94,6 +94,9 @@ private:
     // The value under `key`: the tick's own writes first, then the file. Deleted when there is none.
     Value Lookup(const std::string& key);
     void Write(const std::string& key, Value value);
+    // The kept entry for a write of `key`, to be filled in and then sent to SQLite with Send().
+    Value& Stage(const std::string& key);
+    void Send(const std::string& key, const Value& value);
     bool RunWrite(const std::string& key, const Value& value);
     // Steps a statement that returns no rows and resets it; on failure notes it and returns false.
     bool Run(sqlite3_stmt* statement, const char* what);
@@ -111,8 +114,14 @@ private:
     bool persistent_;
     std::string label_;
     // Writes since the last successful commit (Deleted for a removed key), and whether DeleteAll() came
-    // first; `replay_` when the transaction that held them was lost and must be written again.
-    std::map<std::string, Value> pending_;
+    // first; `replay_` when the transaction that held them was lost and must be written again. A
+    // committed entry stays as storage for the key's next write (a save every tick would otherwise
+    // allocate a node and a copy of its value each time) and is passed over by reads and replays.
+    struct Kept {
+        Value value;
+        bool committed = false;
+    };
+    std::map<std::string, Kept> pending_;
     bool pendingDeleteAll_ = false;
     bool replay_ = false;
     bool failing_ = false;

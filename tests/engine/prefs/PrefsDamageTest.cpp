@@ -259,5 +259,35 @@ TEST(PrefsDamageTest, ADeleteAllDuringAFullDiskIsReplayedBeforeTheLaterWrites) {
     EXPECT_EQ(prefs->GetInt("Level"), 1);
 }
 
+// Keys saved every tick keep their entry between commits: a committed value must neither be read
+// back in place of the file nor be written again over a later one.
+TEST(PrefsDamageTest, AKeySavedEveryTickReadsTheFileOnceCommittedAndReplaysOnlyItsLatestValue) {
+    ScratchDir dir("blockstead-prefs");
+    const fs::path file = dir.path() / "prefs.db";
+    FaultyVfs vfs;
+    auto prefs = SqlitePrefs::Open(file);
+    prefs->SetString("InventoryData0", std::string(5000, 'a'));
+    prefs->SetInt("Money", 1);
+    prefs->Commit();
+    Sql(file, "UPDATE kv SET value = 'outside' WHERE key = 'InventoryData0'");
+    EXPECT_EQ(prefs->GetString("InventoryData0"), "outside");
+
+    LogCapture log;
+    vfs.failWritesWith = SQLITE_FULL;
+    prefs->SetString("InventoryData0", "short");
+    prefs->Commit();
+    prefs->SetInt("InventoryData0", 7);
+    prefs->SetString("InventoryData0", "shorter");
+    prefs->Commit();
+    EXPECT_EQ(prefs->GetString("InventoryData0"), "shorter");
+    vfs.failWritesWith = SQLITE_OK;
+    prefs->Commit();
+    prefs.reset();
+
+    prefs = SqlitePrefs::Open(file);
+    EXPECT_EQ(prefs->GetString("InventoryData0"), "shorter");
+    EXPECT_EQ(prefs->GetInt("Money"), 1);
+}
+
 }  // namespace
 }  // namespace Engine
