@@ -1,89 +1,30 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cmath>
-#include <filesystem>
 #include <string>
 
-#include "app/AppOptions.h"
-#include "app/GameApp.h"
-#include "app/HeadlessInput.h"
-#include "app/HeadlessScript.h"
-#include "characters/PlayerController.h"
 #include "crafting/UIArmorCraftScreen.h"
 #include "data/ConfigSet.h"
 #include "data/IInventoryController.h"
 #include "data/InventoryConfig.h"
-#include "engine/core/Log.h"
-#include "engine/core/World.h"
-#include "engine/di/Container.h"
-#include "engine/input/Screen.h"
-#include "engine/prefs/SqlitePrefs.h"
+#include "support/LevelScenario.h"
+#include "support/ScratchDir.h"
 #include "world/ClassBuilding.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Game::Scripts::Character::PlayerController;
-
 // The real first level on a save whose forge is built: the player walks onto the forge's pad with
 // the stick, crafts a helmet on the armour workbench the forge opens, and walks off again.
-class ForgeScenarioTest : public ::testing::Test {
+class ForgeScenarioTest : public ::testing::Test, protected GameTest::LevelScenario {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("blockstead-forge-" + std::to_string(::getpid()));
-    App::GameApp app;
-    PlayerController* player = nullptr;
+    ScratchDir scratch{"blockstead-forge"};
 
     void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        App::AppOptions options;
-        options.headless = true;
-        options.dataDir = dir;
-        std::string error;
-        Engine::LogCapture quiet;  // a fresh save's default-items warnings
-        ASSERT_TRUE(app.Start(options, error)) << error;
-        app.prefs().SetInt("0Blacksmith", 1);
-        Engine::Screen::Of(app.world()).SetSize(options.width, options.height);
-        for (int i = 0; i < 10 && !player; ++i) {
-            app.Tick(1.f / 60.f);
-            if (Engine::Scene* level = app.world().activeScene())
-                player = level->FindObjectOfType<PlayerController>();
-        }
-        ASSERT_NE(player, nullptr);
+        GameTest::WriteSave(scratch.path(), [](Engine::Prefs& p) { p.SetInt("0Blacksmith", 1); });
+        ASSERT_NO_FATAL_FAILURE(Start(Options(scratch.path())));
+        ASSERT_NO_FATAL_FAILURE(FindPlayer());
     }
-    void TearDown() override { fs::remove_all(dir); }
 
-    Engine::Container& Main() { return *app.world().GetSceneByName("main")->container(); }
-    Engine::Vector3 Where() { return player->transform().position(); }
     float Alpha(Game::UI::UIScreen& s) { return s.cg ? s.cg->alpha() : -1.f; }
-
-    void Play(const std::string& script) {
-        std::string error;
-        auto commands = App::ParseScript(script, 60, error);
-        ASSERT_TRUE(commands) << error;
-        App::ScriptPlayer steps(std::move(*commands));
-        App::HeadlessInput input(app);
-        while (!steps.Done()) {
-            ASSERT_TRUE(steps.Step(input, error)) << error;
-            app.Tick(1.f / 60.f);
-        }
-    }
-    // Steers with the stick, as a player would, until standing at the point.
-    float WalkTo(Engine::Vector3 target) {
-        App::HeadlessInput input(app);
-        float distance = 0;
-        for (int frame = 0; frame < 60 * 20; ++frame) {
-            const Engine::Vector3 d = target - Where();
-            distance = std::sqrt(d.x * d.x + d.z * d.z);
-            if (distance < 0.3f) break;
-            input.SetJoystick({d.x / distance, d.z / distance});
-            app.Tick(1.f / 60.f);
-        }
-        input.SetJoystick({});
-        app.Tick(1.f / 60.f);
-        return distance;
-    }
 };
 
 TEST_F(ForgeScenarioTest, TheBuiltForgeOpensTheArmourWorkbenchWhereTheHelmetIsCraftedAndClosesItOnLeaving) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApp.h"
 #include "characters/CharacterController.h"
 #include "characters/DamageDetector.h"
 #include "characters/MiningController.h"
@@ -26,8 +24,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/CollisionShapes.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/prefs/SqlitePrefs.h"
 #include "engine/ui/RectTransform.h"
+#include "support/LevelScenario.h"
+#include "support/ScratchDir.h"
 #include "ui/UIGamePlayScreen.h"
 #include "world/BuildingZone.h"
 
@@ -43,26 +42,16 @@ using Game::Scripts::InteractiveObjects::EnemySpawner;
 constexpr const char* kZone = "World/Area Start/Buildings/Zone Stone";
 constexpr const char* kPlayer = "Level/Player Start/Player";
 
-// The real game on a scratch save, ticked at 60 frames a second.
-class RealGame {
+// The real first level on a scratch save, with its own seed.
+class ZombieGame : public GameTest::LevelScenario {
 public:
-    explicit RealGame(const fs::path& data) {
-        App::AppOptions options;
-        options.headless = true;
-        options.dataDir = data;
+    void Launch(const fs::path& data) {
+        App::AppOptions options = Options(data);
         options.seed = 5;
         options.admin = false;
-        std::string error;
-        started = app.Start(options, error);
-        EXPECT_TRUE(started) << error;
+        ASSERT_NO_FATAL_FAILURE(Start(options));
         Seconds(0.5f);
     }
-    void Frame() { app.Tick(1.f / 60.f); }
-    void Seconds(float s) {
-        for (int i = 0; i < static_cast<int>(s * 60.f + 0.5f); ++i) Frame();
-    }
-    Engine::Scene& Level() { return *app.world().GetSceneByName("level1"); }
-    Engine::GameObject& Find(const char* path) { return *Level().Find(path); }
     CharacterController& Player() { return *Find(kPlayer).GetComponent<CharacterController>(); }
     EnemySpawner& Spawner() {
         auto* spawner = dynamic_cast<EnemySpawner*>(
@@ -76,15 +65,6 @@ public:
             if (CharacterController* c = ref.Get()) out.push_back(c);
         return out;
     }
-    Game::Scripts::IInventoryController& Inventory() {
-        return *app.world()
-                    .GetSceneByName("main")
-                    ->container()
-                    ->Resolve<Game::Scripts::IInventoryController>();
-    }
-
-    App::GameApp app;
-    bool started = false;
 };
 
 float FlatDistance(Engine::Vector3 a, Engine::Vector3 b) {
@@ -128,28 +108,26 @@ bool ClearApproach(Engine::PhysicsWorld& physics, const Engine::GameObject& self
 }  // namespace
 
 TEST(ZombieScenarioTest, AnOpenedZoneFillsWithWanderersOneChasesAndHitsThePlayerWhoKillsItForCoins) {
-    const fs::path data = fs::temp_directory_path() / ("blockstead-zombies-" + std::to_string(::getpid()));
-    fs::remove_all(data);
+    ScratchDir data{"blockstead-zombies"};
     int moneyAfter = 0;
     {
-        RealGame game(data);
-        ASSERT_TRUE(game.started);
+        ZombieGame game;
+        ASSERT_NO_FATAL_FAILURE(game.Launch(data.path()));
         ASSERT_TRUE(game.Zombies().empty()) << "a closed zone holds no zombies";
 
         // The zone is paid off; its zombies come after the zone's delay.
         auto* zone = game.Find(kZone).GetComponent<Game::Scripts::InteractiveObjects::BuildingZone>();
         ASSERT_NE(zone, nullptr);
-        auto* screen =
-            game.app.world().GetSceneByName("main")->container()->Resolve<Game::UI::UIGamePlayScreen>();
+        auto* screen = game.Main().Resolve<Game::UI::UIGamePlayScreen>();
         ASSERT_NE(screen, nullptr);
         Engine::Transform& bars = screen->barRoot->transform();
         const int barsBefore = bars.childCount();
         zone->CompleteBuilding(false);
         int waited = 0;
-        for (; game.Zombies().empty() && waited < 120; ++waited) game.Frame();
+        for (; game.Zombies().empty() && waited < 120; ++waited) game.Frames(1);
         ASSERT_FALSE(game.Zombies().empty()) << "no zombies two seconds after the zone opened";
         EXPECT_EQ(bars.childCount(), barsBefore) << "a bar waits for its zombie's own set-up";
-        game.Frame();
+        game.Frames(1);
         EXPECT_EQ(bars.childCount(), barsBefore + zone->number);
         game.Seconds(0.5f);
         std::vector<CharacterController*> zombies = game.Zombies();
@@ -187,7 +165,7 @@ TEST(ZombieScenarioTest, AnOpenedZoneFillsWithWanderersOneChasesAndHitsThePlayer
         ASSERT_TRUE(ClearApproach(game.app.world().Module<Engine::PhysicsWorld>(), prey->gameObject(),
                                   prey->transform().position(), 10.f, *zone->bounds, spot));
         player.SetPosition(spot);
-        game.Frame();
+        game.Frames(1);
         EXPECT_FALSE(detector->player) << "ten metres is outside the detection area";
         const float startHp = game.Player().characterData.CurrentHp;
 
@@ -196,12 +174,12 @@ TEST(ZombieScenarioTest, AnOpenedZoneFillsWithWanderersOneChasesAndHitsThePlayer
             const Engine::Vector3 p = player.position(), z = prey->transform().position();
             const Engine::Vector2 toward = Engine::Vector2{z.x - p.x, z.z - p.z}.normalized();
             game.app.joystick().SetKeyAxis(toward);
-            game.Frame();
+            game.Frames(1);
         }
         game.app.joystick().SetKeyAxis({});
         ASSERT_TRUE(detector->player) << "the player never got into the detection area";
         EXPECT_EQ(detector->player.Get(), &player);
-        game.Frame();
+        game.Frames(1);
         EXPECT_NEAR(mind->currentDirection.magnitude(), 0.5f, 1e-4f) << "the chase goes at half strength";
         {
             const Engine::Vector3 p = player.position(), z = prey->transform().position();
@@ -219,7 +197,7 @@ TEST(ZombieScenarioTest, AnOpenedZoneFillsWithWanderersOneChasesAndHitsThePlayer
             game.app.joystick().SetKeyAxis(FlatDistance(p, z) > 1.5f
                                                ? Engine::Vector2{z.x - p.x, z.z - p.z}.normalized()
                                                : Engine::Vector2{});
-            game.Frame();
+            game.Frames(1);
             hit = hit || game.Player().characterData.CurrentHp < startHp;
         }
         game.app.joystick().SetKeyAxis({});
@@ -248,12 +226,8 @@ TEST(ZombieScenarioTest, AnOpenedZoneFillsWithWanderersOneChasesAndHitsThePlayer
         game.app.CommitSaves();
     }
     {
-        RealGame again(data);
-        ASSERT_TRUE(again.started);
+        ZombieGame again;
+        ASSERT_NO_FATAL_FAILURE(again.Launch(data.path()));
         EXPECT_EQ(again.app.prefs().GetInt("Money"), moneyAfter) << "the coins are in the save";
     }
-    fs::remove_all(data);
 }
-
-
-

@@ -4,22 +4,18 @@
 #include <map>
 #include <string>
 
-#include "app/AppOptions.h"
-#include "app/GameApp.h"
 #include "characters/CharacterController.h"
 #include "data/IPlayerDataController.h"
 #include "engine/audio/Sound.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/di/Container.h"
-#include "engine/input/Screen.h"
-#include "engine/prefs/DataDir.h"
-#include "engine/prefs/SqlitePrefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PointerEventData.h"
 #include "game/Building.h"
 #include "game/ISceneController.h"
 #include "game/LevelEvents.h"
+#include "support/LevelScenario.h"
 #include "support/ScratchDir.h"
 #include "world/BuildingView.h"
 #include "world/ResourcePropsElement.h"
@@ -30,33 +26,17 @@ using Game::Scripts::Character::CharacterController;
 using Game::Scripts::InteractiveObjects::Building;
 
 // The real game, headless: each event of play asks for its effect by name, and nothing else does.
-class SoundControllerTest : public ::testing::Test {
+class SoundControllerTest : public ::testing::Test, protected GameTest::LevelScenario {
 protected:
     ScratchDir scratch{"blockstead-sound"};
-    App::GameApp app;
     std::map<std::string, int> before;
 
-    void Start(const std::function<void(Engine::Prefs&)>& save = {}) {
-        if (save) {
-            auto prefs = Engine::SqlitePrefs::Open(Engine::PrefsFile(scratch.path()));
-            save(*prefs);
-            prefs->Commit();
-        }
-        App::AppOptions options;
-        options.headless = true;
-        options.dataDir = scratch.path();
-        std::string error;
-        Engine::LogCapture quiet;
-        ASSERT_TRUE(app.Start(options, error)) << error;
-        ASSERT_TRUE(app.Settle()) << app.LoadError();
-        Ticks(5);
+    void Launch(const std::function<void(Engine::Prefs&)>& save = {}) {
+        if (save) GameTest::WriteSave(scratch.path(), save);
+        ASSERT_NO_FATAL_FAILURE(Start(Options(scratch.path())));
+        Frames(5);
         Mark();
     }
-    void Ticks(int n) {
-        for (int i = 0; i < n; ++i) ASSERT_TRUE(app.Tick(1.f / 60.f)) << app.LoadError();
-    }
-    Engine::Container& Main() { return *app.world().GetSceneByName("main")->container(); }
-    Engine::Scene& Level() { return *app.world().activeScene(); }
     void Mark() {
         before.clear();
         for (const auto& [name, n] : app.world().Module<Engine::Audio::Sound>().playCounts()) before[name] = n;
@@ -73,18 +53,18 @@ protected:
 };
 
 TEST_F(SoundControllerTest, StartingALevelIsQuietEvenWithBuildingsRestoredComplete) {
-    Start([](Engine::Prefs& p) { p.SetInt("0Blacksmith", 1); });
+    Launch([](Engine::Prefs& p) { p.SetInt("0Blacksmith", 1); });
     int restored = 0;
     for (auto* v : Level().FindObjectsOfType<Game::Scripts::InteractiveObjects::BuildingView>(true))
         restored += v->isDone;
     ASSERT_EQ(restored, 1) << "the blacksmith stands finished";
     EXPECT_EQ(Played(), Counts{});
-    Ticks(60);
+    Frames(60);
     EXPECT_EQ(Played(), Counts{}) << "standing still makes no sound but the music";
 }
 
 TEST_F(SoundControllerTest, EachEventOfPlayAsksForItsEffect) {
-    Start();
+    Launch();
     auto* events = Main().Resolve<Harrowmede::Infrastructure::LevelEvents>();
     auto* data = Main().Resolve<Game::Infrastructure::IPlayerDataController>();
     ASSERT_TRUE(events && data);
@@ -108,7 +88,7 @@ TEST_F(SoundControllerTest, EachEventOfPlayAsksForItsEffect) {
     EXPECT_EQ(Played(), Counts{}) << "a hit the prop refuses is silent";
     props[ToolType::Axe]->GetDamage(1, ToolType::Axe, nullptr);
     EXPECT_EQ(Played(), (Counts{{"chop", 1}}));
-    Ticks(240);  // the pickups fly to the player
+    Frames(240);  // the pickups fly to the player
     EXPECT_GE(Played()["pickup"], 1);
 
     // A spawned enemy: its hits, not its set-up or its heals, and its death.
@@ -137,10 +117,10 @@ TEST_F(SoundControllerTest, EachEventOfPlayAsksForItsEffect) {
     // Through the portal: the level number moves on. A restart of the same level is no portal.
     auto* scenes = Main().Resolve<Game::Infrastructure::ISceneController>();
     scenes->Restart();
-    Ticks(3);
+    Frames(3);
     EXPECT_EQ(Played().count("portal"), 0u);
     scenes->NextLevel();
-    Ticks(3);
+    Frames(3);
     EXPECT_EQ(Played()["portal"], 1);
 }
 

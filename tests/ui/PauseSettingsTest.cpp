@@ -1,14 +1,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 
-#include "app/AppOptions.h"
-#include "app/GameApp.h"
-#include "app/HeadlessInput.h"
-#include "app/HeadlessScript.h"
 #include "engine/audio/Sound.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -16,22 +11,20 @@
 #include "engine/input/AppLifecycle.h"
 #include "engine/input/Haptics.h"
 #include "engine/input/Joystick.h"
-#include "engine/input/Screen.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/MemoryPrefs.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/LevelEvents.h"
+#include "support/LevelScenario.h"
 #include "support/ScratchDir.h"
 #include "ui/GameSettings.h"
 #include "ui/UIPauseScreen.h"
 #include "ui/UISettingsScreen.h"
-#include "support/PressPlay.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Game::UI::GameSettings;
 using Game::UI::JoystickSize;
 
@@ -40,30 +33,16 @@ constexpr const char* kBox = "Canvas/UIPauseScreen/Panel/Safe Area/Box/";
 constexpr const char* kSettings = "Canvas/UISettingsScreen/Safe Area/Box/";
 
 // The real game, headless, played through the runner's inputs (the back key, focus, taps by path).
-class PauseSettingsTest : public ::testing::Test {
+class PauseSettingsTest : public ::testing::Test, protected GameTest::LevelScenario {
 protected:
     ScratchDir scratch{"blockstead-pause"};
-    App::GameApp app;
     Engine::AppLifecycle* lifecycle = nullptr;
     Game::UI::UIPauseScreen* pause = nullptr;
     Game::UI::UISettingsScreen* settingsScreen = nullptr;
     GameSettings* settings = nullptr;
 
-    void SetUp() override { Start(); }
-
-    void Start(const std::function<void(Engine::Prefs&)>& before = {}) {
-        if (before) {
-            auto prefs = Engine::SqlitePrefs::Open(Engine::PrefsFile(scratch.path()));
-            before(*prefs);
-            prefs->Commit();
-        }
-        App::AppOptions options;
-        options.headless = true;
-        options.dataDir = scratch.path();
-        std::string error;
-        ASSERT_TRUE(app.Start(options, error)) << error;
-        Engine::Screen::Of(app.world()).SetSize(options.width, options.height);
-        ASSERT_TRUE(app.Settle()) << app.LoadError();
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(Start(Options(scratch.path())));
         lifecycle = &Engine::AppLifecycle::Of(app.world());
         pause = Main().Resolve<Game::UI::UIPauseScreen>();
         settingsScreen = Main().Resolve<Game::UI::UISettingsScreen>();
@@ -71,20 +50,6 @@ protected:
         ASSERT_TRUE(pause && settingsScreen && settings);
     }
 
-    Engine::Container& Main() { return *app.world().GetSceneByName("main")->container(); }
-    // The menu's play button, pressed as a player does.
-    void StartLevel() { GameTest::PressPlay(app); }
-    void Play(const std::string& script) {
-        std::string error;
-        auto commands = App::ParseScript(script, 60, error);
-        ASSERT_TRUE(commands) << error;
-        App::ScriptPlayer steps(std::move(*commands));
-        App::HeadlessInput input(app);
-        while (!steps.Done()) {
-            ASSERT_TRUE(steps.Step(input, error)) << error;
-            ASSERT_TRUE(app.Tick(1.f / 60.f)) << app.LoadError();
-        }
-    }
     static bool Shown(Game::UI::UIScreen& screen) {
         Engine::CanvasGroup* g = screen.cg.Get();
         return g && g->alpha() == 1.f && g->interactable();
@@ -112,7 +77,7 @@ protected:
 
 TEST_F(PauseSettingsTest, BackKeyPausesStopsTheClockAndWalksBackOneStepAtATime) {
     EXPECT_TRUE(PauseButtonShown()) << "the level is live behind the menu: its settings are one tap away";
-    StartLevel();
+    PressPlay();
     EXPECT_TRUE(PauseButtonShown());
     const float before = app.world().time();
     Play("back\nwait 1");
@@ -141,7 +106,7 @@ TEST_F(PauseSettingsTest, BackKeyPausesStopsTheClockAndWalksBackOneStepAtATime) 
 }
 
 TEST_F(PauseSettingsTest, LosingFocusPausesAndCommitsAndComingBackShowsThePauseScreen) {
-    StartLevel();
+    PressPlay();
     app.prefs().SetInt("Probe", 7);  // written this tick, not committed yet
     EXPECT_EQ(Durable("Probe"), std::nullopt);
     lifecycle->SetFocused(false);
@@ -160,7 +125,7 @@ TEST_F(PauseSettingsTest, LosingFocusPausesAndCommitsAndComingBackShowsThePauseS
 }
 
 TEST_F(PauseSettingsTest, RestartLevelReloadsTheLevelAndResumes) {
-    StartLevel();
+    PressPlay();
     Play("joystick 0 1 1");
     Play(std::string("back\nwait 0.1\ntap ") + kBox + "Restart Level");
     EXPECT_FALSE(pause->isPaused());
@@ -171,7 +136,7 @@ TEST_F(PauseSettingsTest, RestartLevelReloadsTheLevelAndResumes) {
 }
 
 TEST_F(PauseSettingsTest, SettingsScreenSavesEachChoiceAndAppliesIt) {
-    StartLevel();
+    PressPlay();
     Play(std::string("back\nwait 0.1\ntap ") + kBox + "Settings\nwait 0.1");
     const std::string s = kSettings;
     Play("tap " + s + "Music/Down\ntap " + s + "Music/Down\ntap " + s + "Effects/Up\n" + "tap " + s +

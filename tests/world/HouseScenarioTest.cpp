@@ -17,8 +17,9 @@
 #include "engine/di/Container.h"
 #include "engine/graphics/StateDrivenCamera.h"
 #include "engine/input/Joystick.h"
-#include "engine/prefs/SqlitePrefs.h"
 #include "engine/ui/RectTransform.h"
+#include "support/LevelScenario.h"
+#include "support/ScratchDir.h"
 #include "world/BuildingView.h"
 #include "world/CameraController.h"
 
@@ -28,25 +29,16 @@ namespace {
 
 constexpr const char* kHouse = "World/Area Start/Buildings/House 1";
 
-// The real game on a scratch save, ticked at 60 frames a second.
-class RealGame {
+// The real first level on a scratch save, with its own seed.
+class HouseGame : public GameTest::LevelScenario {
 public:
-    explicit RealGame(const fs::path& data) {
-        App::AppOptions options;
-        options.headless = true;
-        options.dataDir = data;
+    void Launch(const fs::path& data) {
+        App::AppOptions options = Options(data);
         options.seed = 3;
         options.admin = false;
-        std::string error;
-        started = app.Start(options, error);
-        EXPECT_TRUE(started) << error;
+        ASSERT_NO_FATAL_FAILURE(Start(options));
         Seconds(0.5f);
     }
-    void Seconds(float s) {
-        for (int i = 0; i < static_cast<int>(s * 60.f + 0.5f); ++i) app.Tick(1.f / 60.f);
-    }
-    Engine::Scene& Level() { return *app.world().GetSceneByName("level1"); }
-    Engine::GameObject& Find(const char* path) { return *Level().Find(path); }
     Game::Scripts::CameraController& Camera() {
         return *Find("Level/Camera Rig").GetComponent<Game::Scripts::CameraController>();
     }
@@ -57,32 +49,22 @@ public:
         return *Find(kHouse).GetComponent<Game::Scripts::InteractiveObjects::BuildingView>();
     }
     float BoardHeight(const std::string& site) {
-        return Find((site + "/Board/Price Board").c_str()).GetComponent<Engine::RectTransform>()->sizeDelta().y;
-    }
-    Game::Scripts::IInventoryController& Inventory() {
-        return *app.world()
-                    .GetSceneByName("main")
-                    ->container()
-                    ->Resolve<Game::Scripts::IInventoryController>();
+        return Find(site + "/Board/Price Board").GetComponent<Engine::RectTransform>()->sizeDelta().y;
     }
     void Stick(Engine::Vector2 d, float s) {
         app.joystick().SetKeyAxis(d);
         Seconds(s);
         app.joystick().SetKeyAxis({});
     }
-
-    App::GameApp app;
-    bool started = false;
 };
 
 }  // namespace
 
 TEST(HouseScenarioTest, APlayerWithWoodWalksIntoTheFirstPlotPaysItOffAndTheHouseStaysBuilt) {
-    const fs::path data = fs::temp_directory_path() / ("blockstead-house-" + std::to_string(::getpid()));
-    fs::remove_all(data);
+    ScratchDir data{"blockstead-house"};
     {
-        RealGame game(data);
-        ASSERT_TRUE(game.started);
+        HouseGame game;
+        ASSERT_NO_FATAL_FAILURE(game.Launch(data.path()));
         const auto* wood = game.app.configs().inventory().craftResources.at(0);
         for (int i = 0; i < 12; ++i) game.Inventory().AddItem(wood);
         std::vector<Engine::Transform*> looks;
@@ -113,8 +95,8 @@ TEST(HouseScenarioTest, APlayerWithWoodWalksIntoTheFirstPlotPaysItOffAndTheHouse
         game.app.CommitSaves();
     }
     {
-        RealGame again(data);
-        ASSERT_TRUE(again.started);
+        HouseGame again;
+        ASSERT_NO_FATAL_FAILURE(again.Launch(data.path()));
         EXPECT_TRUE(again.House().isDone);
         EXPECT_TRUE(again.Find("World/Area Start/Buildings/House 1/Building").activeSelf());
         EXPECT_FALSE(again.Find("World/Area Start/Buildings/House 1/Site").activeSelf());
@@ -124,7 +106,6 @@ TEST(HouseScenarioTest, APlayerWithWoodWalksIntoTheFirstPlotPaysItOffAndTheHouse
                          .GetComponent<Game::Scripts::InteractiveObjects::BuildingView>()
                          ->isDone);
     }
-    fs::remove_all(data);
 }
 
 TEST(HouseScenarioTest, TheHeadlessRunnerBuildsTheHouseAsAPlayerWould) {
