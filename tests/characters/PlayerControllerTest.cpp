@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/AppMain.h"
 #include "characters/CharacterController.h"
 #include "characters/DamageDetector.h"
 #include "characters/PlayerController.h"
@@ -19,6 +18,7 @@
 #include "game/LevelEvents.h"
 #include "level/ProjectInstaller.h"
 #include "support/GameTestWorld.h"
+#include "support/HeadlessRun.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -166,16 +166,8 @@ TEST(PlayerControllerRunTest, TheScriptedStickWalksThePlayerOfTheFirstLevel) {
     fs::create_directories(dir);
     auto run = [&](const std::string& name, const std::string& script) {
         std::ofstream(dir / (name + ".txt")) << script;
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        const int code = App::RunApp({"--headless", "--data-dir", (dir / name).string(), "--script",
-                                      (dir / (name + ".txt")).string(), "--report"});
-        const std::string out = ::testing::internal::GetCapturedStdout();
-        const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(code, 0) << err;
-        auto report = nlohmann::json::parse(out, nullptr, false);
-        EXPECT_FALSE(report.is_discarded()) << out;
-        return report;
+        return GameTest::ReportOf(GameTest::RunCaptured({"--headless", "--data-dir", (dir / name).string(),
+                                                          "--script", (dir / (name + ".txt")).string(), "--report"}));
     };
     const auto still = run("still", "wait 2\n");
     const auto walked = run("walked", "joystick 0 1 2\n");

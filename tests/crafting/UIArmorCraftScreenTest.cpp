@@ -9,19 +9,10 @@ namespace {
 
 using Game::Scripts::Craft::ArmorType;
 
-class ArmorWorkbenchTest : public ::testing::Test, public CraftingTest::WorkbenchWorld {
+class ArmorWorkbenchTest : public CraftingTest::WorkbenchTest<Game::UI::UIArmorCraftScreen> {
 protected:
-    ArmorWorkbenchTest() : WorkbenchWorld("ui/UIArmorCraftScreen") {}
+    ArmorWorkbenchTest() : WorkbenchTest("ui/UIArmorCraftScreen") {}
 
-    Game::UI::UIArmorCraftScreen* screen = &ScreenOf<Game::UI::UIArmorCraftScreen>();
-    void Open() {
-        screen->OpenScreen();
-        Frames(30);
-    }
-    void Close() {
-        screen->CloseScreen();
-        Frames(30);
-    }
     const Game::Scripts::Craft::Armor* ArmorNamed(const std::string& name) const {
         for (const auto* a : GameTest::Catalogue().inventory().armors)
             if (a->name == name) return a;

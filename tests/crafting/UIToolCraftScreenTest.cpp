@@ -8,15 +8,10 @@ namespace {
 
 using Game::Scripts::Craft::ToolType;
 
-class ToolWorkbenchTest : public ::testing::Test, public CraftingTest::WorkbenchWorld {
+class ToolWorkbenchTest : public CraftingTest::WorkbenchTest<Game::UI::UIToolCraftScreen> {
 protected:
-    ToolWorkbenchTest() : WorkbenchWorld("ui/UIToolCraftScreen") {}
+    ToolWorkbenchTest() : WorkbenchTest("ui/UIToolCraftScreen") {}
 
-    Game::UI::UIToolCraftScreen* screen = &ScreenOf<Game::UI::UIToolCraftScreen>();
-    void Open() {
-        screen->OpenScreen();
-        Frames(30);
-    }
 
     static constexpr const char* kAxe = "Panel/Templates/Axe";
     static constexpr const char* kPick = "Panel/Templates/Pick";

@@ -115,4 +115,22 @@ public:
     }
 };
 
+// One workbench screen of the shipped kind, opened and closed as the game does, a fade's worth of
+// frames each.
+template <class Screen>
+class WorkbenchTest : public ::testing::Test, public WorkbenchWorld {
+protected:
+    explicit WorkbenchTest(const char* prefab) : WorkbenchWorld(prefab) {}
+
+    Screen* screen = &ScreenOf<Screen>();
+    void Open() {
+        screen->OpenScreen();
+        Frames(30);
+    }
+    void Close() {
+        screen->CloseScreen();
+        Frames(30);
+    }
+};
+
 }  // namespace CraftingTest

@@ -10,53 +10,35 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/AppMain.h"
 #if defined(BLOCKSTEAD_HAS_RENDER)
 #include "render/ImageFile.h"
 #endif
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/SqlitePrefs.h"
+#include "support/HeadlessRun.h"
 #include "support/ScratchDir.h"
 
 namespace {
 
-// Runs the game headless on a fresh save and says where the tutorial got to.
-int TutorialStateAfter(std::vector<std::string> args) {
-    ScratchDir save{"blockstead-tutorial"};
+struct RunResult : GameTest::HeadlessRun {
+    int tutorialState = 0;
+};
+
+// One headless run on a fresh save of its own, and where the tutorial got to.
+RunResult RunFresh(std::vector<std::string> args) {
+    ScratchDir save{"blockstead-replay"};
     args.insert(args.end(), {"--headless", "--data-dir", save.path().string()});
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int code = App::RunApp(args);
-    ::testing::internal::GetCapturedStdout();
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(code, 0) << err;
-    return Engine::SqlitePrefs::Open(Engine::PrefsFile(save.path()))->GetInt("TutorialState", 1);
+    RunResult run{GameTest::RunCaptured(args)};
+    run.tutorialState = Engine::SqlitePrefs::Open(Engine::PrefsFile(save.path()))->GetInt("TutorialState", 1);
+    return run;
 }
 
 TEST(TutorialScenarioTest, TheRecordedPlayerInputsWalkAFreshInstallThroughAllNineSteps) {
     const std::string script = std::string(BLOCKSTEAD_TEST_DIR) + "/tutorial/scripts/nine-steps.txt";
-    EXPECT_EQ(TutorialStateAfter({"--script", script}), 10)
+    const RunResult run = RunFresh({"--script", script});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.tutorialState, 10)
         << "if the game changed under the recording, record it again (see the script's first lines)";
-}
-
-struct RunResult {
-    int code = 0;
-    std::string out, err;
-    int tutorialState = 0;
-};
-
-// One headless run on a fresh save of its own.
-RunResult RunFresh(std::vector<std::string> args) {
-    ScratchDir save{"blockstead-replay"};
-    args.insert(args.end(), {"--headless", "--data-dir", save.path().string()});
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    RunResult run;
-    run.code = App::RunApp(args);
-    run.out = ::testing::internal::GetCapturedStdout();
-    run.err = ::testing::internal::GetCapturedStderr();
-    run.tutorialState = Engine::SqlitePrefs::Open(Engine::PrefsFile(save.path()))->GetInt("TutorialState", 1);
-    return run;
 }
 
 // The "t=S hash=H" lines of a run's output, in order.

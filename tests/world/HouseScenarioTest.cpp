@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "app/AppMain.h"
 #include "app/GameApp.h"
 #include "data/ConfigSet.h"
 #include "data/IInventoryController.h"
@@ -18,6 +16,7 @@
 #include "engine/graphics/StateDrivenCamera.h"
 #include "engine/input/Joystick.h"
 #include "engine/ui/RectTransform.h"
+#include "support/HeadlessRun.h"
 #include "support/LevelScenario.h"
 #include "support/ScratchDir.h"
 #include "world/BuildingView.h"
@@ -109,18 +108,11 @@ TEST(HouseScenarioTest, APlayerWithWoodWalksIntoTheFirstPlotPaysItOffAndTheHouse
 }
 
 TEST(HouseScenarioTest, TheHeadlessRunnerBuildsTheHouseAsAPlayerWould) {
-    const fs::path data = fs::temp_directory_path() / ("blockstead-house-run-" + std::to_string(::getpid()));
-    fs::remove_all(data);
+    ScratchDir data{"blockstead-house-run"};
     const std::string script = std::string(BLOCKSTEAD_TEST_DIR) + "/world/scripts/walk-to-house.txt";
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int code =
-        App::RunApp({"--headless", "--data-dir", data.string(), "--admin", "--script", script, "--report"});
-    const std::string out = ::testing::internal::GetCapturedStdout();
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    fs::remove_all(data);
-    ASSERT_EQ(code, 0) << err;
-    const auto report = nlohmann::json::parse(out, nullptr, false);
-    ASSERT_FALSE(report.is_discarded()) << out;
+    const auto report = GameTest::ReportOf(
+        GameTest::RunCaptured({"--headless", "--data-dir", data.path().string(), "--admin", "--script", script,
+                               "--report"}));
+    ASSERT_FALSE(report.is_discarded());
     EXPECT_EQ(report["buildings"], nlohmann::json::array({"MainTear1"})) << report.dump();
 }
