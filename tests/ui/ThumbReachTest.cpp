@@ -2,14 +2,12 @@
 
 #include <string>
 
-#include "app/AppOptions.h"
-#include "app/GameApp.h"
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIModule.h"
+#include "support/LevelScenario.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -21,20 +19,13 @@ constexpr float kMinButton = 96.f;
 // notch, rounded corners and gesture bar, so one hand reaches every action.
 TEST(ThumbReachTest, EveryButtonIsThumbSizedAndInsideTheSafeArea) {
     ScratchDir scratch{"blockstead-thumb"};
-    App::GameApp app;
-    App::AppOptions options;
-    options.headless = true;
-    options.dataDir = scratch.path();
-    std::string error;
-    Engine::LogCapture quiet;
-    ASSERT_TRUE(app.Start(options, error)) << error;
-    Engine::Screen& screen = Engine::Screen::Of(app.world());
-    screen.SetSize(720, 1280);
+    GameTest::LevelScenario game;
+    ASSERT_NO_FATAL_FAILURE(game.Start(GameTest::LevelScenario::Options(scratch.path())));
+    App::GameApp& app = game.app;
     // A notch of 32 dp and a gesture bar of 24 dp.
     const Engine::ScreenRect safe{0, 48, 720, 1280 - 64 - 48};
-    screen.SetSafeArea(safe);
-    ASSERT_TRUE(app.Settle()) << app.LoadError();
-    app.Tick(1.f / 60.f);
+    Engine::Screen::Of(app.world()).SetSafeArea(safe);
+    game.Frames(1);
 
     const auto& ui = app.world().Module<Engine::UIModule>();
     int checked = 0;
