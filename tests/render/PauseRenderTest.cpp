@@ -1,14 +1,9 @@
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
 
 #include "RenderTestSupport.h"
-#include "app/AppOptions.h"
-#include "app/GameApp.h"
-#include "engine/core/Log.h"
 #include "engine/di/Container.h"
 #include "engine/input/AppLifecycle.h"
 #include "engine/input/Screen.h"
@@ -18,8 +13,8 @@
 #include "render/ImageFile.h"
 #include "ui/UIPauseScreen.h"
 #include "ui/UISettingsScreen.h"
+#include "support/LevelScenario.h"
 #include "support/ScratchDir.h"
-#include "support/PressPlay.h"
 
 namespace {
 
@@ -38,33 +33,24 @@ void PrintTo(const Notches& n, std::ostream* os) { *os << n.name; }
 
 // The pause and settings screens over the first level, on a plain screen and on phones with cut-outs.
 // Set BLOCKSTEAD_SHOTS to a folder to keep the pictures.
-class PauseRender : public RenderTest::GlTest, public ::testing::WithParamInterface<Notches> {
+class PauseRender : public RenderTest::GlTest,
+                    public ::testing::WithParamInterface<Notches>,
+                    protected GameTest::LevelScenario {
 protected:
     ScratchDir scratch{"blockstead-pause-render"};
-    App::GameApp app;
     Render::Renderer renderer;
 
     void SetUp() override {
         RenderTest::GlTest::SetUp();
-        App::AppOptions options;
-        options.headless = true;
-        options.dataDir = scratch.path();
+        ASSERT_NO_FATAL_FAILURE(Start(Options(scratch.path())));
         std::string error;
-        Engine::LogCapture quiet;
-        ASSERT_TRUE(app.Start(options, error)) << error;
         ASSERT_TRUE(renderer.Init(error)) << error;
-        Engine::Screen& screen = Engine::Screen::Of(app.world());
-        screen.SetSize(720, 1280);
-        screen.SetSafeArea(GetParam().safe);
-        Ticks(10);
-        GameTest::PressPlay(app);
-        Ticks(10);
+        Engine::Screen::Of(app.world()).SetSafeArea(GetParam().safe);
+        Frames(10);
+        PressPlay();
+        Frames(10);
     }
 
-    void Ticks(int n) {
-        for (int i = 0; i < n; ++i) app.Tick(1.f / 60.f);
-    }
-    Engine::Container& Main() { return *app.world().GetSceneByName("main")->container(); }
     Render::PixelImage Shot(const std::string& name) {
         Render::PixelImage image = Draw(renderer, app.world(), 720, 1280);
         if (const char* keep = std::getenv("BLOCKSTEAD_SHOTS")) {
@@ -111,7 +97,7 @@ TEST_P(PauseRender, PauseAndSettingsDrawInsideTheSafeAreaWithThumbSizedButtons) 
     EXPECT_GT(Share(playing, button, Dark), 0.1f) << "the pause button is drawn";
 
     Engine::AppLifecycle::Of(app.world()).Back();
-    Ticks(2);
+    Frames(2);
     ASSERT_TRUE(pause.isPaused());
     ExpectButtonsReachable(pause, 3);
     ExpectButtonsReachable(*pauseButton, 0);
@@ -120,7 +106,7 @@ TEST_P(PauseRender, PauseAndSettingsDrawInsideTheSafeAreaWithThumbSizedButtons) 
     EXPECT_GT(Share(paused, box->GetComponent<Engine::RectTransform>()->screenRect(), Cream), 0.3f);
 
     pause.settingsButton->onClick.Invoke();
-    Ticks(2);
+    Frames(2);
     ASSERT_TRUE(settings.isOpen());
     ExpectButtonsReachable(settings, 2 * 2 + 4 + 1);
     Render::PixelImage shown = Shot("settings");

@@ -1,12 +1,8 @@
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "RenderTestSupport.h"
-#include "app/AppOptions.h"
-#include "app/GameApp.h"
 #include "characters/CharacterController.h"
 #include "engine/assets/Assets.h"
 #include "engine/graphics/Camera.h"
@@ -24,7 +20,8 @@
 #include "ui/UIGoldFactoryScreen.h"
 #include "ui/UIMarketScreen.h"
 #include "ui/UISpecialShopScreen.h"
-#include "support/PressPlay.h"
+#include "support/LevelScenario.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -34,36 +31,26 @@ using RenderTest::Rgb;
 
 // The real game's screens drawn over the first level at phone size. Set BLOCKSTEAD_SHOTS to a folder
 // to keep the pictures.
-class ScreensRender : public RenderTest::GlTest {
+class ScreensRender : public RenderTest::GlTest, protected GameTest::LevelScenario {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("blockstead-screens-render-" + std::to_string(::getpid()));
-    App::GameApp app;
+    ScratchDir scratch{"blockstead-screens-render"};
     Render::Renderer renderer;
 
     void SetUp() override {
         RenderTest::GlTest::SetUp();
-        fs::create_directories(dir);
-        App::AppOptions options;
-        options.headless = true;
-        options.dataDir = dir;
-        std::string error;
-        ASSERT_TRUE(app.Start(options, error)) << error;
-        ASSERT_TRUE(renderer.Init(error)) << error;
-        Engine::Screen::Of(app.world()).SetSize(720, 1280);
         // A player some way in: coins, some of every resource, an axe and a sword, a chestplate.
-        app.prefs().SetInt("Money", 250);
-        app.prefs().SetString(
-            "InventoryData0",
-            R"({"items":[0,0,0,0,0,0,0,1,1,1,1,1,2,2,3,4,5],"tools":[0,2],"armor":[1],"currentTool":0})");
-        Ticks(30);
-        GameTest::PressPlay(app);
+        GameTest::WriteSave(scratch.path(), [](Engine::Prefs& p) {
+            p.SetInt("Money", 250);
+            p.SetString("InventoryData0",
+                        R"({"items":[0,0,0,0,0,0,0,1,1,1,1,1,2,2,3,4,5],"tools":[0,2],"armor":[1],"currentTool":0})");
+        });
+        ASSERT_NO_FATAL_FAILURE(Start(Options(scratch.path())));
+        std::string error;
+        ASSERT_TRUE(renderer.Init(error)) << error;
+        Frames(30);
+        PressPlay();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
-    void Ticks(int n) {
-        for (int i = 0; i < n; ++i) app.Tick(1.f / 60.f);
-    }
-    Engine::Container& Main() { return *app.world().GetSceneByName("main")->container(); }
     Engine::Rect RectOf(Engine::Component& c, const std::string& path = "") {
         Engine::GameObject* o = path.empty() ? &c.gameObject() : c.gameObject().Find(path);
         return o->GetComponent<Engine::RectTransform>()->screenRect();
@@ -89,7 +76,7 @@ protected:
 };
 
 TEST_F(ScreensRender, TheHudTheGameplayScreenAndEveryShopDrawWhereTheyAreLaidOut) {
-    Ticks(60);  // the coin count has landed
+    Frames(60);  // the coin count has landed
     Render::PixelImage hud = Shot("hud-level1");
     auto* gameplay = Main().Resolve<Game::UI::UIGamePlayScreen>();
     ASSERT_NE(gameplay, nullptr);
@@ -99,7 +86,7 @@ TEST_F(ScreensRender, TheHudTheGameplayScreenAndEveryShopDrawWhereTheyAreLaidOut
 
     // The menu's start button stands in here: the gameplay screen opens with the tool panel and the bar.
     Main().Resolve<Harrowmede::Infrastructure::LevelEvents>()->OnLevelStart().OnNext();
-    Ticks(60);
+    Frames(60);
     Render::PixelImage play = Shot("gameplay");
     ToolPanel& panel = *Main().Resolve<ToolPanel>();
     EXPECT_EQ(panel.btns.size(), 2u);
@@ -121,19 +108,19 @@ TEST_F(ScreensRender, TheHudTheGameplayScreenAndEveryShopDrawWhereTheyAreLaidOut
     Game::Scripts::UI::CharacterInfoBar* enemyBar = gameplay->AddBar(enemy, true);
     ASSERT_NE(enemyBar, nullptr);
     Engine::Ref<Game::Scripts::UI::CharacterInfoBar> living(enemyBar);
-    Ticks(1);
+    Frames(1);
     enemy.SetupDefaultData();  // as its spawner does
     enemy.GetDamage(6, Game::Scripts::Craft::ToolType::Sword, nullptr);  // 4 of 10 hit points left
     auto* self = bars[0]->target->gameObject().GetComponent<Game::Scripts::Character::CharacterController>();
     self->GetDamage(7, Game::Scripts::Craft::ToolType::Sword, nullptr);  // 4 armour, then 3 hit points
-    Ticks(20);
+    Frames(20);
     Render::PixelImage hurt = Shot("bars");
     ASSERT_TRUE(living) << "a hurt zombie keeps its bar";
     EXPECT_GT(Share(hurt, RectOf(*enemyBar), Red), 0.1f) << "the zombie's health";
 
     // A potion running: the timer shows at the top right, clear of the coins.
     gameplay->ResetBar();
-    Ticks(60);
+    Frames(60);
     Render::PixelImage potion = Shot("potion-timer");
     EXPECT_GT(Share(potion, RectOf(*gameplay->timer.Get()), Dark), 0.3f);
     EXPECT_FALSE(RectOf(*gameplay->timer.Get())
@@ -146,11 +133,11 @@ TEST_F(ScreensRender, TheHudTheGameplayScreenAndEveryShopDrawWhereTheyAreLaidOut
     for (int i = 0; i < 3; ++i) {
         ASSERT_NE(shops[i], nullptr) << names[i];
         shops[i]->OpenScreen();
-        Ticks(30);
+        Frames(30);
         Render::PixelImage img = Shot(names[i]);
         EXPECT_GT(Share(img, RectOf(*shops[i], "Safe Area/Panel"), Cream), 0.3f) << names[i];
         shops[i]->CloseScreen();
-        Ticks(30);
+        Frames(30);
     }
 }
 
@@ -166,7 +153,7 @@ TEST_F(ScreensRender, EveryScreenKeepsClearOfAPhonesNotchAndHomeBar) {
     auto* market = Main().Resolve<Game::UI::UIMarketScreen>();
     ASSERT_NE(market, nullptr);
     market->OpenScreen();
-    Ticks(60);
+    Frames(60);
     Shot("market-notched");
 
     auto inside = [&](Engine::Rect r) {
@@ -215,7 +202,7 @@ TEST_F(ScreensRender, ThreeZombieSkinsAreToldApartOnTheFirstLevel) {
             {10, 0, 10, 0, skin});
         zombies.push_back(z);
     }
-    Ticks(3);
+    Frames(3);
     Render::PixelImage shot = Shot("zombies");
 
     // The middle of each body, averaged over a small square: three clearly different colours.

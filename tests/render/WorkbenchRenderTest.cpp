@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "RenderTestSupport.h"
-#include "app/GameApp.h"
 #include "app/HeadlessInput.h"
 #include "data/IInventoryController.h"
 #include "data/InventoryConfig.h"
@@ -16,7 +14,8 @@
 #include "engine/ui/EventSystem.h"
 #include "render/ImageFile.h"
 #include "ui/UIScreen.h"
-#include "support/PressPlay.h"
+#include "support/LevelScenario.h"
+#include "support/ScratchDir.h"
 
 using namespace RenderTest;
 
@@ -24,32 +23,24 @@ namespace {
 
 // The real game on a fresh save, its workbench opened from the HUD and played with one finger, drawn
 // the way the window draws it. BLOCKSTEAD_SHOTS=DIR also writes each picture there to look at.
-class WorkbenchRender : public GlTest {
+class WorkbenchRender : public GlTest, protected GameTest::LevelScenario {
 protected:
     static constexpr int kW = 720, kH = 1280;
-    std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("blockstead-bench-shot-" + std::to_string(::getpid()));
-    App::GameApp app;
+    ScratchDir scratch{"blockstead-bench-shot"};
     Render::Renderer renderer;
 
     void SetUp() override {
         GlTest::SetUp();
-        std::filesystem::remove_all(data);
-        App::AppOptions options;
-        options.headless = true;
-        options.dataDir = data;
+        App::AppOptions options = Options(scratch.path());
+        options.width = kW;
+        options.height = kH;
+        ASSERT_NO_FATAL_FAILURE(Start(options));
         std::string error;
-        ASSERT_TRUE(app.Start(options, error)) << error;
         ASSERT_TRUE(renderer.Init(error)) << error;
-        Engine::Screen::Of(app.world()).SetSize(kW, kH);
-        Ticks(60);
-        GameTest::PressPlay(app);
+        Frames(60);
+        PressPlay();
     }
-    void TearDown() override { std::filesystem::remove_all(data); }
 
-    void Ticks(int n) {
-        for (int i = 0; i < n; ++i) ASSERT_TRUE(app.Tick(1.f / 60.f));
-    }
     Engine::Vector2 PointOf(const std::string& path) {
         App::HeadlessInput input(app);
         Engine::Vector2 p;
@@ -57,28 +48,20 @@ protected:
         EXPECT_TRUE(input.ScreenPointOf(path, p, error)) << error;
         return p;
     }
-    void Tap(const std::string& path) {
-        auto& events = app.world().Module<Engine::EventSystem>();
-        const Engine::Vector2 p = PointOf(path);
-        events.PointerDown(0, p);
-        Ticks(1);
-        events.PointerUp(0, p);
-        Ticks(1);
-    }
     // Presses on `from` and slides to `to` without lifting.
     void Hold(const std::string& from, Engine::Vector2 to) {
         auto& events = app.world().Module<Engine::EventSystem>();
         const Engine::Vector2 a = PointOf(from);
         events.PointerDown(0, a);
-        Ticks(1);
+        Frames(1);
         for (int i = 1; i <= 8; ++i) {
             events.PointerMove(0, a + (to - a) * (static_cast<float>(i) / 8.f));
-            Ticks(1);
+            Frames(1);
         }
     }
     void Lift(Engine::Vector2 at) {
         app.world().Module<Engine::EventSystem>().PointerUp(0, at);
-        Ticks(1);
+        Frames(1);
     }
     Render::PixelImage Shot(const char* name) {
         Render::PixelImage img = Draw(renderer, app.world(), kW, kH);
@@ -100,7 +83,7 @@ bool IsPreviewSky(Rgb c) {
 TEST_F(WorkbenchRender, ToolWorkbenchShowsItsPreviewAndTheDraggedItemAtTheFinger) {
     const std::string bench = "Canvas/UIToolCraftScreen/Panel/";
     Tap("Canvas/UIHUD/Safe Area/Inventory");
-    Ticks(40);
+    Frames(40);
     const Engine::Vector2 preview = PointOf(bench + "Preview Frame/Preview");
     Render::PixelImage open = Shot("tool-open.png");
     // The small 3D view: its sky fills most of the frame, with the character standing in it.
@@ -118,7 +101,7 @@ TEST_F(WorkbenchRender, ToolWorkbenchShowsItsPreviewAndTheDraggedItemAtTheFinger
     auto woodish = [](Rgb c) { return c.r > 120 && c.g > 70 && c.b < 90 && c.r > c.b + 50; };
     EXPECT_GT(Fraction(dragging, static_cast<int>(finger.x) - 30, Row(finger.y) - 30, 60, 60, woodish), 0.1f);
     Lift(finger);
-    Ticks(70);
+    Frames(70);
     Render::PixelImage verdict = Shot("tool-good-verdict.png");
     // Green verdict on the resource slot.
     const Engine::Vector2 slot = PointOf(bench + "Workbench/Resource Slot");
@@ -126,7 +109,7 @@ TEST_F(WorkbenchRender, ToolWorkbenchShowsItsPreviewAndTheDraggedItemAtTheFinger
     EXPECT_GT(Fraction(verdict, static_cast<int>(slot.x) - 40, Row(slot.y) - 40, 80, 80, green), 0.1f);
     // The craft: the preview swings the new axe and the workbench is empty again.
     Tap(bench + "Craft");
-    Ticks(20);
+    Frames(20);
     Render::PixelImage crafted = Shot("tool-crafted.png");
     EXPECT_LT(Fraction(crafted, static_cast<int>(slot.x) - 40, Row(slot.y) - 40, 80, 80, green), 0.01f);
 }
@@ -144,14 +127,14 @@ TEST_F(WorkbenchRender, ArmourWorkbenchMidDragAfterAGoodVerdictAndWornAfterTheCr
     // The forge opens this screen while the player stands in it.
     for (auto* s : main.FindObjectsOfType<Game::UI::UIScreen>(true))
         if (s->gameObject().name() == "UIArmorCraftScreen") s->OpenScreen();
-    Ticks(40);
+    Frames(40);
     Hold(bench + "Templates/Head", PointOf(bench + "Workbench/Tool Slot"));
     Lift(PointOf(bench + "Workbench/Tool Slot"));
     const Engine::Vector2 finger = PointOf(bench + "Workbench") + Engine::Vector2{60, 20};
     Hold(bench + "Resources/Resource 1", finger);
     Shot("armour-mid-drag.png");
     Lift(finger);
-    Ticks(70);
+    Frames(70);
     Render::PixelImage verdict = Shot("armour-good-verdict.png");
     const Engine::Vector2 slot = PointOf(bench + "Workbench/Resource Slot");
     auto green = [](Rgb c) { return c.g > 120 && c.g > c.r + 50 && c.g > c.b + 50; };
@@ -164,7 +147,7 @@ TEST_F(WorkbenchRender, ArmourWorkbenchMidDragAfterAGoodVerdictAndWornAfterTheCr
     const int px = static_cast<int>(preview.x), py = Row(preview.y);
     const float before = Fraction(verdict, px - 150, py - 150, 300, 300, ironGrey);
     Tap(bench + "Craft");
-    Ticks(60);
+    Frames(60);
     Render::PixelImage worn = Shot("armour-crafted.png");
     EXPECT_GT(Fraction(worn, px - 150, py - 150, 300, 300, ironGrey), before + 0.01f) << "the helmet shows";
 }
