@@ -16,9 +16,14 @@ void NavMeshRefresher::Inject(Engine::Container& container) {
     _levelEvents = container.Resolve<Harrowmede::Infrastructure::LevelEvents>();
 }
 
+void NavMeshRefresher::Awake() {
+    // Listening from Awake, before any Start: a site restored complete from the save says so in its
+    // own Start, which may come before ours, and the surface built its mesh with that site closed.
+    if (_levelEvents) _levelEvents->OnBuildingComplete().Subscribe([this](Building) { stale_ = true; }).AddTo(*this);
+}
+
 void NavMeshRefresher::Start() {
     if (!surface) surface = GetComponent<Engine::NavMeshSurface>();
-    if (_levelEvents) _levelEvents->OnBuildingComplete().Subscribe([this](Building) { stale_ = true; }).AddTo(*this);
 }
 
 void NavMeshRefresher::LateUpdate() {

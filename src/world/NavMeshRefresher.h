@@ -23,6 +23,7 @@ public:
 
     void VisitFields(Engine::FieldVisitor& v) override;
     void Inject(Engine::Container& container) override;
+    void Awake() override;
     void Start() override;
     void LateUpdate() override;
 
