@@ -38,7 +38,12 @@ std::string UsageText() {
            "  --autoplay             headless: a bot plays the first level's tutorial through a player's\n"
            "                         inputs; exit 0 once it is done, 1 when stuck (its decisions are logged)\n"
            "  --stuck-seconds S      how long the bot may go without progress (default 90)\n"
-           "  --record FILE          write the bot's inputs to FILE as a script --script plays back\n"
+           "  --record FILE          write the inputs (the bot's, or yours in the window) to FILE as a\n"
+           "                         script --script plays back; the window then steps 1/60 s a frame\n"
+           "  --quit-after S         leave as a player does (the app to the background, every save\n"
+           "                         committed, the process ends) after S seconds of game time; exit 0\n"
+           "  --commit-log FILE      before each save commit, write one JSON line of what the player\n"
+           "                         holds (level, coins, inventory, tools, buildings, tutorial step)\n"
            "  --replay FILE          headless --script FILE that prints a state hash once a game second\n"
            "                         (\"t=S hash=H\": positions in every scene, inventory, coins, saved values)\n"
            "  --plot FILE            with --autoplay: draw coins and resources over time, events marked, as a PNG\n"
@@ -121,6 +126,17 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         } else if (a == "--record") {
             if (!value(v)) return std::nullopt;
             o.record = v;
+        } else if (a == "--quit-after") {
+            if (!value(v)) return std::nullopt;
+            double s = 0;
+            if (!ParseSeconds(v, s))
+                return error = "--quit-after needs a number of seconds from 0 to " +
+                               std::to_string(static_cast<long long>(kMaxRunSeconds)),
+                       std::nullopt;
+            o.quitAfter = s;
+        } else if (a == "--commit-log") {
+            if (!value(v)) return std::nullopt;
+            o.commitLog = v;
         } else if (a == "--stuck-seconds") {
             if (!value(v)) return std::nullopt;
             if (!ParseSeconds(v, o.stuckSeconds) || o.stuckSeconds <= 0)
@@ -176,12 +192,22 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         error = "--plot draws what --autoplay played";
         return std::nullopt;
     }
-    if (!o.record.empty() && !o.autoplay) {
-        error = "--record writes down what --autoplay plays";
+    const bool window = !o.headless && o.screenshot.empty();
+    if (!o.record.empty() && !o.autoplay && !window) {
+        error = "--record writes down what --autoplay plays, or what a person plays in the window";
         return std::nullopt;
     }
-    if ((o.hashes || !o.expectHashes.empty() || o.dumpStateAt) && !o.headless) {
-        error = "--hashes, --expect-hashes and --dump-state are for headless runs";
+    if (!o.record.empty() && !o.script.empty()) {
+        error = "--record writes inputs down; a --script already is";
+        return std::nullopt;
+    }
+    // The window keeps a fixed step only while it records, so only then do its hashes mean anything.
+    if (o.hashes && !o.headless && !(window && !o.record.empty())) {
+        error = "--hashes is for headless runs and the window's --record";
+        return std::nullopt;
+    }
+    if ((!o.expectHashes.empty() || o.dumpStateAt) && !o.headless) {
+        error = "--expect-hashes and --dump-state are for headless runs";
         return std::nullopt;
     }
     if (o.seconds && o.frames) {

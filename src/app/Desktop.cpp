@@ -367,6 +367,10 @@ int RunDesktop(GameApp& app) {
     auto frame = [&]() -> bool {
         if (o.frames && run.framesPlayed() >= *o.frames) return false;
         if (o.seconds && app.world().time() >= *o.seconds) return false;
+        if (run.QuitDue()) {
+            run.Quit();
+            return false;
+        }
         bool focusChanged = false, running = true;
         SDL_Event e;
 #ifndef __EMSCRIPTEN__

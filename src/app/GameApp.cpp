@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include <cstdlib>
+#include <functional>
 
 #include "data/ConfigLoader.h"
 #include "data/ConfigSet.h"
@@ -19,7 +20,6 @@
 #include "level/SceneController.h"
 
 namespace App {
-namespace {
 
 // Owns the save store and the analytics queue's store beside it, and commits the tick's writes once the
 // tick is over. Members go in reverse order: the queue's statements before the connection.
@@ -27,14 +27,14 @@ class PrefsModule final : public Engine::WorldModule {
 public:
     PrefsModule(std::unique_ptr<Engine::SqlitePrefs> prefs, std::unique_ptr<Engine::SqlitePrefs> queueStore)
         : prefs_(std::move(prefs)), queueStore_(std::move(queueStore)), queue_(*queueStore_), analytics_(queue_) {}
-    ~PrefsModule() override {
+    ~PrefsModule() override { Commit(); }
+    void EndOfTick() override { Commit(); }
+    void Commit() {
+        if (beforeCommit) beforeCommit();
         prefs_->Commit();
         queueStore_->Commit();
     }
-    void EndOfTick() override {
-        prefs_->Commit();
-        queueStore_->Commit();
-    }
+    std::function<void()> beforeCommit;
     Engine::SqlitePrefs& prefs() { return *prefs_; }
     Engine::Analytics::AnalyticsClient& analytics() { return analytics_; }
 
@@ -44,6 +44,8 @@ private:
     Engine::Analytics::SqliteAnalyticsQueue queue_;
     Engine::Analytics::AnalyticsClient analytics_;
 };
+
+namespace {
 
 // Level scene names come from configuration: refuse the start rather than a load later.
 bool CheckLevelScenes(Engine::World& world, const Game::Configs::SceneConfig& scenes, std::string& error) {
@@ -78,6 +80,8 @@ std::filesystem::path DefaultAssetsDir() {
 GameApp::GameApp() = default;
 
 GameApp::~GameApp() {
+    // Whoever set the hook may be gone by now.
+    SetBeforeCommit({});
     CommitSaves();
     loadFailed_.Dispose();
     world_.reset();
@@ -113,6 +117,7 @@ bool GameApp::Start(const AppOptions& options, std::string& error) {
         Engine::SqlitePrefs::Open(Engine::PrefsFile(dataDir)),
         Engine::SqlitePrefs::Open(Engine::AnalyticsFile(dataDir), "Analytics queue"));
     prefs_ = &module->prefs();
+    prefsModule_ = module.get();
     analytics_ = &module->analytics();
     world_->AddModule(typeid(PrefsModule), std::move(module));
     joystick_ = std::make_unique<Engine::ScreenJoystick>();
@@ -155,7 +160,11 @@ bool GameApp::Tick(float seconds) {
 }
 
 void GameApp::CommitSaves() {
-    if (prefs_) prefs_->Commit();
+    if (prefsModule_) prefsModule_->Commit();
+}
+
+void GameApp::SetBeforeCommit(std::function<void()> hook) {
+    if (prefsModule_) prefsModule_->beforeCommit = std::move(hook);
 }
 
 }  // namespace App

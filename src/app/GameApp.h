@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,8 @@ class AnalyticsClient;
 
 namespace App {
 
+class PrefsModule;
+
 // Everything both front ends share: the world, its configuration, the save store, the device services
 // and the first scene. The window and the headless runner only decide how time passes and where input
 // comes from.
@@ -39,6 +42,9 @@ public:
     bool Tick(float seconds);
     // Makes every pending save durable (on pause and quit).
     void CommitSaves();
+    // Runs just before every commit of the save (each tick's end, pause, quit), so a watcher outside
+    // can note what that commit holds before it can be cut short. An empty function removes it.
+    void SetBeforeCommit(std::function<void()> hook);
 
     Engine::World& world() { return *world_; }
     const AppOptions& options() const { return options_; }
@@ -61,6 +67,7 @@ private:
     std::unique_ptr<Engine::RecordingHaptics> haptics_;
     std::unique_ptr<Engine::World> world_;
     Engine::SqlitePrefs* prefs_ = nullptr;
+    PrefsModule* prefsModule_ = nullptr;
     Engine::Analytics::AnalyticsClient* analytics_ = nullptr;
     std::string startScene_;
     std::string loadError_;

@@ -25,7 +25,13 @@ int RunHeadless(GameApp& app) {
         return code;
     }
     const int64_t frames = *session.FrameBudget(kDefaultFrames);
+    bool quit = false;
     for (int64_t i = 0; i < frames && !session.AutoplayDone(); ++i) {
+        if (session.QuitDue()) {
+            session.Quit();
+            quit = true;
+            break;
+        }
         if (!session.Frame(RunSession::kFrameStep, error, code)) {
             std::fprintf(stderr, "blockstead: %s\n", error.c_str());
             return code;
@@ -37,7 +43,7 @@ int RunHeadless(GameApp& app) {
         std::fprintf(stderr, "blockstead: %s\n", error.c_str());
         return kExitFailed;
     }
-    if (o.autoplay && !session.AutoplayDone()) {
+    if (o.autoplay && !session.AutoplayDone() && !quit) {
         std::fprintf(stderr, "blockstead: %s", session.AutoplayUnfinished().c_str());
         session.PrintResults();
         return kExitFailed;
@@ -47,7 +53,10 @@ int RunHeadless(GameApp& app) {
         return kExitFailed;
     }
 
-    if (!session.PrintResults())
+    if (quit)
+        std::fprintf(stderr, "blockstead: quit after %.2f s of game time (%lld frames), every save committed\n",
+                     app.world().time(), static_cast<long long>(session.framesPlayed()));
+    if (!session.PrintResults() && !quit)
         std::printf("blockstead: ran scene \"%s\" headless for %lld frames (%.2f s of game time)\n",
                     app.StartScene().c_str(), static_cast<long long>(session.framesPlayed()), app.world().time());
     std::fflush(stdout);

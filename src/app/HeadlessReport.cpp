@@ -65,10 +65,33 @@ Json PlayerPosition(GameApp& app) {
     return nullptr;
 }
 
+// The buildings complete on the current level, by name.
+Json CompletedBuildings(GameApp& app, int level) {
+    Json buildings = Json::array();
+    for (int b = 0; b < Game::Scripts::InteractiveObjects::kBuildingCount; ++b) {
+        const std::string name(Game::Scripts::InteractiveObjects::BuildingName(
+            static_cast<Game::Scripts::InteractiveObjects::Building>(b)));
+        if (app.prefs().GetInt(std::to_string(level) + name) != 0) buildings.push_back(name);
+    }
+    return buildings;
+}
+
 }  // namespace
 
+Json BuildHoldings(GameApp& app) {
+    Game::Infrastructure::PlayerDataController data(app.prefs(), app.configs().inventory());
+    const int level = data.Level();
+    Json out = Json::object();
+    out["level"] = level;
+    out["realLevel"] = data.RealLevelNumber();
+    out["coins"] = data.Money();
+    AddInventory(out, app, data);
+    out["buildings"] = CompletedBuildings(app, level);
+    out["tutorialState"] = app.prefs().GetInt("TutorialState", 1);
+    return out;
+}
+
 Json BuildReport(GameApp& app, const std::vector<Engine::Analytics::AnalyticsEvent>& events, int64_t frames) {
-    using Game::Scripts::InteractiveObjects::Building;
     Game::Infrastructure::PlayerDataController data(app.prefs(), app.configs().inventory());
     const int level = data.Level();
 
@@ -85,12 +108,7 @@ Json BuildReport(GameApp& app, const std::vector<Engine::Analytics::AnalyticsEve
     AddInventory(out, app, data);
     out["playerPosition"] = PlayerPosition(app);
 
-    Json buildings = Json::array();
-    for (int b = 0; b < Game::Scripts::InteractiveObjects::kBuildingCount; ++b) {
-        const std::string name(Game::Scripts::InteractiveObjects::BuildingName(static_cast<Building>(b)));
-        if (app.prefs().GetInt(std::to_string(level) + name) != 0) buildings.push_back(name);
-    }
-    out["buildings"] = std::move(buildings);
+    out["buildings"] = CompletedBuildings(app, level);
 
     Json list = Json::array();
     for (const auto& e : events)

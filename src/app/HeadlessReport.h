@@ -17,4 +17,8 @@ class GameApp;
 nlohmann::ordered_json BuildReport(GameApp& app, const std::vector<Engine::Analytics::AnalyticsEvent>& events,
                                    int64_t frames);
 
+// What the player has earned, in the report's words: level, realLevel, coins, inventory, tools,
+// currentTool, buildings, and the tutorial's step as "tutorialState". What a save must keep.
+nlohmann::ordered_json BuildHoldings(GameApp& app);
+
 }  // namespace App

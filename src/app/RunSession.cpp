@@ -97,7 +97,9 @@ RunSession::RunSession(GameApp& app) : app_(app), input_(app) {
         .AddTo(subscriptions_);
 }
 
-RunSession::~RunSession() = default;
+RunSession::~RunSession() {
+    app_.SetBeforeCommit({});
+}
 
 bool RunSession::Begin(std::string& error, int& code) {
     const AppOptions& o = app_.options();
@@ -144,6 +146,15 @@ bool RunSession::Begin(std::string& error, int& code) {
             bot_->onCommand = [this](const ScriptCommand& c) { record_ << FormatScriptCommand(c, kFramesPerSecond) << '\n'; };
         }
     }
+    if (!o.commitLog.empty()) {
+        commitLog_.open(o.commitLog, std::ios::binary | std::ios::trunc);
+        if (!commitLog_) {
+            error = "cannot write " + o.commitLog.string();
+            code = kExitFailed;
+            return false;
+        }
+        app_.SetBeforeCommit([this] { NoteHoldings(); });
+    }
     // The UI lays out for the screen the front end set (the command line's size until a window
     // says otherwise), so scripted taps land where a finger would.
     if (!app_.Settle()) {
@@ -162,6 +173,25 @@ std::optional<int64_t> RunSession::FrameBudget(std::optional<int64_t> fallback) 
     if (player_) return player_->TotalFrames();
     if (bot_) return kAutoplayMaxFrames;
     return fallback;
+}
+
+void RunSession::NoteHoldings() {
+    std::string line = Engine::Json::DumpCompact(BuildHoldings(app_));
+    if (line == lastHoldings_) return;
+    // Written through to the system before the commit it describes, so a kill that cuts the commit
+    // short leaves the log one line ahead of the save, never behind it.
+    commitLog_ << line << '\n';
+    commitLog_.flush();
+    lastHoldings_ = std::move(line);
+}
+
+bool RunSession::QuitDue() const {
+    const auto& quitAfter = app_.options().quitAfter;
+    return quitAfter && app_.world().time() >= *quitAfter;
+}
+
+void RunSession::Quit() {
+    input_.SetFocused(false);
 }
 
 bool RunSession::AutoplayDone() const {

@@ -41,6 +41,11 @@ public:
     bool AutoplayDone() const;
     // --autoplay ran out of frames before its goal: the message, with its last decisions.
     std::string AutoplayUnfinished() const;
+    // --quit-after: the game time has come for the player to leave.
+    bool QuitDue() const;
+    // Leaves as a player does: the app goes to the background (the game pauses and commits every save);
+    // the front end then ends the process the ordinary way.
+    void Quit();
     // Every frame of the script has been fed.
     bool ScriptDone() const { return !player_ || player_->Done(); }
 
@@ -60,6 +65,8 @@ public:
     bool WritePlot(std::string& error) const;
 
 private:
+    // --commit-log: one line of what the player holds, when it differs from the last line written.
+    void NoteHoldings();
     // Once a game second: the hash line, the state dump, the check against --expect-hashes.
     bool CheckState(std::string& error);
     GameApp& app_;
@@ -68,6 +75,8 @@ private:
     std::unique_ptr<Autoplay> bot_;
     BalanceLog balance_;
     std::ofstream record_;
+    std::ofstream commitLog_;
+    std::string lastHoldings_;
     // --expect-hashes: the state hash each game second should have.
     std::map<int64_t, uint64_t> expected_;
     std::vector<Engine::Analytics::AnalyticsEvent> events_;
