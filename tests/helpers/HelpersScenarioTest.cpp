@@ -87,7 +87,9 @@ TEST_F(HelpersScenarioTest, AWoodHelperHiredAtTheBuildingFetchesTenWoodEveryHalf
     ASSERT_NE(helper, nullptr);
     EXPECT_EQ(helper->targetResource->name, "Wood");
     const Engine::Vector3 restoredAt = helper->transform().position();
-    game->Seconds(12);
+    // From its building in the stone area, now on the walkable mesh from the first frame, the walk to
+    // the tree it picks is about 38 m.
+    game->Seconds(15);
     EXPECT_GT(Engine::Vector3::Distance(helper->transform().position(), restoredAt), 2.f) << "and walks again";
     EXPECT_LT(helper->DistanceToTarget(), HelperController::arrivalDistance);
 }
