@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "app/DesktopAudio.h"
-#include "app/PointerRouter.h"
+#include "app/DesktopWindowInput.h"
 #include "app/RunSession.h"
 #include "engine/audio/Sound.h"
 #include "engine/core/Log.h"
@@ -42,11 +42,12 @@ constexpr int kDefaultFps = 60;
 // A frame longer than this (a drag of the window, a debugger stop) counts as this long.
 constexpr float kMaxFrameSeconds = 0.1f;
 
-// The window's input, turned into the engine's pointer events, the stick and the key axis.
+// The window's devices: its events go through DesktopWindowInput to the game (or the recorder in
+// front of it); the keys and the gamepad's stick are read once a frame; controllers come and go.
 class DesktopInput {
 public:
-    DesktopInput(GameApp& app, Render::RenderWindow& window)
-        : app_(app), window_(window), router_(app.world().Module<Engine::EventSystem>(), app.joystick()) {}
+    DesktopInput(GameApp& app, Render::RenderWindow& window, ScriptInput& sink)
+        : app_(app), window_(window), sink_(sink), events_(sink) {}
     ~DesktopInput() {
         for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
         if (haptic_) SDL_HapticClose(haptic_);
@@ -74,79 +75,24 @@ public:
     // Returns false when the window asks to close.
     bool Handle(const SDL_Event& e, bool& focusChanged, bool& focused) {
         switch (e.type) {
-            case SDL_QUIT:
-                return false;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_HIDDEN:
-                        focusChanged = true;
-                        focused = false;
-                        router_.CancelAll();
-                        fingers_.clear();
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_SHOWN:
-                        focusChanged = true;
-                        focused = true;
-                        break;
-                    case SDL_WINDOWEVENT_LEAVE:
-                        if (!router_.OwnsStick(kMouse))
-                            app_.world().Module<Engine::EventSystem>().PointerCancel(kMouse);
-                        break;
-                    default:
-                        break;
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    router_.Down(kMouse, MousePoint(e.button.x, e.button.y), Size());
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    router_.Move(kMouse, MousePoint(e.motion.x, e.motion.y));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    router_.Up(kMouse, MousePoint(e.button.x, e.button.y));
-                break;
-            case SDL_FINGERDOWN:
-                router_.Down(FingerId(e.tfinger.fingerId, true), FingerPoint(e.tfinger.x, e.tfinger.y),
-                             Size());
-                break;
-            case SDL_FINGERMOTION: {
-                int id = FingerId(e.tfinger.fingerId, false);
-                if (id >= 0) router_.Move(id, FingerPoint(e.tfinger.x, e.tfinger.y));
-                break;
-            }
-            case SDL_FINGERUP: {
-                int id = FingerId(e.tfinger.fingerId, false);
-                if (id >= 0) router_.Up(id, FingerPoint(e.tfinger.x, e.tfinger.y));
-                fingers_.erase(e.tfinger.fingerId);
-                break;
-            }
-            case SDL_KEYDOWN:
-                // Escape on a desktop, the back key on a phone (SDL reports it as AC Back).
-                if (!e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
-                                      e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
-                    Engine::AppLifecycle::Of(app_.world()).Back();
-                break;
             case SDL_CONTROLLERDEVICEADDED:
                 if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which))
                     pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
-                break;
+                return true;
             case SDL_CONTROLLERDEVICEREMOVED:
                 if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
                     SDL_GameControllerClose(it->second);
                     pads_.erase(it);
                 }
-                break;
+                return true;
             default:
                 break;
         }
-        return true;
+        DesktopWindowInput::Geometry g;
+        SDL_GetWindowSize(window_.window(), &g.windowWidth, &g.windowHeight);
+        window_.DrawableSize(g.drawableWidth, g.drawableHeight);
+        events_.SetGeometry(g);
+        return events_.Handle(e, focusChanged, focused);
     }
 
     // Keys and the gamepad's left stick, read once a frame.
@@ -157,52 +103,21 @@ public:
         if (k[SDL_SCANCODE_D] || k[SDL_SCANCODE_RIGHT]) x += 1;
         if (k[SDL_SCANCODE_W] || k[SDL_SCANCODE_UP]) y += 1;
         if (k[SDL_SCANCODE_S] || k[SDL_SCANCODE_DOWN]) y -= 1;
-        app_.joystick().SetKeyAxis({x, y});
+        sink_.SetKeyAxis({x, y});
         Engine::Vector2 pad{};
         for (auto& [id, controller] : pads_) {
             float px = SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX) / 32767.f;
             float py = -SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY) / 32767.f;
             if (px * px + py * py > pad.sqrMagnitude()) pad = {px, py};
         }
-        app_.joystick().SetGamepadAxis(pad);
+        sink_.SetGamepadAxis(pad);
     }
 
 private:
-    static constexpr int kMouse = PointerRouter::kMouse;
-
-    Engine::Vector2 Size() const {
-        int w = 0, h = 0;
-        window_.DrawableSize(w, h);
-        return {static_cast<float>(w), static_cast<float>(h)};
-    }
-    // Window points to drawable pixels, origin at the bottom-left.
-    Engine::Vector2 MousePoint(int x, int y) const {
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(window_.window(), &ww, &wh);
-        Engine::Vector2 s = Size();
-        return {x * s.x / std::max(1, ww), s.y - y * s.y / std::max(1, wh)};
-    }
-    Engine::Vector2 FingerPoint(float x, float y) const {
-        Engine::Vector2 s = Size();
-        return {x * s.x, s.y - y * s.y};
-    }
-    int FingerId(SDL_FingerID finger, bool create) {
-        auto it = fingers_.find(finger);
-        if (it != fingers_.end()) return it->second;
-        if (!create) return -1;
-        int id = 0;
-        for (bool used = true; used; ++id) {
-            used = false;
-            for (auto& [f, n] : fingers_) used = used || n == id;
-            if (!used) break;
-        }
-        fingers_[finger] = id;
-        return id;
-    }
     GameApp& app_;
     Render::RenderWindow& window_;
-    PointerRouter router_;
-    std::map<SDL_FingerID, int> fingers_;
+    ScriptInput& sink_;
+    DesktopWindowInput events_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     SDL_Haptic* haptic_ = nullptr;
     Uint32 subsystems_ = 0;
@@ -236,6 +151,22 @@ void ApplySafeArea(Engine::Screen& screen) {
     if (!env || std::sscanf(env, "%f,%f,%f,%f", &l, &t, &r, &b) != 4) return;
     screen.SetSafeArea(
         {l, b, static_cast<float>(screen.width()) - l - r, static_cast<float>(screen.height()) - t - b});
+}
+
+// The screen's size and safe area as a script writes them.
+ScriptInput::ScreenShape ShapeOf(const Engine::Screen& screen) {
+    ScriptInput::ScreenShape shape;
+    shape.width = screen.width();
+    shape.height = screen.height();
+    const Engine::ScreenRect area = screen.safeArea();
+    shape.hasSafeArea = !(area == Engine::ScreenRect{0, 0, screen.size().x, screen.size().y});
+    if (shape.hasSafeArea) {
+        shape.safeX = area.x;
+        shape.safeY = area.y;
+        shape.safeWidth = area.width;
+        shape.safeHeight = area.height;
+    }
+    return shape;
 }
 
 // Portrait 720x1280 by default; shrunk (keeping its shape) when the display is smaller.
@@ -346,8 +277,6 @@ int RunDesktop(GameApp& app) {
     if (!renderer.Init(error)) return Fail(error);
     Engine::Log::Info("window: " + window.Description());
     renderer.SetJoystick(&app.joystick());
-    DesktopInput& input = session->input.emplace(app, window);
-    input.OpenHaptics();
     DesktopAudio& audio = session->audio.emplace(app.world().Module<Engine::Audio::Sound>().mixer());
 
     int startW = 0, startH = 0;
@@ -357,6 +286,10 @@ int RunDesktop(GameApp& app) {
     RunSession& run = session->run.emplace(app);
     int& code = session->exitCode;
     if (!run.Begin(error, code)) return Fail(error, code);
+    DesktopInput& input = session->input.emplace(app, window, run.PersonInput());
+    input.OpenHaptics();
+    // The screen the start scenes were laid out for, first in a recording.
+    run.PersonInput().SetScreen(ShapeOf(Engine::Screen::Of(app.world())));
 
     using Clock = WindowSession::Clock;
     auto& last = session->last;
@@ -381,12 +314,9 @@ int RunDesktop(GameApp& app) {
         if (!running) return false;
         if (focusChanged) {
             audio.SetPaused(!focused);
-            // The game pauses itself on the way out, so coming back shows the pause screen.
-            Engine::AppLifecycle::Of(app.world()).SetFocused(focused);
-        }
-        if (focusChanged && !focused) {
-            // The player may never come back (a phone kills paused apps): make every save durable now.
-            app.CommitSaves();
+            // The game pauses itself on the way out, so coming back shows the pause screen; going, every
+            // save is made durable (a phone may kill a paused app and the player never come back).
+            run.PersonInput().SetFocused(focused);
         }
         auto now = Clock::now();
         float dt = std::min(kMaxFrameSeconds, std::chrono::duration<float>(now - last).count());
@@ -395,12 +325,18 @@ int RunDesktop(GameApp& app) {
         int w = 0, h = 0;
         window.DrawableSize(w, h);
         if (w <= 0 || h <= 0) return true;
-        Engine::Screen::Of(app.world()).SetSize(w, h);
-        ApplySafeArea(Engine::Screen::Of(app.world()));
+        {
+            // The game's screen is set once the frame's events are handled, the same in a replay.
+            Engine::Screen shape(app.world());
+            shape.SetSize(w, h);
+            ApplySafeArea(shape);
+            run.PersonInput().SetScreen(ShapeOf(shape));
+        }
         if (focused) {
             input.PollAxes();
-            // A script plays on its own clock, one fixed step a frame, as it does headless.
-            if (run.HasScript() && !run.ScriptDone()) dt = RunSession::kFrameStep;
+            // A script plays on its own clock, one fixed step a frame, as it does headless; so does a
+            // recorded run, so that its recording replays frame for frame.
+            if ((run.HasScript() && !run.ScriptDone()) || run.RecordingPerson()) dt = RunSession::kFrameStep;
             std::string frameError;
             if (!run.Frame(dt, frameError, code)) {
                 Fail(frameError);

@@ -3,6 +3,7 @@
 #include "app/GameApp.h"
 #include "engine/input/AppLifecycle.h"
 #include "engine/input/Joystick.h"
+#include "engine/input/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIModule.h"
@@ -56,6 +57,50 @@ void HeadlessInput::Pointer(Phase phase, Engine::Vector2 point) {
             events.PointerUp(kFingerId, point);
             break;
     }
+}
+
+PointerRouter& HeadlessInput::Router() {
+    if (!router_) router_.emplace(app_->world().Module<Engine::EventSystem>(), app_->joystick());
+    return *router_;
+}
+
+void HeadlessInput::WindowPointer(Phase phase, int pointer, Engine::Vector2 point) {
+    switch (phase) {
+        case Phase::Down:
+            // The screen as the game has it this frame: a window sets it once its events are handled.
+            Router().Down(pointer, point, Engine::Screen::Of(app_->world()).size());
+            break;
+        case Phase::Move:
+            Router().Move(pointer, point);
+            break;
+        case Phase::Up:
+            Router().Up(pointer, point);
+            break;
+    }
+}
+
+void HeadlessInput::CancelPointers(bool mouseOnly) {
+    if (mouseOnly)
+        Router().MouseLeft();
+    else
+        Router().CancelAll();
+}
+
+void HeadlessInput::SetKeyAxis(Engine::Vector2 axis) {
+    app_->joystick().SetKeyAxis(axis);
+}
+
+void HeadlessInput::SetGamepadAxis(Engine::Vector2 axis) {
+    app_->joystick().SetGamepadAxis(axis);
+}
+
+void HeadlessInput::SetScreen(const ScreenShape& shape) {
+    Engine::Screen& screen = Engine::Screen::Of(app_->world());
+    screen.SetSize(shape.width, shape.height);
+    if (shape.hasSafeArea)
+        screen.SetSafeArea({shape.safeX, shape.safeY, shape.safeWidth, shape.safeHeight});
+    else
+        screen.ClearSafeArea();
 }
 
 }  // namespace App

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "app/HeadlessScript.h"
+#include "app/PointerRouter.h"
 
 namespace App {
 
@@ -22,8 +25,19 @@ public:
     // Losing focus also makes every save durable, as the window does.
     void SetFocused(bool focused) override;
 
+    // The window's inputs, routed as the window routes them (the window itself sends them here).
+    void WindowPointer(Phase phase, int pointer, Engine::Vector2 point) override;
+    void CancelPointers(bool mouseOnly) override;
+    void SetKeyAxis(Engine::Vector2 axis) override;
+    void SetGamepadAxis(Engine::Vector2 axis) override;
+    void SetScreen(const ScreenShape& shape) override;
+
 private:
+    PointerRouter& Router();
+
     GameApp* app_;
+    // Made on first use: the world's event system exists only once the game has started.
+    std::optional<PointerRouter> router_;
 };
 
 }  // namespace App

@@ -52,10 +52,68 @@ std::string Seconds(int frames, int framesPerSecond) {
     return text;
 }
 
+std::string FormatBare(const ScriptCommand& c, int framesPerSecond);
+
+// Every frame up to a year's worth: what --seconds allows.
+constexpr int64_t kMaxAtFrame = int64_t{365} * 24 * 3600 * 60;
+
+bool ParseAxis(std::string_view rest, Engine::Vector2& out) {
+    auto words = Words(rest);
+    float x = 0, y = 0;
+    if (words.size() != 2 || !ParseFloat(words[0], x) || !ParseFloat(words[1], y)) return false;
+    out = {std::clamp(x, -1.f, 1.f), std::clamp(y, -1.f, 1.f)};
+    return true;
+}
+
+bool ParseInt(std::string_view text, int64_t& out) {
+    if (text.empty() || text.size() > 18) return false;
+    std::size_t i = text[0] == '-' ? 1 : 0;
+    if (i == text.size()) return false;
+    out = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        out = out * 10 + (text[i] - '0');
+    }
+    if (text[0] == '-') out = -out;
+    return true;
+}
+
 }  // namespace
 
 std::string FormatScriptCommand(const ScriptCommand& c, int framesPerSecond) {
+    std::string text = FormatBare(c, framesPerSecond);
+    return c.at ? "@" + std::to_string(*c.at) + " " + text : text;
+}
+
+namespace {
+
+std::string FormatBare(const ScriptCommand& c, int framesPerSecond) {
+    auto pair = [](const char* verb, Engine::Vector2 v) {
+        char text[80];
+        std::snprintf(text, sizeof text, "%s %.9g %.9g", verb, v.x, v.y);
+        return std::string(text);
+    };
     switch (c.kind) {
+        case ScriptCommand::Kind::Pointer: {
+            static const char* const phases[] = {"down", "move", "up"};
+            char head[40];
+            std::snprintf(head, sizeof head, "pointer %s %d", phases[static_cast<int>(c.phase)], c.pointer);
+            return pair(head, c.direction);
+        }
+        case ScriptCommand::Kind::CancelPointers: return c.mouseOnly ? "pointer leave" : "pointer cancel";
+        case ScriptCommand::Kind::Keys: return pair("keys", c.direction);
+        case ScriptCommand::Kind::Pad: return pair("pad", c.direction);
+        case ScriptCommand::Kind::Screen: {
+            const auto& sc = c.screen;
+            std::string text = "screen " + std::to_string(sc.width) + " " + std::to_string(sc.height);
+            if (sc.hasSafeArea) {
+                char area[96];
+                std::snprintf(area, sizeof area, " %.9g %.9g %.9g %.9g", sc.safeX, sc.safeY, sc.safeWidth,
+                              sc.safeHeight);
+                text += area;
+            }
+            return text;
+        }
         case ScriptCommand::Kind::Wait: return "wait " + Seconds(c.frames, framesPerSecond);
         case ScriptCommand::Kind::Joystick: {
             char stick[64];
@@ -70,10 +128,13 @@ std::string FormatScriptCommand(const ScriptCommand& c, int framesPerSecond) {
     return "";
 }
 
+}  // namespace
+
 std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, int framesPerSecond,
                                                       std::string& error) {
     std::vector<ScriptCommand> out;
     int lineNumber = 0;
+    int64_t elapsed = 0;  // frames of the commands so far
     while (!text.empty()) {
         std::size_t nl = text.find('\n');
         std::string_view line = text.substr(0, nl);
@@ -94,6 +155,28 @@ std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, int
 
         ScriptCommand c;
         c.line = lineNumber;
+        if (!verb.empty() && verb[0] == '@') {
+            int64_t at = 0;
+            if (!ParseInt(verb.substr(1), at) || at < 0 || at > kMaxAtFrame)
+                return fail("@ needs a frame number from 0 to " + std::to_string(kMaxAtFrame));
+            if (at < elapsed)
+                return fail("@" + std::to_string(at) + " comes before frame " + std::to_string(elapsed) +
+                            ", where the lines above end");
+            // The frames in between, as waits of at most a day each.
+            const int64_t most = static_cast<int64_t>(kMaxCommandSeconds) * framesPerSecond;
+            for (int64_t gap = at - elapsed; gap > 0; gap -= most) {
+                ScriptCommand wait;
+                wait.line = lineNumber;
+                wait.frames = static_cast<int>(std::min(gap, most));
+                out.push_back(wait);
+            }
+            elapsed = at;
+            c.at = at;
+            split = rest.find_first_of(" \t");
+            verb = rest.substr(0, split);
+            rest = split == std::string_view::npos ? std::string_view() : Trim(rest.substr(split));
+            if (verb.empty()) continue;  // "@FRAME" alone: only the wait
+        }
         if (verb == "wait") {
             c.kind = ScriptCommand::Kind::Wait;
             if (!ParseDuration(rest, framesPerSecond, c.frames))
@@ -128,16 +211,51 @@ std::optional<std::vector<ScriptCommand>> ParseScript(std::string_view text, int
         } else if (verb == "back") {
             c.kind = ScriptCommand::Kind::Back;
             if (!rest.empty()) return fail("back takes nothing after it");
-            c.frames = 1;
+            c.frames = c.at ? 0 : 1;
         } else if (verb == "focus") {
             c.kind = ScriptCommand::Kind::Focus;
             if (rest != "on" && rest != "off") return fail("focus needs on or off");
             c.focused = rest == "on";
-            c.frames = 1;
+            c.frames = c.at ? 0 : 1;
+        } else if (verb == "pointer") {
+            auto words = Words(rest);
+            int64_t id = 0;
+            if (words.size() == 1 && (words[0] == "cancel" || words[0] == "leave")) {
+                c.kind = ScriptCommand::Kind::CancelPointers;
+                c.mouseOnly = words[0] == "leave";
+            } else if (words.size() == 4 && (words[0] == "down" || words[0] == "move" || words[0] == "up") &&
+                       ParseInt(words[1], id) && id >= -1 && id < 1000 && ParseFloat(words[2], c.direction.x) &&
+                       ParseFloat(words[3], c.direction.y)) {
+                c.kind = ScriptCommand::Kind::Pointer;
+                c.phase = words[0] == "down"   ? ScriptInput::Phase::Down
+                          : words[0] == "move" ? ScriptInput::Phase::Move
+                                               : ScriptInput::Phase::Up;
+                c.pointer = static_cast<int>(id);
+            } else {
+                return fail("pointer needs down|move|up ID X Y (ID from -1 to 999), cancel or leave");
+            }
+        } else if (verb == "keys" || verb == "pad") {
+            c.kind = verb == "keys" ? ScriptCommand::Kind::Keys : ScriptCommand::Kind::Pad;
+            if (!ParseAxis(rest, c.direction)) return fail(std::string(verb) + " needs X Y");
+        } else if (verb == "screen") {
+            c.kind = ScriptCommand::Kind::Screen;
+            auto words = Words(rest);
+            int64_t w = 0, h = 0;
+            auto& sc = c.screen;
+            const bool sized = (words.size() == 2 || words.size() == 6) && ParseInt(words[0], w) &&
+                               ParseInt(words[1], h) && w >= 1 && h >= 1 && w <= 1 << 15 && h <= 1 << 15;
+            sc.width = static_cast<int>(w);
+            sc.height = static_cast<int>(h);
+            sc.hasSafeArea = words.size() == 6;
+            if (!sized || (sc.hasSafeArea && !(ParseFloat(words[2], sc.safeX) && ParseFloat(words[3], sc.safeY) &&
+                                               ParseFloat(words[4], sc.safeWidth) &&
+                                               ParseFloat(words[5], sc.safeHeight))))
+                return fail("screen needs WIDTH HEIGHT (1 to 32768 pixels), then optionally the safe area X Y W H");
         } else {
             return fail("unknown command \"" + std::string(verb) +
-                        "\" (wait, joystick, tap, drag, back, focus)");
+                        "\" (wait, joystick, tap, drag, back, focus, pointer, keys, pad, screen)");
         }
+        elapsed += ScriptPlayer::FramesOf(c);
         out.push_back(std::move(c));
     }
     return out;
@@ -179,6 +297,21 @@ bool ScriptPlayer::Begin(ScriptInput& input, std::string& error) {
         case ScriptCommand::Kind::Focus:
             input.SetFocused(c.focused);
             break;
+        case ScriptCommand::Kind::Pointer:
+            input.WindowPointer(c.phase, c.pointer, c.direction);
+            break;
+        case ScriptCommand::Kind::CancelPointers:
+            input.CancelPointers(c.mouseOnly);
+            break;
+        case ScriptCommand::Kind::Keys:
+            input.SetKeyAxis(c.direction);
+            break;
+        case ScriptCommand::Kind::Pad:
+            input.SetGamepadAxis(c.direction);
+            break;
+        case ScriptCommand::Kind::Screen:
+            input.SetScreen(c.screen);
+            break;
         case ScriptCommand::Kind::Tap:
         case ScriptCommand::Kind::Drag:
             if (!input.ScreenPointOf(c.path, from_, why)) return fail();
@@ -196,7 +329,9 @@ bool ScriptPlayer::Step(ScriptInput& input, std::string& error) {
     while (index_ < commands_.size()) {
         const ScriptCommand& c = commands_[index_];
         const int total = FramesOf(c);
-        if (frame_ == 0 && total > 0 && !Begin(input, error)) return false;
+        // Inputs that take no frame (the window's, written down) play here too.
+        if (frame_ == 0 && (total > 0 || c.kind != ScriptCommand::Kind::Wait) && !Begin(input, error))
+            return false;
         if (frame_ < total) {
             if (frame_ > 0) {
                 if (c.kind == ScriptCommand::Kind::Tap && frame_ == total - 1) {

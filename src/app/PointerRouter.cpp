@@ -42,3 +42,11 @@ void PointerRouter::CancelAll() {
 }
 
 }  // namespace App
+
+namespace App {
+
+void PointerRouter::MouseLeft() {
+    if (!OwnsStick(kMouse)) events_->PointerCancel(kMouse);
+}
+
+}  // namespace App

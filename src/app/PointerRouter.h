@@ -27,6 +27,8 @@ public:
     void Up(int pointer, Engine::Vector2 position);
     // Every pointer is gone (focus lost): the stick lets go, the UI's presses are cancelled.
     void CancelAll();
+    // The mouse left the window: what it pressed on the UI is cancelled; a stick it holds stays held.
+    void MouseLeft();
 
     bool OwnsStick(int pointer) const;
 

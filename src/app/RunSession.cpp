@@ -10,6 +10,7 @@
 #include "app/bot/StateHash.h"
 #include "app/GameApp.h"
 #include "app/HeadlessReport.h"
+#include "app/InputRecorder.h"
 #include "app/WavFile.h"
 #include "engine/audio/Sound.h"
 #include "engine/audio/Synth.h"
@@ -99,6 +100,12 @@ RunSession::RunSession(GameApp& app) : app_(app), input_(app) {
 
 RunSession::~RunSession() {
     app_.SetBeforeCommit({});
+    if (recorder_) recorder_->Finish();
+}
+
+ScriptInput& RunSession::PersonInput() {
+    if (recorder_) return *recorder_;
+    return input_;
 }
 
 bool RunSession::Begin(std::string& error, int& code) {
@@ -115,6 +122,11 @@ bool RunSession::Begin(std::string& error, int& code) {
             code = kExitUsage;
             return false;
         }
+        // A screen written down at the first frame is the screen the start scenes were laid out for.
+        for (const ScriptCommand& c : *commands) {
+            if (c.kind == ScriptCommand::Kind::Screen) input_.SetScreen(c.screen);
+            if (c.kind != ScriptCommand::Kind::Screen && ScriptPlayer::FramesOf(c) > 0) break;
+        }
         player_.emplace(std::move(*commands));
     }
     if (!o.expectHashes.empty()) {
@@ -130,6 +142,18 @@ bool RunSession::Begin(std::string& error, int& code) {
             code = kExitUsage;
             return false;
         }
+    }
+    if (!o.record.empty() && !o.autoplay) {
+        record_.open(o.record, std::ios::binary | std::ios::trunc);
+        if (!record_) {
+            error = "cannot write " + o.record.string();
+            code = kExitFailed;
+            return false;
+        }
+        record_ << "# Played in the window with --seed " << o.seed
+                << "; --headless --seed " << o.seed << " --script plays it back on a save like the one it"
+                << " started from.\n";
+        recorder_ = std::make_unique<InputRecorder>(input_, record_, [this] { return frames_; }, kFramesPerSecond);
     }
     if (o.autoplay) {
         Autoplay::Options options;

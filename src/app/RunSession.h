@@ -17,6 +17,7 @@ namespace App {
 
 class Autoplay;
 class GameApp;
+class InputRecorder;
 
 // What every mode (window, screenshot, headless) shares around the game's frames: the script and
 // its inputs, how long the run lasts, the analytics a report lists, and what is printed at the end.
@@ -46,6 +47,11 @@ public:
     // Leaves as a player does: the app goes to the background (the game pauses and commits every save);
     // the front end then ends the process the ordinary way.
     void Quit();
+    // Where a person's inputs go: the game, through a recorder when the window runs with --record.
+    ScriptInput& PersonInput();
+    // The window writes a person's inputs down; every frame then takes the fixed step, so that the
+    // recording replays exactly.
+    bool RecordingPerson() const { return recorder_ != nullptr; }
     // Every frame of the script has been fed.
     bool ScriptDone() const { return !player_ || player_->Done(); }
 
@@ -75,6 +81,7 @@ private:
     std::unique_ptr<Autoplay> bot_;
     BalanceLog balance_;
     std::ofstream record_;
+    std::unique_ptr<InputRecorder> recorder_;
     std::ofstream commitLog_;
     std::string lastHoldings_;
     // --expect-hashes: the state hash each game second should have.

@@ -234,6 +234,9 @@ TEST_F(HeadlessRunTest, BadScriptOrCommandLineIsRefusedWithOneUsageCode) {
         // The bot's and the replay's options only where they mean something.
         {{"--headless", "--plot", (dir / "p.png").string()}, "--plot draws what --autoplay played"},
         {{"--hashes"}, "for headless runs"},
+        {{"--headless", "--record", (dir / "r.txt").string()}, "--record writes down what --autoplay plays"},
+        {{"--record", (dir / "r.txt").string(), "--script", (dir / "bad.txt").string()}, "a --script already is"},
+        {{"--headless", "--quit-after", "-1"}, "--quit-after needs a number of seconds"},
         {{"--replay", (dir / "bad.txt").string(), "--autoplay"}, "--autoplay plays headless and without a --script"},
         {{"--headless", "--dump-state", "-1"}, "--dump-state needs a whole non-negative number"},
         {{"--headless", "--data-dir", d, "--expect-hashes", (dir / "bad.txt").string()}, "holds no \"t=S hash=H\" lines"},
