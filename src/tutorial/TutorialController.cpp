@@ -112,22 +112,34 @@ void TutorialController::BuildHouseTutorial() {
     Text("get wood to build");
     if (!resources.empty()) PointArrowAt(resources.front().Get());
     const CraftResource* wood = ResourceNamed("Wood");
-    if (!_inventory || !firstBuilding) return;
+    InteractiveObjects::BuildingView* house = firstBuilding.Get();
+    if (!_inventory || !house) return;
+    // The step ends with the house, however the wood got there. A game started again may find the
+    // house finished already (left in the frame it was), or bring the wood back from the save, which
+    // is no change to wait for: the house could then be paid and built with nobody listening.
+    if (house->isDone) {
+        OnNextTutorialPart.OnNext();
+        OnTutorialPartEnd.OnNext();
+        return;
+    }
+    Engine::Ref<TutorialController> self(this);
+    house->onComplete.AddListener([self] {
+        if (TutorialController* t = self.Get()) {
+            t->OnNextTutorialPart.OnNext();
+            t->OnTutorialPartEnd.OnNext();
+        }
+    });
+    auto enough = [this, wood, house](const ItemCounts& items) {
+        if (items.CountOf(wood) < house->price.number) return false;
+        OnNextTutorialPart.OnNext();
+        Text("Build your house");
+        PointArrowAt(house);
+        return true;
+    };
+    if (enough(_inventory->Items())) return;
     _inventory->OnItemsChange()
-        .Subscribe([this, wood](const ItemCounts& items) {
-            InteractiveObjects::BuildingView* house = firstBuilding.Get();
-            if (!house || items.CountOf(wood) < house->price.number) return;
-            OnNextTutorialPart.OnNext();
-            Text("Build your house");
-            PointArrowAt(house);
-            _disposable.Dispose();
-            Engine::Ref<TutorialController> self(this);
-            house->onComplete.AddListener([self] {
-                if (TutorialController* t = self.Get()) {
-                    t->OnNextTutorialPart.OnNext();
-                    t->OnTutorialPartEnd.OnNext();
-                }
-            });
+        .Subscribe([this, enough](const ItemCounts& items) {
+            if (enough(items)) _disposable.Dispose();
         })
         .AddTo(_disposable);
 }

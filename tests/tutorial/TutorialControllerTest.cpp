@@ -143,6 +143,33 @@ TEST_F(TutorialTest, BuildingTheHouseWaitsForTheWoodItStillNeedsThenForItsComple
     EXPECT_EQ(text->text(), "open new location");
 }
 
+// A game started again at the house step: the wood may already be in hand (no change to wait for),
+// or the house finished in the frame the game was left.
+TEST_F(TutorialTest, TheHouseStepStartedAgainWithTheWoodInHandShowsTheSiteAndEndsWithIt) {
+    Engine::GameObject& site = game.scene.CreateObject("House");
+    auto& house = site.AddComponent<Game::Scripts::InteractiveObjects::BuildingView>();
+    house.price.resource = &game.Resource("Wood");
+    house.price.number = 6;
+    EmptyItems();
+    AddUnits("Wood", 6);
+    Start(2, &house);
+    EXPECT_EQ(text->text(), "Build your house");
+    EXPECT_TRUE(ArrowOn(&house));
+    EmptyItems();  // paid in
+    house.onComplete.Invoke();
+    EXPECT_EQ(Stored(), 3);
+    EXPECT_EQ(text->text(), "open new location");
+}
+
+TEST_F(TutorialTest, TheHouseStepStartedAgainWithTheHouseBuiltMovesOnAtOnce) {
+    Engine::GameObject& site = game.scene.CreateObject("House");
+    auto& house = site.AddComponent<Game::Scripts::InteractiveObjects::BuildingView>();
+    house.isDone = true;
+    Start(2, &house);
+    EXPECT_EQ(Stored(), 3);
+    EXPECT_EQ(text->text(), "open new location");
+}
+
 TEST_F(TutorialTest, KillingAZombieEndsAtTheFirstCoinChangeAndAfterTheLastStepNothingRuns) {
     Start(7);
     EXPECT_EQ(text->text(), "Kill the enemy");
