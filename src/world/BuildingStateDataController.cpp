@@ -1,5 +1,7 @@
 #include "world/BuildingStateDataController.h"
 
+#include <algorithm>
+
 #include "data/BalanceConfig.h"
 #include "data/IPlayerDataController.h"
 #include "engine/assets/Assets.h"
@@ -62,7 +64,11 @@ bool BuildingStateDataController::IsReady() {
 }
 
 void BuildingStateDataController::Save() {
-    if (prefs_) prefs_->SetInt(BuildingKey(), 1);
+    if (!prefs_) return;
+    const std::string key = BuildingKey();
+    prefs_->SetInt(key, 1);
+    prefs_->DeleteKey(key + ".paid");
+    prefs_->DeleteKey(key + ".paidCoins");
 }
 
 void BuildingStateDataController::Start() {
@@ -82,6 +88,29 @@ void BuildingStateDataController::Start() {
         if (_levelEvents) _levelEvents->OnBuildingComplete().OnNext(type);
         Save();
     });
+    view->onPayment = [this] { SavePayments(); };
+    RestorePayments();
+}
+
+void BuildingStateDataController::SavePayments() {
+    BuildingView* view = _buildingView.Get();
+    if (!prefs_ || !view || !priced_) return;
+    const std::string key = BuildingKey();
+    prefs_->SetInt(key + ".paid", std::max(0, units_ - view->price.number));
+    prefs_->SetInt(key + ".paidCoins", std::max(0, coins_ - view->goldPrice));
+}
+
+void BuildingStateDataController::RestorePayments() {
+    BuildingView* view = _buildingView.Get();
+    if (!prefs_ || !view || !priced_) return;
+    const std::string key = BuildingKey();
+    const int units = std::clamp(prefs_->GetInt(key + ".paid", 0), 0, units_);
+    const int coins = std::clamp(prefs_->GetInt(key + ".paidCoins", 0), 0, coins_);
+    if (units == 0 && coins == 0) return;
+    view->price.number = units_ - units;
+    view->goldPrice = coins_ - coins;
+    // Everything paid (a price lowered since): the site completes now, and is saved as done.
+    view->UpdateView();
 }
 
 void BuildingStateDataController::UpdateBuildingPrice() {
@@ -94,6 +123,9 @@ void BuildingStateDataController::UpdateBuildingPrice() {
     } else {
         view->price = row->resourcePrice;
         view->goldPrice = row->coinPrice;
+        priced_ = true;
+        units_ = row->resourcePrice.number;
+        coins_ = row->coinPrice;
     }
     view->UpdateView();
 }

@@ -24,7 +24,8 @@ namespace Game::Scripts::InteractiveObjects {
 class BuildingView;
 
 // Beside a site: gives it its price from the balance table, restores a completion saved for the
-// current level and saves a new one under "<level><kind>" (for example "0MainTear1").
+// current level and saves a new one under "<level><kind>" (for example "0MainTear1"); what is paid
+// into a site before it is finished is saved beside it, so a game left halfway keeps the payments.
 class BuildingStateDataController : public Engine::Component {
 public:
     // Before the view's own start-up, so the view never sees the authored price alone (a zero price
@@ -52,8 +53,15 @@ private:
     bool IsReady();
     void Save();
     void UpdateBuildingPrice();
+    // What was paid into the site so far, under "<level><kind>.paid" (units) and ".paidCoins".
+    void SavePayments();
+    void RestorePayments();
 
     Engine::Prefs* prefs_ = nullptr;
+    // The price from the balance table, which the saved payments count against; none for a site
+    // without a row.
+    bool priced_ = false;
+    int units_ = 0, coins_ = 0;
 };
 
 }  // namespace Game::Scripts::InteractiveObjects

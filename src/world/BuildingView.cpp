@@ -45,9 +45,17 @@ void BuildingView::Start() {
 
 void BuildingView::TryAddResource() {
     if (isDone) return;
-    if (goldPrice > 0 && data && data->TryIncrementMoney(-1)) goldPrice -= 1;
-    if (price.number > 0 && _inventoryController && _inventoryController->TryToRemoveItem(price.resource))
+    bool paid = false;
+    if (goldPrice > 0 && data && data->TryIncrementMoney(-1)) {
+        goldPrice -= 1;
+        paid = true;
+    }
+    if (price.number > 0 && _inventoryController && _inventoryController->TryToRemoveItem(price.resource)) {
         price.number -= 1;
+        paid = true;
+    }
+    // Saved in the same tick as the coin and the unit leave the player, so no restart loses them.
+    if (paid && onPayment) onPayment();
     UpdateView();
 }
 

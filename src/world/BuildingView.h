@@ -51,6 +51,8 @@ private:
 class BuildingView : public Engine::Component {
 public:
     BuildingCompleteEvent onComplete;
+    // After a payment step that paid anything: the site's data controller saves what is paid so far.
+    std::function<void()> onPayment;
 
     IInventoryController* _inventoryController = nullptr;
     Game::Infrastructure::IPlayerDataController* data = nullptr;

@@ -240,6 +240,42 @@ TEST_F(BuildingTest, ASavedCompletionRestoresQuietlyButStillAnnouncesItself) {
     EXPECT_FALSE(Camera().IsObserve);
 }
 
+// A game left halfway through paying: what left the player is saved with the site in the same tick,
+// and the next start owes only the rest.
+TEST_F(BuildingTest, WhatIsPaidIntoASiteIsSavedAsItIsPaid) {
+    StartLevel(Site("House", "MainTear1"));
+    Inventory().ClearItems();  // the 3 starting wood stay
+    Data().IncrementMoney(1 - Data().Money());
+    MoveBuilderTo({0, 0.5f, 0});
+    Tick(180);
+    ASSERT_EQ(View("House").price.number, 1);
+    ASSERT_EQ(View("House").goldPrice, 2);
+    EXPECT_EQ(prefs.GetInt("0MainTear1.paid", -1), 3);
+    EXPECT_EQ(prefs.GetInt("0MainTear1.paidCoins", -1), 1);
+}
+
+TEST_F(BuildingTest, ASiteStartedAgainOwesOnlyWhatWasNotPaidAndForgetsThePaymentsOnceDone) {
+    prefs.SetInt("0MainTear1.paid", 3);
+    prefs.SetInt("0MainTear1.paidCoins", 1);
+    prefs.SetInt("0ZoneStone.paid", 99);  // more than the price (lowered since): owed nothing
+    StartLevel(Site("House", "MainTear1") + "," + Site("Gate", "ZoneStone", "", "BuildingView", 30));
+    EXPECT_EQ(View("House").price.number, 1);
+    EXPECT_EQ(View("House").goldPrice, 2);
+    EXPECT_EQ(Board("House", "Price"), "1");
+    EXPECT_EQ(Board("House", "Gold"), "2");
+    EXPECT_TRUE(View("Gate").isDone);
+    EXPECT_EQ(prefs.GetInt("0ZoneStone"), 1);
+
+    Data().IncrementMoney(2 - Data().Money());
+    MoveBuilderTo({0, 0.5f, 0});
+    Tick(180);
+    EXPECT_TRUE(View("House").isDone);
+    EXPECT_EQ(prefs.GetInt("0MainTear1"), 1);
+    EXPECT_FALSE(prefs.HasKey("0MainTear1.paid"));
+    EXPECT_FALSE(prefs.HasKey("0MainTear1.paidCoins"));
+    EXPECT_FALSE(prefs.HasKey("0ZoneStone.paid"));
+}
+
 TEST_F(BuildingTest, ACompletionSavedForAnEarlierLevelDoesNotCount) {
     prefs.SetInt("0MainTear1", 1);
     prefs.SetInt("Level", 1);
