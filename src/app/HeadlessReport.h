@@ -18,7 +18,8 @@ nlohmann::ordered_json BuildReport(GameApp& app, const std::vector<Engine::Analy
                                    int64_t frames);
 
 // What the player has earned, in the report's words: level, realLevel, coins, inventory, tools,
-// currentTool, buildings, and the tutorial's step as "tutorialState". What a save must keep.
+// currentTool, buildings, the tutorial's step as "tutorialState", and what each unfinished site of the
+// level still owes ("sites": path to [units, coins]). What a save must keep.
 nlohmann::ordered_json BuildHoldings(GameApp& app);
 
 }  // namespace App
