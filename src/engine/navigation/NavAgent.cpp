@@ -114,8 +114,10 @@ void NavAgent::Update() {
     budget = std::min(budget, std::max(0.f, remaining - std::max(0.f, stoppingDistance)));
     Vector3 position = FeetPosition();
     const Vector3 start = position;
+    bool walked = false;
     const std::vector<Vector3>& corners = path_.corners;
     while (budget > 1e-6f && next_ < corners.size()) {
+        walked = true;
         Vector3 to = corners[next_] - position;
         float dist = to.magnitude();
         if (dist <= budget) {
@@ -132,6 +134,9 @@ void NavAgent::Update() {
     }
     Vector3 step = position - start;
     if (dt > 0) velocity_ = step / dt;
+    // Standing (arrived, or a frame of no time): its transform and everything under it stay
+    // untouched, as they were.
+    if (!walked) return;
     transform().SetPosition(position + Vector3::up() * baseOffset);
     lastPosition_ = transform().position();
 
