@@ -1,8 +1,10 @@
 #include "data/ConfigLoader.h"
 
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <map>
+#include <span>
 #include <typeindex>
 
 #include "engine/assets/Assets.h"
@@ -122,6 +124,8 @@ class Entry {
 public:
     Entry(const FileReader& reader, const Json& j, std::string where,
           std::initializer_list<std::string_view> members)
+        : Entry(reader, j, std::move(where), std::span<const std::string_view>(members.begin(), members.size())) {}
+    Entry(const FileReader& reader, const Json& j, std::string where, std::span<const std::string_view> members)
         : reader_(reader), json_(j), where_(std::move(where)) {
         if (!j.is_object()) reader.Fail(where_, "expected an object, found " + Engine::Json::DumpCompact(j));
         for (auto it = j.begin(); it != j.end(); ++it) {
@@ -200,6 +204,9 @@ private:
     std::map<std::string, std::size_t, std::less<>> seen_;
 };
 
+constexpr std::array<std::string_view, 6> kBalanceMembers = {
+    "NumberOfCoinsFromEnemy", "shopPrices", "helpersPrices", "additiveHouses", "GoldFactoryPrice", "PotionPrices"};
+
 class Loader {
 public:
     Loader(ConfigSet& set, const ConfigLoader::TemplateLookup& templates)
@@ -207,6 +214,7 @@ public:
 
     void Inventory(std::string_view text);
     void Balance(std::string_view text);
+    void LevelBalances(std::string_view text);
     void Scenes(std::string_view text);
 
 private:
@@ -217,6 +225,8 @@ private:
     void ReadArmors(const FileReader& reader, const Entry& top);
     Configs::ShopResourcePrice ShopPrice(const FileReader& reader, const Json& j,
                                          const std::string& where) const;
+    // One balance table; `partial` keeps what `balance` holds for every member the entry leaves out.
+    void BalanceTable(const FileReader& reader, const Entry& top, BalanceConfig& balance, bool partial);
 
     ConfigSet& set_;
     const ConfigLoader::TemplateLookup& templates_;
@@ -349,74 +359,104 @@ Configs::ShopResourcePrice Loader::ShopPrice(const FileReader& reader, const Jso
 void Loader::Balance(std::string_view text) {
     FileReader reader(ConfigLoader::kBalanceFile);
     const Json root = reader.Parse(text);
-    Entry top(reader, root, "",
-              {"NumberOfCoinsFromEnemy", "shopPrices", "helpersPrices", "additiveHouses", "GoldFactoryPrice",
-               "PotionPrices"});
-    BalanceConfig& balance = set_.mutableBalance();
-    balance.NumberOfCoinsFromEnemy =
-        reader.NonNegative(top.Required("NumberOfCoinsFromEnemy"), "NumberOfCoinsFromEnemy");
+    Entry top(reader, root, "", kBalanceMembers);
+    BalanceTable(reader, top, set_.mutableBalance(), false);
+}
+
+// Members a level's table leaves out are the game's: a level that only makes its buildings dearer
+// names only additiveHouses.
+void Loader::LevelBalances(std::string_view text) {
+    FileReader reader(ConfigLoader::kLevelBalanceFile);
+    const Json root = reader.Parse(text);
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        const std::string& name = it.key();
+        if (!Engine::Assets::IsSafeName(name) || name == ConfigSet::kGameBalanceName)
+            reader.Fail(name, "refused table name");
+        Entry top(reader, it.value(), name, kBalanceMembers);
+        BalanceConfig table = set_.balance();
+        BalanceTable(reader, top, table, true);
+        set_.AddLevelBalance(name, std::move(table));
+    }
+}
+
+void Loader::BalanceTable(const FileReader& reader, const Entry& top, BalanceConfig& balance, bool partial) {
+    auto section = [&](std::string_view name) -> const Json* {
+        if (partial && !top.Optional(name)) return nullptr;
+        return &Array(reader, top, name);
+    };
+    if (const Json* j = partial ? top.Optional("NumberOfCoinsFromEnemy") : &top.Required("NumberOfCoinsFromEnemy"))
+        balance.NumberOfCoinsFromEnemy = reader.NonNegative(*j, top.At("NumberOfCoinsFromEnemy"));
 
     // Only the first row for a key is ever used; a later one is most likely a slip.
     auto warnShadowed = [&reader](bool shadowed, const std::string& where, const std::string& key) {
         if (shadowed) reader.Warn(where, "an earlier row already prices " + key + "; this one is never used");
     };
 
-    const Json& shop = Array(reader, top, "shopPrices");
-    for (std::size_t i = 0; i < shop.size(); ++i) {
-        ShopResourcePrice row = ShopPrice(reader, shop[i], Indexed("shopPrices", i));
-        warnShadowed(balance.ShopPriceFor(row.resourceType) != nullptr, Indexed("shopPrices", i),
-                     row.resourceType->name);
-        balance.shopPrices.push_back(row);
+    if (const Json* shop = section("shopPrices")) {
+        balance.shopPrices.clear();
+        for (std::size_t i = 0; i < shop->size(); ++i) {
+            const std::string where = Indexed(top.At("shopPrices"), i);
+            ShopResourcePrice row = ShopPrice(reader, (*shop)[i], where);
+            warnShadowed(balance.ShopPriceFor(row.resourceType) != nullptr, where, row.resourceType->name);
+            balance.shopPrices.push_back(row);
+        }
     }
 
-    const Json& helpers = Array(reader, top, "helpersPrices");
-    for (std::size_t i = 0; i < helpers.size(); ++i) {
-        Entry entry(reader, helpers[i], Indexed("helpersPrices", i), {"resource", "coins"});
-        HelperPrice row;
-        row.resource = ResourceNamed(reader, entry.Required("resource"), entry.At("resource"), false);
-        const Json& coins = Array(reader, entry, "coins");
-        // The last price applies once the list runs out, so there must be one.
-        if (coins.empty()) reader.Fail(entry.At("coins"), "needs at least one price");
-        for (std::size_t k = 0; k < coins.size(); ++k)
-            row.coins.push_back(reader.NonNegative(coins[k], Indexed(entry.At("coins"), k)));
-        warnShadowed(balance.HelperPriceFor(row.resource) != nullptr, entry.where(), row.resource->name);
-        balance.helpersPrices.push_back(std::move(row));
+    if (const Json* helpers = section("helpersPrices")) {
+        balance.helpersPrices.clear();
+        for (std::size_t i = 0; i < helpers->size(); ++i) {
+            Entry entry(reader, (*helpers)[i], Indexed(top.At("helpersPrices"), i), {"resource", "coins"});
+            HelperPrice row;
+            row.resource = ResourceNamed(reader, entry.Required("resource"), entry.At("resource"), false);
+            const Json& coins = Array(reader, entry, "coins");
+            // The last price applies once the list runs out, so there must be one.
+            if (coins.empty()) reader.Fail(entry.At("coins"), "needs at least one price");
+            for (std::size_t k = 0; k < coins.size(); ++k)
+                row.coins.push_back(reader.NonNegative(coins[k], Indexed(entry.At("coins"), k)));
+            warnShadowed(balance.HelperPriceFor(row.resource) != nullptr, entry.where(), row.resource->name);
+            balance.helpersPrices.push_back(std::move(row));
+        }
     }
 
-    const Json& houses = Array(reader, top, "additiveHouses");
-    for (std::size_t i = 0; i < houses.size(); ++i) {
-        Entry entry(reader, houses[i], Indexed("additiveHouses", i), {"type", "resourcePrice", "coinPrice"});
-        HousePrice row;
-        row.type = reader.Enum<Building>(entry.Required("type"), entry.At("type"));
-        row.resourcePrice = Price(reader, entry.Required("resourcePrice"), entry.At("resourcePrice"));
-        row.coinPrice = reader.NonNegative(entry.Required("coinPrice"), entry.At("coinPrice"));
-        warnShadowed(balance.HousePriceFor(row.type) != nullptr, entry.where(),
-                     std::string(Scripts::InteractiveObjects::BuildingName(row.type)));
-        balance.additiveHouses.push_back(row);
+    if (const Json* houses = section("additiveHouses")) {
+        balance.additiveHouses.clear();
+        for (std::size_t i = 0; i < houses->size(); ++i) {
+            Entry entry(reader, (*houses)[i], Indexed(top.At("additiveHouses"), i),
+                        {"type", "resourcePrice", "coinPrice"});
+            HousePrice row;
+            row.type = reader.Enum<Building>(entry.Required("type"), entry.At("type"));
+            row.resourcePrice = Price(reader, entry.Required("resourcePrice"), entry.At("resourcePrice"));
+            row.coinPrice = reader.NonNegative(entry.Required("coinPrice"), entry.At("coinPrice"));
+            warnShadowed(balance.HousePriceFor(row.type) != nullptr, entry.where(),
+                         std::string(Scripts::InteractiveObjects::BuildingName(row.type)));
+            balance.additiveHouses.push_back(row);
+        }
+        // A site without a price cannot be built; every kind can be placed in a level.
+        for (int b = 0; b < Scripts::InteractiveObjects::kBuildingCount; ++b)
+            if (!balance.HousePriceFor(static_cast<Building>(b)))
+                reader.Fail(top.At("additiveHouses"),
+                            "no price for " +
+                                std::string(Scripts::InteractiveObjects::BuildingName(static_cast<Building>(b))));
     }
-    // A site without a price cannot be built; every kind can be placed in a level.
-    for (int b = 0; b < Scripts::InteractiveObjects::kBuildingCount; ++b)
-        if (!balance.HousePriceFor(static_cast<Building>(b)))
-            reader.Fail("additiveHouses",
-                        "no price for " +
-                            std::string(Scripts::InteractiveObjects::BuildingName(static_cast<Building>(b))));
 
     if (const Json* j = top.Optional("GoldFactoryPrice"))
-        balance.GoldFactoryPrice = ShopPrice(reader, *j, "GoldFactoryPrice");
+        balance.GoldFactoryPrice = ShopPrice(reader, *j, top.At("GoldFactoryPrice"));
 
-    const Json& potions = Array(reader, top, "PotionPrices");
-    for (std::size_t i = 0; i < potions.size(); ++i) {
-        Entry entry(reader, potions[i], Indexed("PotionPrices", i), {"PotionType", "price"});
-        PotionPrice row;
-        row.PotionType = reader.Enum<PotionType>(entry.Required("PotionType"), entry.At("PotionType"));
-        row.price = reader.NonNegative(entry.Required("price"), entry.At("price"));
-        warnShadowed(balance.PotionPriceFor(row.PotionType) != nullptr, entry.where(),
-                     std::string(Data::NameOf(row.PotionType)));
-        balance.PotionPrices.push_back(row);
+    if (const Json* potions = section("PotionPrices")) {
+        balance.PotionPrices.clear();
+        for (std::size_t i = 0; i < potions->size(); ++i) {
+            Entry entry(reader, (*potions)[i], Indexed(top.At("PotionPrices"), i), {"PotionType", "price"});
+            PotionPrice row;
+            row.PotionType = reader.Enum<PotionType>(entry.Required("PotionType"), entry.At("PotionType"));
+            row.price = reader.NonNegative(entry.Required("price"), entry.At("price"));
+            warnShadowed(balance.PotionPriceFor(row.PotionType) != nullptr, entry.where(),
+                         std::string(Data::NameOf(row.PotionType)));
+            balance.PotionPrices.push_back(row);
+        }
+        for (PotionType potion : {PotionType::Speed, PotionType::Mining, PotionType::Attack})
+            if (!balance.PotionPriceFor(potion))
+                reader.Fail(top.At("PotionPrices"), "no price for " + std::string(Data::NameOf(potion)));
     }
-    for (PotionType potion : {PotionType::Speed, PotionType::Mining, PotionType::Attack})
-        if (!balance.PotionPriceFor(potion))
-            reader.Fail("PotionPrices", "no price for " + std::string(Data::NameOf(potion)));
 }
 
 void Loader::Scenes(std::string_view text) {
@@ -442,9 +482,9 @@ void Loader::Scenes(std::string_view text) {
 }  // namespace
 
 std::unique_ptr<ConfigSet> ConfigLoader::Load(Engine::Assets& assets, std::string& error) {
-    std::string texts[3];
-    const std::string_view files[3] = {kInventoryFile, kBalanceFile, kScenesFile};
-    for (int i = 0; i < 3; ++i) {
+    std::string texts[4];
+    const std::string_view files[4] = {kInventoryFile, kBalanceFile, kScenesFile, kLevelBalanceFile};
+    for (int i = 0; i < 4; ++i) {
         std::string why;
         if (!assets.ReadText(std::filesystem::path(std::string(files[i])), texts[i], why)) {
             error = std::string(files[i]) + ": cannot be read (" + why + ")";
@@ -456,18 +496,20 @@ std::unique_ptr<ConfigSet> ConfigLoader::Load(Engine::Assets& assets, std::strin
         if (!asset) return {};
         return Engine::PrefabRef{asset->name(), asset};
     };
-    return FromText(texts[0], texts[1], texts[2], error, templates);
+    return FromText(texts[0], texts[1], texts[2], error, templates, texts[3]);
 }
 
 std::unique_ptr<ConfigSet> ConfigLoader::FromText(std::string_view inventoryText,
                                                   std::string_view balanceText, std::string_view scenesText,
-                                                  std::string& error, const TemplateLookup& templates) {
+                                                  std::string& error, const TemplateLookup& templates,
+                                                  std::optional<std::string_view> levelBalanceText) {
     Data::RegisterEnumNames();
     auto set = std::make_unique<ConfigSet>();
     Loader loader(*set, templates);
     try {
         loader.Inventory(inventoryText);
         loader.Balance(balanceText);
+        if (levelBalanceText) loader.LevelBalances(*levelBalanceText);
         loader.Scenes(scenesText);
     } catch (const Failure& failure) {
         error = failure.message;

@@ -30,6 +30,7 @@ ConfigSet::~ConfigSet() {
     Engine::RecordRegistry::Unregister(typeid(CraftResource));
     Engine::RecordRegistry::Unregister(typeid(Tool));
     Engine::RecordRegistry::Unregister(typeid(Armor));
+    Engine::RecordRegistry::Unregister(typeid(BalanceConfig));
     registeredSet = nullptr;
 }
 
@@ -44,7 +45,28 @@ void ConfigSet::RegisterRecordNames() const {
     Engine::RecordRegistry::Register<Armor>(
         "armour piece", [config](std::string_view name) { return FirstNamed(config->armors, name); },
         [](const Armor& a) { return a.name; });
+    Engine::RecordRegistry::Register<BalanceConfig>(
+        "balance table", [this](std::string_view name) { return BalanceNamed(name); },
+        [this](const BalanceConfig& table) { return std::string(NameOfBalance(&table)); });
     registeredSet = this;
+}
+
+const BalanceConfig* ConfigSet::BalanceNamed(std::string_view name) const {
+    if (name == kGameBalanceName) return &balance_;
+    for (const NamedBalance& level : levelBalances_)
+        if (level.name == name) return &level.table;
+    return nullptr;
+}
+
+std::string_view ConfigSet::NameOfBalance(const BalanceConfig* table) const {
+    if (table == &balance_) return kGameBalanceName;
+    for (const NamedBalance& level : levelBalances_)
+        if (&level.table == table) return level.name;
+    return {};
+}
+
+BalanceConfig& ConfigSet::AddLevelBalance(std::string name, BalanceConfig table) {
+    return levelBalances_.emplace_back(NamedBalance{std::move(name), std::move(table)}).table;
 }
 
 CraftResource& ConfigSet::AddResource(CraftResource resource) {

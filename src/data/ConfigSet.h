@@ -1,6 +1,8 @@
 #pragma once
 
 #include <deque>
+#include <string>
+#include <string_view>
 
 #include "data/Armor.h"
 #include "data/BalanceConfig.h"
@@ -11,7 +13,7 @@
 
 namespace Game::Configs {
 
-// The three configuration assets and every item record they refer to, loaded once at start and shared
+// The configuration assets (with the levels' own balance tables) and every item record they refer to, loaded once at start and shared
 // read-only by the whole game. Records never move, so plain pointers to them stay valid for as long as
 // this object lives; keep it alive longer than the world.
 class ConfigSet {
@@ -25,6 +27,13 @@ public:
     const BalanceConfig& balance() const { return balance_; }
     const SceneConfig& scenes() const { return scenes_; }
 
+    // A level's own balance table by name (a level scene's sites name it), or nullptr. The game's own
+    // table answers to kGameBalanceName.
+    static constexpr std::string_view kGameBalanceName = "balance";
+    const BalanceConfig* BalanceNamed(std::string_view name) const;
+    // The name a table answers to; empty for one that is not part of this set.
+    std::string_view NameOfBalance(const BalanceConfig* table) const;
+
     // Lets authored fields name this set's resources, tools and armour pieces ("Wood"). The latest set to
     // register is the one names resolve to; it unregisters itself when it goes away.
     void RegisterRecordNames() const;
@@ -37,6 +46,7 @@ public:
     InventoryConfig& mutableInventory() { return inventory_; }
     BalanceConfig& mutableBalance() { return balance_; }
     SceneConfig& mutableScenes() { return scenes_; }
+    BalanceConfig& AddLevelBalance(std::string name, BalanceConfig table);
 
 private:
     std::deque<Scripts::InteractiveObjects::CraftResource> resources_;
@@ -45,6 +55,11 @@ private:
     InventoryConfig inventory_;
     BalanceConfig balance_;
     SceneConfig scenes_;
+    struct NamedBalance {
+        std::string name;
+        BalanceConfig table;
+    };
+    std::deque<NamedBalance> levelBalances_;
 };
 
 }  // namespace Game::Configs

@@ -22,15 +22,22 @@ namespace {
 // Every site a level places must have its price: a site the balance table forgot would sit at
 // whatever its scene says, so the level is refused at load, naming the site.
 bool EverySiteHasAPrice(Engine::Scene& scene, std::string& error) {
-    const auto* balance = scene.world().ProjectContainer().Resolve<const Configs::BalanceConfig>();
-    if (!balance) return true;  // a world without the game's configuration (engine tests)
-    for (BuildingStateDataController* site : scene.FindObjectsOfType<BuildingStateDataController>(true))
+    const auto* game = scene.world().ProjectContainer().Resolve<const Configs::BalanceConfig>();
+    for (BuildingStateDataController* site : scene.FindObjectsOfType<BuildingStateDataController>(true)) {
+        // A site that names no table of its own is priced by the game's.
+        const Configs::BalanceConfig* balance = site->balanceConfig ? site->balanceConfig : game;
+        if (!balance) continue;  // a world without the game's configuration (engine tests)
         if (!balance->HousePriceFor(site->typeOfBuilding)) {
             error = "site \"" + site->gameObject().Path() + "\" (" +
-                    std::string(BuildingName(site->typeOfBuilding)) +
-                    ") has no price in the balance table's additiveHouses";
+                    std::string(BuildingName(site->typeOfBuilding)) + ") has no price in the additiveHouses of " +
+                    (site->balanceConfig ? "the balance table \"" +
+                                               Engine::RecordRegistry::NameOf(typeid(Configs::BalanceConfig),
+                                                                              site->balanceConfig) +
+                                               "\""
+                                         : std::string("the game's balance table"));
             return false;
         }
+    }
     return true;
 }
 
@@ -39,12 +46,13 @@ bool EverySiteHasAPrice(Engine::Scene& scene, std::string& error) {
 }  // namespace
 
 void BuildingStateDataController::VisitFields(Engine::FieldVisitor& v) {
-    v("typeOfBuilding", typeOfBuilding);
+    v("typeOfBuilding", typeOfBuilding)("balanceConfig", balanceConfig);
 }
 
 void BuildingStateDataController::Inject(Engine::Container& container) {
     _dataController = container.Resolve<Game::Infrastructure::IPlayerDataController>();
-    balanceConfig = container.Resolve<const Configs::BalanceConfig>();
+    // A level with prices of its own names its table on each site; the others take the game's.
+    if (!balanceConfig) balanceConfig = container.Resolve<const Configs::BalanceConfig>();
     _levelEvents = container.Resolve<Harrowmede::Infrastructure::LevelEvents>();
     prefs_ = container.Resolve<Engine::Prefs>();
     SetView();

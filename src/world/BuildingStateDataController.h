@@ -23,9 +23,10 @@ namespace Game::Scripts::InteractiveObjects {
 
 class BuildingView;
 
-// Beside a site: gives it its price from the balance table, restores a completion saved for the
-// current level and saves a new one under "<level><kind>" (for example "0MainTear1"); what is paid
-// into a site before it is finished is saved beside it, so a game left halfway keeps the payments.
+// Beside a site: gives it its price from its balance table (the level's own when the site names one,
+// else the game's), restores a completion saved for the current level and saves a new one under
+// "<level><kind>" (for example "0MainTear1"); what is paid into a site before it is finished is saved
+// beside it, so a game left halfway keeps the payments.
 class BuildingStateDataController : public Engine::Component {
 public:
     // Before the view's own start-up, so the view never sees the authored price alone (a zero price

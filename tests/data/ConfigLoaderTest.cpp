@@ -38,9 +38,10 @@ struct ShippedTexts {
     std::string inventory = ShippedText(ConfigLoader::kInventoryFile);
     std::string balance = ShippedText(ConfigLoader::kBalanceFile);
     std::string scenes = ShippedText(ConfigLoader::kScenesFile);
+    std::string levels = ShippedText(ConfigLoader::kLevelBalanceFile);
 
     std::unique_ptr<ConfigSet> Load(std::string& error) const {
-        return ConfigLoader::FromText(inventory, balance, scenes, error);
+        return ConfigLoader::FromText(inventory, balance, scenes, error, {}, levels);
     }
 };
 
@@ -143,6 +144,38 @@ TEST(ConfigLoader, ShippedBalanceCarriesANewPlayerThroughTheTutorial) {
     EXPECT_LE(balance.HousePriceFor(Building::Shop)->coinPrice, balance.NumberOfCoinsFromEnemy);
 }
 
+// Later levels are dearer: each level's own table prices every kind at least as high as the level before
+// it and the houses and gates strictly higher, in the same resource; what it leaves out is the game's.
+TEST(ConfigLoader, ShippedLevelTablesRaiseThePricesLevelByLevel) {
+    Engine::LogCapture log;
+    std::string error;
+    auto set = ShippedTexts{}.Load(error);
+    ASSERT_TRUE(set) << error;
+    EXPECT_EQ(set->BalanceNamed("balance"), &set->balance());
+    EXPECT_EQ(set->BalanceNamed("level1"), nullptr) << "the tutorial's level keeps the game's prices";
+    const Game::Configs::BalanceConfig* previous = &set->balance();
+    for (const char* name : {"level2", "level3"}) {
+        const Game::Configs::BalanceConfig* table = set->BalanceNamed(name);
+        ASSERT_NE(table, nullptr) << name;
+        EXPECT_EQ(set->NameOfBalance(table), name);
+        for (int b = 0; b < Game::Scripts::InteractiveObjects::kBuildingCount; ++b) {
+            const auto kind = static_cast<Building>(b);
+            const auto* row = table->HousePriceFor(kind);
+            const auto* before = previous->HousePriceFor(kind);
+            ASSERT_NE(row, nullptr) << name << " " << b;
+            EXPECT_EQ(row->resourcePrice.resource, before->resourcePrice.resource) << name << " " << b;
+            EXPECT_GT(row->resourcePrice.number, before->resourcePrice.number) << name << " " << b;
+            EXPECT_GE(row->coinPrice, before->coinPrice) << name << " " << b;
+            EXPECT_EQ(row->coinPrice > 0, before->coinPrice > 0) << name << " " << b;
+        }
+        EXPECT_EQ(table->NumberOfCoinsFromEnemy, set->balance().NumberOfCoinsFromEnemy);
+        EXPECT_EQ(table->shopPrices.size(), set->balance().shopPrices.size());
+        EXPECT_EQ(table->PotionPrices.size(), set->balance().PotionPrices.size());
+        previous = table;
+    }
+    EXPECT_TRUE(log.Warnings().empty()) << log.Warnings().front();
+}
+
 // Parses a shipped file, changes it, and gives back the text.
 std::string Edited(const std::string& text, const std::function<void(Json&)>& edit) {
     Json j = Json::parse(text);
@@ -152,7 +185,7 @@ std::string Edited(const std::string& text, const std::function<void(Json&)>& ed
 
 struct BrokenCase {
     const char* label;
-    int file;  // 0 inventory, 1 balance, 2 scenes
+    int file;  // 0 inventory, 1 balance, 2 scenes, 3 the levels' balance tables
     std::function<void(Json&)> edit;
     const char* message;
 };
@@ -209,10 +242,30 @@ TEST(ConfigLoader, BrokenCopiesStopWithTheFileAndEntryNamed) {
          "config/scenes.json: SceneNames[0]: refused scene name \"../secret\""},
         {"wrong switch type", 2, [](Json& j) { j["IsOverride"] = "yes"; },
          "config/scenes.json: IsOverride: expected true or false"},
+        {"level table misspelt", 3, [](Json& j) { j["level2"]["additiveHouse"] = j["level2"]["additiveHouses"]; },
+         "config/level-balance.json: level2.additiveHouse: unknown member"},
+        {"level table without a kind", 3,
+         [](Json& j) {
+             auto& rows = j["level3"]["additiveHouses"];
+             for (std::size_t i = 0; i < rows.size(); ++i)
+                 if (rows[i]["type"] == "ZoneGold") rows.erase(i--);
+         },
+         "config/level-balance.json: level3.additiveHouses: no price for ZoneGold"},
+        {"level price in nothing known", 3,
+         [](Json& j) { j["level2"]["additiveHouses"][4]["resourcePrice"]["resource"] = "Gld"; },
+         "config/level-balance.json: level2.additiveHouses[4].resourcePrice.resource: unknown resource \"Gld\""},
+        {"level price negative", 3, [](Json& j) { j["level2"]["additiveHouses"][1]["coinPrice"] = -1; },
+         "config/level-balance.json: level2.additiveHouses[1].coinPrice: must not be negative"},
+        {"level table not an object", 3, [](Json& j) { j["level2"] = Json::array(); },
+         "config/level-balance.json: level2: expected an object"},
+        {"level table named like the game's", 3, [](Json& j) { j["balance"] = j["level2"]; },
+         "config/level-balance.json: balance: refused table name"},
+        {"level table named by a path", 3, [](Json& j) { j["../level2"] = j["level2"]; },
+         "config/level-balance.json: ../level2: refused table name"},
     };
     for (const BrokenCase& c : cases) {
         ShippedTexts texts;
-        std::string* target[] = {&texts.inventory, &texts.balance, &texts.scenes};
+        std::string* target[] = {&texts.inventory, &texts.balance, &texts.scenes, &texts.levels};
         *target[c.file] = Edited(*target[c.file], c.edit);
         std::string error;
         EXPECT_EQ(texts.Load(error), nullptr) << c.label;
@@ -222,15 +275,15 @@ TEST(ConfigLoader, BrokenCopiesStopWithTheFileAndEntryNamed) {
 
 TEST(ConfigLoader, TextThatIsNoJsonObjectNamesTheFile) {
     const std::string broken[] = {"{\"craftResources\": [", "[1, 2]", "", std::string(100, '[')};
-    for (int file = 0; file < 3; ++file)
+    for (int file = 0; file < 4; ++file)
         for (const std::string& text : broken) {
             ShippedTexts texts;
-            std::string* target[] = {&texts.inventory, &texts.balance, &texts.scenes};
+            std::string* target[] = {&texts.inventory, &texts.balance, &texts.scenes, &texts.levels};
             *target[file] = text;
             std::string error;
             EXPECT_EQ(texts.Load(error), nullptr);
             const std::string_view files[] = {ConfigLoader::kInventoryFile, ConfigLoader::kBalanceFile,
-                                              ConfigLoader::kScenesFile};
+                                              ConfigLoader::kScenesFile, ConfigLoader::kLevelBalanceFile};
             EXPECT_EQ(error.rfind(std::string(files[file]) + ": ", 0), 0u) << error;
         }
 }

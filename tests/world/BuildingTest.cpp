@@ -408,4 +408,51 @@ TEST_F(BuildingTest, ALevelPlacingASiteWithoutAPriceIsRefusedAtLoadNamingTheSite
     EXPECT_TRUE(named);
 }
 
+// A site of `Site` that names the balance table `table`, as the level generator writes level 2's.
+std::string NamingTable(std::string site, const std::string& table) {
+    const std::string key = R"("type": "BuildingStateDataController", )";
+    site.insert(site.find(key) + key.size(), R"("balanceConfig": ")" + table + R"(", )");
+    return site;
+}
+
+TEST_F(BuildingTest, ASiteNamingALevelTableIsPricedFromItAndTheOthersFromTheGames) {
+    Game::Configs::BalanceConfig dear = configs.balance();
+    dear.additiveHouses = {{Building::MainTear1, {Resource(1), 9}, 7}};
+    configs.AddLevelBalance("dear", dear);
+    StartLevel(NamingTable(Site("Dear", "MainTear1"), "dear") + "," +
+               Site("Plain", "MainTear1", "", "BuildingView", 10));
+    EXPECT_EQ(View("Dear").price.resource, Resource(1));
+    EXPECT_EQ(View("Dear").price.number, 9);
+    EXPECT_EQ(View("Dear").goldPrice, 7);
+    EXPECT_EQ(Board("Dear", "Price"), "9");
+    EXPECT_EQ(View("Plain").price.number, 4);
+    EXPECT_EQ(View("Plain").goldPrice, 3);
+}
+
+TEST_F(BuildingTest, ALevelNamingATableThatIsNotLoadedIsRefusedAtLoad) {
+    Engine::LogCapture log;
+    const std::string scene = R"({"objects": [{"name": "World", "children": [)" +
+                              NamingTable(Site("Gate", "ZoneStone"), "nowhere") + "]}]}";
+    for (const char* name : {"A", "B", "C"}) WriteScene(name, scene);
+    StartGame();
+    Tick(2);
+    EXPECT_TRUE(LevelScenes().empty());
+    EXPECT_TRUE(log.Contains("unknown balance table \"nowhere\""));
+}
+
+TEST_F(BuildingTest, ALevelWhoseTableDoesNotPriceASiteIsRefusedAtLoadNamingSiteAndTable) {
+    Game::Configs::BalanceConfig housesOnly = configs.balance();
+    housesOnly.additiveHouses = {{Building::MainTear1, {Resource(1), 9}, 7}};
+    configs.AddLevelBalance("houses", housesOnly);
+    Engine::LogCapture log;
+    const std::string scene = R"({"objects": [{"name": "World", "children": [)" +
+                              NamingTable(Site("Gate", "ZoneStone"), "houses") + "]}]}";
+    for (const char* name : {"A", "B", "C"}) WriteScene(name, scene);
+    StartGame();
+    Tick(2);
+    EXPECT_TRUE(LevelScenes().empty());
+    EXPECT_TRUE(log.Contains(
+        "site \"World/Gate\" (ZoneStone) has no price in the additiveHouses of the balance table \"houses\""));
+}
+
 }  // namespace

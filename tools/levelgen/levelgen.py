@@ -525,6 +525,8 @@ def make_site(e, ctx):
                         "view": z.get("skin", 0)}
     if len(view) > 1:
         overrides.append(view)
+    if ctx.balance:
+        overrides.append({"type": "BuildingStateDataController", "balanceConfig": ctx.balance})
     return [("Buildings", obj(name, prefab=template, position=at(e), rotation=turned(e), active=not e.get("after"),
                               components=overrides or None))]
 
@@ -571,6 +573,7 @@ def make_helpers(e, ctx):
 class Context:
     def __init__(self, level, area_name, seed):
         self.level = level
+        self.balance = level.get("_balance")
         self.area = area_name
         self.count = {}
         self.followers = {}
@@ -809,15 +812,46 @@ def build_level(layout):
 
 
 # ---------------------------------------------------------------------------------------------
+# Prices: a level with "prices" gets a balance table of its own, the game's building prices scaled
+
+
+def nice(n, factor):
+    """A scaled price that reads well on a board: whole units, steps of 5 from 20 up, and dearer than
+    the game's own whenever the factor is above 1 (a free price stays free)."""
+    if n <= 0:
+        return n
+    v = n * factor
+    v = int(math.floor(v / 5 + 0.5) * 5) if v >= 20 else int(math.floor(v + 0.5))
+    return max(v, n + 1) if factor > 1 else v
+
+
+def level_balance(layout, game):
+    prices = layout["prices"]
+    unknown = set(prices) - {"resources", "coins"}
+    if unknown:
+        raise SystemExit("%s: prices: unknown member(s) %s" % (layout["_file"], ", ".join(sorted(unknown))))
+    res, coins = prices.get("resources", 1), prices.get("coins", 1)
+    rows = []
+    for row in game["additiveHouses"]:
+        price = dict(row["resourcePrice"])
+        price["number"] = nice(price["number"], res)
+        rows.append({"type": row["type"], "resourcePrice": price, "coinPrice": nice(row["coinPrice"], coins)})
+    return {"additiveHouses": rows}
 
 
 def outputs():
     files = {}
+    game = json.loads((ASSETS / "config" / "balance.json").read_text())
+    tables = {}
     for path in sorted(LEVELS.glob("level*.json")):
         layout = json.loads(path.read_text())
         layout["_file"] = str(path.relative_to(ROOT))
+        if "prices" in layout:
+            layout["_balance"] = path.stem
+            tables[path.stem] = level_balance(layout, game)
         scene = clean(build_level(layout))
         files[ASSETS / "scenes" / (path.stem + ".json")] = dump(scene) + "\n"
+    files[ASSETS / "config" / "level-balance.json"] = dump(tables, width=110) + "\n"
     for name, tree in sorted(PREFABS.items()):
         files[ASSETS / "prefabs" / (name + ".json")] = dump(clean(tree)) + "\n"
     return files
