@@ -812,6 +812,70 @@ def build_level(layout):
 
 
 # ---------------------------------------------------------------------------------------------
+# What every level must be to be finished: checked on the layouts before anything is written
+
+
+# The resources in the order the areas hand them out, by the prop that gives each one.
+RESOURCE_PROPS = ["Tree", "Rock", "Ore Iron", "Ore Gold", "Ore Diamond", "Ore Netherite"]
+ZONE_ORDER = ["ZoneStone", "ZoneIron", "ZoneGold", "ZoneDiamond", "ZoneNetherite"]
+
+
+def zone_strength(z):
+    return (z.get("hp", 20), z.get("armor", 0))
+
+
+def check_layout(layout):
+    """Faults that would leave a level unfinishable or out of order; the messages name the layout."""
+    where = layout["_file"]
+    faults = []
+    areas = layout["areas"]
+    sites = [(i, o) for i, a in enumerate(areas) for o in a.get("objects", []) if o["kind"] == "site"]
+    kinds = [o["building"] for _, o in sites]
+    for k in SITES:
+        if k not in kinds:
+            faults.append("no %s site" % k)
+    if len(areas) != len(RESOURCE_PROPS):
+        faults.append("%d areas; a level has one per resource (%d)" % (len(areas), len(RESOURCE_PROPS)))
+    # Area i is opened by the (i-1)-th zone gate, standing in area i-1, and is where resource i is mined.
+    for i, area in enumerate(areas[:len(RESOURCE_PROPS)]):
+        if area.get("prop") != RESOURCE_PROPS[i] or not any(p[0] == RESOURCE_PROPS[i] for p in area.get("props", [])):
+            faults.append("area %s must hold %s props (the resource its zone opens)" % (area["name"], RESOURCE_PROPS[i]))
+        gates = [o["building"] for o in area.get("objects", []) if o["kind"] == "site" and o["building"] in ZONES]
+        want = ZONE_ORDER[i:i + 1]
+        if gates != want:
+            faults.append("area %s: zone gates %s, expected %s" % (area["name"], gates or "none", want or "none"))
+        for p in area.get("props", []):
+            if p[0] in RESOURCE_PROPS and RESOURCE_PROPS.index(p[0]) > i:
+                faults.append("area %s: %s before its zone opens" % (area["name"], p[0]))
+    # Zombies grow stronger zone by zone: more health each time, never less armour.
+    zones = [o for _, o in sites if o["building"] in ZONES]
+    for before, after in zip(zones, zones[1:]):
+        (hp0, ar0), (hp1, ar1) = zone_strength(before.get("zone", {})), zone_strength(after.get("zone", {}))
+        if hp1 <= hp0 or ar1 < ar0:
+            faults.append("%s's zombies (%d hp, %d armour) are not stronger than %s's (%d, %d)" %
+                          (after["name"], hp1, ar1, before["name"], hp0, ar0))
+    for f in faults:
+        print("levelgen: %s: %s" % (where, f))
+    return not faults
+
+
+def check_levels(layouts):
+    """Each level's zombies are stronger than the level before's, zone for zone."""
+    ok = True
+    for before, after in zip(layouts, layouts[1:]):
+        za = {o["building"]: o.get("zone", {}) for a in before["areas"] for o in a.get("objects", []) if "zone" in o}
+        zb = {o["building"]: o.get("zone", {}) for a in after["areas"] for o in a.get("objects", []) if "zone" in o}
+        for k in ZONE_ORDER:
+            if k in za and k in zb:
+                (hp0, ar0), (hp1, ar1) = zone_strength(za[k]), zone_strength(zb[k])
+                if hp1 <= hp0 or ar1 < ar0:
+                    print("levelgen: %s: %s's zombies (%d hp, %d armour) are not stronger than in %s (%d, %d)" %
+                          (after["_file"], k, hp1, ar1, before["_file"], hp0, ar0))
+                    ok = False
+    return ok
+
+
+# ---------------------------------------------------------------------------------------------
 # Prices: a level with "prices" gets a balance table of its own, the game's building prices scaled
 
 
@@ -843,14 +907,20 @@ def outputs():
     files = {}
     game = json.loads((ASSETS / "config" / "balance.json").read_text())
     tables = {}
-    for path in sorted(LEVELS.glob("level*.json")):
+    layouts = []
+    for path in sorted(LEVELS.glob("level*.json"), key=lambda p: int("".join(c for c in p.stem if c.isdigit()) or 0)):
         layout = json.loads(path.read_text())
         layout["_file"] = str(path.relative_to(ROOT))
+        layouts.append(layout)
+        if not check_layout(layout):
+            raise SystemExit(1)
         if "prices" in layout:
             layout["_balance"] = path.stem
             tables[path.stem] = level_balance(layout, game)
         scene = clean(build_level(layout))
         files[ASSETS / "scenes" / (path.stem + ".json")] = dump(scene) + "\n"
+    if not check_levels(layouts):
+        raise SystemExit(1)
     files[ASSETS / "config" / "level-balance.json"] = dump(tables, width=110) + "\n"
     for name, tree in sorted(PREFABS.items()):
         files[ASSETS / "prefabs" / (name + ".json")] = dump(clean(tree)) + "\n"
