@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/AppOptions.h"
-#include "app/GameApp.h"
 #include "characters/PlayerController.h"
 #include "data/PlayerDataController.h"
 #include "engine/core/GameObject.h"
@@ -19,6 +17,7 @@
 #include "engine/prefs/SqlitePrefs.h"
 #include "game/Building.h"
 #include "game/ISceneController.h"
+#include "support/LevelScenario.h"
 #include "support/ScratchDir.h"
 #include "world/BuildingStateDataController.h"
 #include "world/BuildingView.h"
@@ -50,9 +49,10 @@ constexpr float kBodyRadius = 0.35f;
 // finished buildings. The mesh's agents are wider than the player, so what they reach the player does.
 class LevelReachabilityTest : public ::testing::TestWithParam<int> {
 protected:
-    Engine::LogCapture quiet;  // a fresh save's default-items warnings, every load's lines
+    Engine::LogCapture quiet;  // every load's lines
     ScratchDir scratch{"blockstead-reach"};
-    App::GameApp app;
+    GameTest::LevelScenario game;
+    App::GameApp& app = game.app;
     struct Site {
         Building kind;
         int area;
@@ -60,25 +60,19 @@ protected:
     std::vector<Site> sites;
 
     void SetUp() override {
-        App::AppOptions options;
-        options.headless = true;
-        options.dataDir = scratch.path();
-        std::string error;
-        ASSERT_TRUE(app.Start(options, error)) << error;
-        app.prefs().SetInt(Game::Infrastructure::PlayerDataController::kLevelKey, GetParam());
-        app.prefs().SetInt("TutorialState", 10);
-        for (int i = 0; i < 10 && !Player(); ++i) app.Tick(1.f / 60.f);
-        ASSERT_NE(Player(), nullptr);
+        GameTest::WriteSave(scratch.path(), [](Engine::Prefs& prefs) {
+            prefs.SetInt(Game::Infrastructure::PlayerDataController::kLevelKey, GetParam());
+            prefs.SetInt("TutorialState", 10);
+        });
+        game.Start(GameTest::LevelScenario::Options(scratch.path()));
+        game.FindPlayer();
         for (BuildingStateDataController* site : Level().FindObjectsOfType<BuildingStateDataController>(true))
             sites.push_back({site->typeOfBuilding, AreaOf(site->transform().position())});
     }
 
-    Engine::Scene& Level() { return *app.world().activeScene(); }
+    Engine::Scene& Level() { return game.Level(); }
     Game::Scripts::Character::PlayerController* Player() {
-        Engine::Scene* level = app.world().activeScene();
-        return level && level->name() != "main"
-                   ? level->FindObjectOfType<Game::Scripts::Character::PlayerController>()
-                   : nullptr;
+        return Level().FindObjectOfType<Game::Scripts::Character::PlayerController>();
     }
 
     // Saves the completions of that state and plays the level again from them.
@@ -87,10 +81,9 @@ protected:
             const bool built = IsZone(s.kind) ? ZoneIndex(s.kind) < open : s.area < open || open >= kAreas;
             app.prefs().SetInt(std::to_string(GetParam()) + std::string(BuildingName(s.kind)), built ? 1 : 0);
         }
-        Engine::Scene& main = *app.world().GetSceneByName("main");
-        main.container()->Resolve<Game::Infrastructure::ISceneController>()->Restart();
+        game.Main().Resolve<Game::Infrastructure::ISceneController>()->Restart();
         // The old level goes, the new one loads, its sites restore and the mesh is made again.
-        for (int i = 0; i < 30; ++i) app.Tick(1.f / 60.f);
+        game.Frames(30);
     }
 
     // Where a walk from the start toward `to` ends.

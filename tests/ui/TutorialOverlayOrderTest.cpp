@@ -3,20 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "app/AppOptions.h"
-#include "app/GameApp.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/input/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIModule.h"
-#include "support/PressPlay.h"
+#include "support/LevelScenario.h"
 #include "support/ScratchDir.h"
 #include "ui/UIScreen.h"
 
@@ -28,30 +25,22 @@ constexpr const char* kHand = "Level/Tutorial/Canvas/Hand";
 // which points at the HUD and later into the tool workbench).
 class TutorialOverlayOrderTest : public ::testing::Test {
 protected:
+    Engine::LogCapture quiet;  // a fresh save's default-items warnings
     ScratchDir scratch{"blockstead-overlay"};
-    App::GameApp app;
+    GameTest::LevelScenario game;
     Engine::GameObject* hand = nullptr;
 
     void SetUp() override {
-        App::AppOptions options;
-        options.headless = true;
-        options.dataDir = scratch.path();
-        std::string error;
-        Engine::LogCapture quiet;  // a fresh save's default-items warnings
-        ASSERT_TRUE(app.Start(options, error)) << error;
-        Engine::Screen::Of(app.world()).SetSize(options.width, options.height);
-        for (int i = 0; i < 10 && !hand; ++i) {
-            app.Tick(1.f / 60.f);
-            if (Engine::Scene* level = app.world().activeScene()) hand = level->Find(kHand);
-        }
+        game.Start(GameTest::LevelScenario::Options(scratch.path()));
+        game.FindPlayer();
+        hand = game.Level().Find(kHand);
         ASSERT_NE(hand, nullptr) << "the first level shows the tutorial";
-        GameTest::PressPlay(app);
-        Ticks(60);
+        game.PressPlay();
+        game.Seconds(1);
     }
 
-    void Ticks(int n) {
-        for (int i = 0; i < n; ++i) app.Tick(1.f / 60.f);
-    }
+    void Ticks(int n) { game.Frames(n); }
+    App::GameApp& app = game.app;
     Engine::UIModule& Ui() { return app.world().Module<Engine::UIModule>(); }
     Engine::GameObject& MainObject(const std::string& path) {
         Engine::GameObject* o = app.world().GetSceneByName("main")->Find(path);
