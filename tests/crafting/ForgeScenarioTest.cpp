@@ -7,7 +7,6 @@
 #include "data/IInventoryController.h"
 #include "data/InventoryConfig.h"
 #include "support/LevelScenario.h"
-#include "support/ScratchDir.h"
 #include "world/ClassBuilding.h"
 
 namespace {
@@ -16,11 +15,10 @@ namespace {
 // the stick, crafts a helmet on the armour workbench the forge opens, and walks off again.
 class ForgeScenarioTest : public ::testing::Test, protected GameTest::LevelScenario {
 protected:
-    ScratchDir scratch{"blockstead-forge"};
 
     void SetUp() override {
-        GameTest::WriteSave(scratch.path(), [](Engine::Prefs& p) { p.SetInt("0Blacksmith", 1); });
-        ASSERT_NO_FATAL_FAILURE(Start(Options(scratch.path())));
+        GameTest::WriteSave(Scratch(), [](Engine::Prefs& p) { p.SetInt("0Blacksmith", 1); });
+        ASSERT_NO_FATAL_FAILURE(Start(Options(Scratch())));
         ASSERT_NO_FATAL_FAILURE(FindPlayer());
     }
 

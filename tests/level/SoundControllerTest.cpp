@@ -16,7 +16,6 @@
 #include "game/ISceneController.h"
 #include "game/LevelEvents.h"
 #include "support/LevelScenario.h"
-#include "support/ScratchDir.h"
 #include "world/BuildingView.h"
 #include "world/ResourcePropsElement.h"
 
@@ -28,12 +27,11 @@ using Game::Scripts::InteractiveObjects::Building;
 // The real game, headless: each event of play asks for its effect by name, and nothing else does.
 class SoundControllerTest : public ::testing::Test, protected GameTest::LevelScenario {
 protected:
-    ScratchDir scratch{"blockstead-sound"};
     std::map<std::string, int> before;
 
     void Launch(const std::function<void(Engine::Prefs&)>& save = {}) {
-        if (save) GameTest::WriteSave(scratch.path(), save);
-        ASSERT_NO_FATAL_FAILURE(Start(Options(scratch.path())));
+        if (save) GameTest::WriteSave(Scratch(), save);
+        ASSERT_NO_FATAL_FAILURE(Start(Options(Scratch())));
         Frames(5);
         Mark();
     }

@@ -14,7 +14,6 @@
 #include "ui/UIPauseScreen.h"
 #include "ui/UISettingsScreen.h"
 #include "support/LevelScenario.h"
-#include "support/ScratchDir.h"
 
 namespace {
 
@@ -37,12 +36,11 @@ class PauseRender : public RenderTest::GlTest,
                     public ::testing::WithParamInterface<Notches>,
                     protected GameTest::LevelScenario {
 protected:
-    ScratchDir scratch{"blockstead-pause-render"};
     Render::Renderer renderer;
 
     void SetUp() override {
         RenderTest::GlTest::SetUp();
-        ASSERT_NO_FATAL_FAILURE(Start(Options(scratch.path())));
+        ASSERT_NO_FATAL_FAILURE(Start(Options(Scratch())));
         std::string error;
         ASSERT_TRUE(renderer.Init(error)) << error;
         Engine::Screen::Of(app.world()).SetSafeArea(GetParam().safe);

@@ -21,7 +21,6 @@
 #include "ui/UIMarketScreen.h"
 #include "ui/UISpecialShopScreen.h"
 #include "support/LevelScenario.h"
-#include "support/ScratchDir.h"
 
 namespace {
 
@@ -33,18 +32,17 @@ using RenderTest::Rgb;
 // to keep the pictures.
 class ScreensRender : public RenderTest::GlTest, protected GameTest::LevelScenario {
 protected:
-    ScratchDir scratch{"blockstead-screens-render"};
     Render::Renderer renderer;
 
     void SetUp() override {
         RenderTest::GlTest::SetUp();
         // A player some way in: coins, some of every resource, an axe and a sword, a chestplate.
-        GameTest::WriteSave(scratch.path(), [](Engine::Prefs& p) {
+        GameTest::WriteSave(Scratch(), [](Engine::Prefs& p) {
             p.SetInt("Money", 250);
             p.SetString("InventoryData0",
                         R"({"items":[0,0,0,0,0,0,0,1,1,1,1,1,2,2,3,4,5],"tools":[0,2],"armor":[1],"currentTool":0})");
         });
-        ASSERT_NO_FATAL_FAILURE(Start(Options(scratch.path())));
+        ASSERT_NO_FATAL_FAILURE(Start(Options(Scratch())));
         std::string error;
         ASSERT_TRUE(renderer.Init(error)) << error;
         Frames(30);

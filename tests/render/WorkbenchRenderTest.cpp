@@ -15,7 +15,6 @@
 #include "render/ImageFile.h"
 #include "ui/UIScreen.h"
 #include "support/LevelScenario.h"
-#include "support/ScratchDir.h"
 
 using namespace RenderTest;
 
@@ -26,12 +25,11 @@ namespace {
 class WorkbenchRender : public GlTest, protected GameTest::LevelScenario {
 protected:
     static constexpr int kW = 720, kH = 1280;
-    ScratchDir scratch{"blockstead-bench-shot"};
     Render::Renderer renderer;
 
     void SetUp() override {
         GlTest::SetUp();
-        App::AppOptions options = Options(scratch.path());
+        App::AppOptions options = Options(Scratch());
         options.width = kW;
         options.height = kH;
         ASSERT_NO_FATAL_FAILURE(Start(options));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -23,6 +24,7 @@
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/SqlitePrefs.h"
 #include "support/PressPlay.h"
+#include "support/ScratchDir.h"
 
 namespace GameTest {
 
@@ -39,6 +41,9 @@ inline void WriteSave(const std::filesystem::path& data, const std::function<voi
 // a second and played through the runner's own inputs: the stick, taps by path, scripts. A second
 // session on the same folder is a second scenario.
 class LevelScenario {
+    // Before the game, so that the folder outlives the game that writes to it.
+    std::optional<ScratchDir> scratch_;
+
 public:
     static constexpr float kFrame = 1.f / 60.f;
 
@@ -46,6 +51,11 @@ public:
     // Set by FindPlayer.
     Game::Scripts::Character::PlayerController* player = nullptr;
 
+    // A scratch save folder of the scenario's own, made on first use and removed once the game has gone.
+    const std::filesystem::path& Scratch() {
+        if (!scratch_) scratch_.emplace("blockstead-scenario");
+        return scratch_->path();
+    }
     // Headless options on the save in `data`, for Start.
     static App::AppOptions Options(const std::filesystem::path& data) {
         App::AppOptions options;

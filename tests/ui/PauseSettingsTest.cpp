@@ -18,7 +18,6 @@
 #include "engine/ui/Text.h"
 #include "game/LevelEvents.h"
 #include "support/LevelScenario.h"
-#include "support/ScratchDir.h"
 #include "ui/GameSettings.h"
 #include "ui/UIPauseScreen.h"
 #include "ui/UISettingsScreen.h"
@@ -35,14 +34,13 @@ constexpr const char* kSettings = "Canvas/UISettingsScreen/Safe Area/Box/";
 // The real game, headless, played through the runner's inputs (the back key, focus, taps by path).
 class PauseSettingsTest : public ::testing::Test, protected GameTest::LevelScenario {
 protected:
-    ScratchDir scratch{"blockstead-pause"};
     Engine::AppLifecycle* lifecycle = nullptr;
     Game::UI::UIPauseScreen* pause = nullptr;
     Game::UI::UISettingsScreen* settingsScreen = nullptr;
     GameSettings* settings = nullptr;
 
     void SetUp() override {
-        ASSERT_NO_FATAL_FAILURE(Start(Options(scratch.path())));
+        ASSERT_NO_FATAL_FAILURE(Start(Options(Scratch())));
         lifecycle = &Engine::AppLifecycle::Of(app.world());
         pause = Main().Resolve<Game::UI::UIPauseScreen>();
         settingsScreen = Main().Resolve<Game::UI::UISettingsScreen>();
@@ -62,7 +60,7 @@ protected:
     std::optional<int> Durable(const std::string& key) {
         sqlite3* db = nullptr;
         std::optional<int> out;
-        const std::string file = Engine::PrefsFile(scratch.path()).string();
+        const std::string file = Engine::PrefsFile(Scratch()).string();
         if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
             sqlite3_stmt* st = nullptr;
             sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?", -1, &st, nullptr);

@@ -8,7 +8,6 @@
 #include "data/IPlayerDataController.h"
 #include "engine/physics/BoxCollider.h"
 #include "support/LevelScenario.h"
-#include "support/ScratchDir.h"
 #include "ui/UISpecialShopScreen.h"
 #include "world/ClassBuilding.h"
 
@@ -19,11 +18,10 @@ namespace {
 // potion shop stands in a zombie zone further on, so the fixture puts one beside the start point.
 class ShopScenarioTest : public ::testing::Test, protected GameTest::LevelScenario {
 protected:
-    ScratchDir scratch{"blockstead-shops"};
 
     void SetUp() override {
-        GameTest::WriteSave(scratch.path(), [](Engine::Prefs& p) { p.SetInt("0Shop", 1); });
-        ASSERT_NO_FATAL_FAILURE(Start(Options(scratch.path())));
+        GameTest::WriteSave(Scratch(), [](Engine::Prefs& p) { p.SetInt("0Shop", 1); });
+        ASSERT_NO_FATAL_FAILURE(Start(Options(Scratch())));
         ASSERT_NO_FATAL_FAILURE(FindPlayer());
         PressPlay();
     }

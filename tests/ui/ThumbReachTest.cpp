@@ -8,7 +8,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIModule.h"
 #include "support/LevelScenario.h"
-#include "support/ScratchDir.h"
 
 namespace {
 
@@ -18,9 +17,8 @@ constexpr float kMinButton = 96.f;
 // Every button of every screen, open or closed, is big enough for a thumb and clear of a phone's
 // notch, rounded corners and gesture bar, so one hand reaches every action.
 TEST(ThumbReachTest, EveryButtonIsThumbSizedAndInsideTheSafeArea) {
-    ScratchDir scratch{"blockstead-thumb"};
     GameTest::LevelScenario game;
-    ASSERT_NO_FATAL_FAILURE(game.Start(GameTest::LevelScenario::Options(scratch.path())));
+    ASSERT_NO_FATAL_FAILURE(game.Start(GameTest::LevelScenario::Options(game.Scratch())));
     App::GameApp& app = game.app;
     // A notch of 32 dp and a gesture bar of 24 dp.
     const Engine::ScreenRect safe{0, 48, 720, 1280 - 64 - 48};
