@@ -15,7 +15,6 @@ namespace {
 // the stick, crafts a helmet on the armour workbench the forge opens, and walks off again.
 class ForgeScenarioTest : public ::testing::Test, protected GameTest::LevelScenario {
 protected:
-
     void SetUp() override {
         GameTest::WriteSave(Scratch(), [](Engine::Prefs& p) { p.SetInt("0Blacksmith", 1); });
         ASSERT_NO_FATAL_FAILURE(Start(Options(Scratch())));

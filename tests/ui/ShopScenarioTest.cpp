@@ -18,7 +18,6 @@ namespace {
 // potion shop stands in a zombie zone further on, so the fixture puts one beside the start point.
 class ShopScenarioTest : public ::testing::Test, protected GameTest::LevelScenario {
 protected:
-
     void SetUp() override {
         GameTest::WriteSave(Scratch(), [](Engine::Prefs& p) { p.SetInt("0Shop", 1); });
         ASSERT_NO_FATAL_FAILURE(Start(Options(Scratch())));
