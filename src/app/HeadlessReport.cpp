@@ -89,12 +89,14 @@ Json BuildHoldings(GameApp& app) {
     AddInventory(out, app, data);
     out["buildings"] = CompletedBuildings(app, level);
     out["tutorialState"] = app.prefs().GetInt("TutorialState", 1);
-    // What each unfinished site of the level still owes, units and coins, once the level is up.
-    Json sites = Json::object();
-    if (Engine::Scene* scene = app.world().activeScene(); scene && scene->name() != app.StartScene())
+    // What each unfinished site of the level still owes, units and coins; null until the level is up.
+    Json sites = nullptr;
+    if (Engine::Scene* scene = app.world().activeScene(); scene && scene->name() != app.StartScene()) {
+        sites = Json::object();
         for (const auto* site : scene->FindObjectsOfType<Game::Scripts::InteractiveObjects::BuildingView>())
             if (!site->isDone && site->gameObject().activeInHierarchy())
                 sites[site->gameObject().Path()] = Json::array({site->price.number, site->goldPrice});
+    }
     out["sites"] = std::move(sites);
     return out;
 }

@@ -19,7 +19,7 @@ nlohmann::ordered_json BuildReport(GameApp& app, const std::vector<Engine::Analy
 
 // What the player has earned, in the report's words: level, realLevel, coins, inventory, tools,
 // currentTool, buildings, the tutorial's step as "tutorialState", and what each unfinished site of the
-// level still owes ("sites": path to [units, coins]). What a save must keep.
+// level still owes ("sites": path to [units, coins], null while no level is up). What a save must keep.
 nlohmann::ordered_json BuildHoldings(GameApp& app);
 
 }  // namespace App
