@@ -205,11 +205,87 @@ void SceneRenderer::AddInstance(int kind, const Matrix4x4& m, const Engine::Mate
     in.scroll[2] = in.scroll[3] = 0;
 }
 
+int SceneRenderer::CellX(float x) const {
+    return std::clamp(static_cast<int>((x - cellOriginX_) / cellSize_), 0, cellsX_ - 1);
+}
+
+int SceneRenderer::CellZ(float z) const {
+    return std::clamp(static_cast<int>((z - cellOriginZ_) / cellSize_), 0, cellsZ_ - 1);
+}
+
+void SceneRenderer::IndexReceivers() {
+    cellsX_ = cellsZ_ = 0;
+    cellStart_.clear();
+    receiverCells_.clear();
+    wideReceivers_.clear();
+    // A box with an endless or undefined side cannot be put in cells: every blob looks at it.
+    auto gridded = [this](std::uint32_t i) {
+        const auto& [lo, hi] = receivers_[i];
+        return std::isfinite(lo.x) && std::isfinite(lo.z) && std::isfinite(hi.x) && std::isfinite(hi.z);
+    };
+    float x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+    for (std::uint32_t i = 0; i < receivers_.size(); ++i) {
+        if (!gridded(i)) continue;
+        const auto& [lo, hi] = receivers_[i];
+        if (x1 < x0) x0 = lo.x, z0 = lo.z, x1 = hi.x, z1 = hi.z;
+        x0 = std::min(x0, lo.x), z0 = std::min(z0, lo.z);
+        x1 = std::max(x1, hi.x), z1 = std::max(z1, hi.z);
+    }
+    if (x1 < x0 || z1 < z0) {
+        for (std::uint32_t i = 0; i < receivers_.size(); ++i) wideReceivers_.push_back(i);
+        return;
+    }
+    // Cells of at least 4 m, at most 128 to a side.
+    constexpr int kMaxCells = 128;
+    cellSize_ = std::max({4.f, (x1 - x0) / kMaxCells, (z1 - z0) / kMaxCells});
+    cellOriginX_ = x0, cellOriginZ_ = z0, cellEndX_ = x1, cellEndZ_ = z1;
+    cellsX_ = std::clamp(static_cast<int>((x1 - x0) / cellSize_) + 1, 1, kMaxCells);
+    cellsZ_ = std::clamp(static_cast<int>((z1 - z0) / cellSize_) + 1, 1, kMaxCells);
+    // A receiver over more than this many cells (the ground of a whole level) is looked at by all.
+    constexpr int kWide = 16;
+    const auto cells = static_cast<std::size_t>(cellsX_) * static_cast<std::size_t>(cellsZ_);
+    cellStart_.assign(cells + 1, 0);
+    for (std::uint32_t i = 0; i < receivers_.size(); ++i) {
+        if (!gridded(i)) {
+            wideReceivers_.push_back(i);
+            continue;
+        }
+        const auto& [lo, hi] = receivers_[i];
+        const int ax = CellX(lo.x), bx = CellX(hi.x), az = CellZ(lo.z), bz = CellZ(hi.z);
+        if ((bx - ax + 1) * (bz - az + 1) > kWide) {
+            wideReceivers_.push_back(i);
+            continue;
+        }
+        for (int z = az; z <= bz; ++z)
+            for (int x = ax; x <= bx; ++x) ++cellStart_[static_cast<std::size_t>(z * cellsX_ + x) + 1];
+    }
+    for (std::size_t c = 1; c <= cells; ++c) cellStart_[c] += cellStart_[c - 1];
+    receiverCells_.resize(cellStart_.back());
+    cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+    for (std::uint32_t i = 0; i < receivers_.size(); ++i) {
+        if (!gridded(i)) continue;
+        const auto& [lo, hi] = receivers_[i];
+        const int ax = CellX(lo.x), bx = CellX(hi.x), az = CellZ(lo.z), bz = CellZ(hi.z);
+        if ((bx - ax + 1) * (bz - az + 1) > kWide) continue;
+        for (int z = az; z <= bz; ++z)
+            for (int x = ax; x <= bx; ++x) receiverCells_[cellFill_[static_cast<std::size_t>(z * cellsX_ + x)]++] = i;
+    }
+}
+
+// The highest receiver top under the point and at most 5 cm above it; the order receivers are
+// looked at in does not matter, so looking only at the point's cell gives the same height.
 float SceneRenderer::GroundHeightBelow(Vector3 p) const {
     float best = -1e9f;
-    for (const auto& [lo, hi] : receivers_)
+    auto look = [&](std::uint32_t i) {
+        const auto& [lo, hi] = receivers_[i];
         if (p.x >= lo.x && p.x <= hi.x && p.z >= lo.z && p.z <= hi.z && hi.y <= p.y + 0.05f)
             best = std::max(best, hi.y);
+    };
+    for (std::uint32_t i : wideReceivers_) look(i);
+    if (cellsX_ > 0 && p.x >= cellOriginX_ && p.x <= cellEndX_ && p.z >= cellOriginZ_ && p.z <= cellEndZ_) {
+        const auto cell = static_cast<std::size_t>(CellZ(p.z) * cellsX_ + CellX(p.x));
+        for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) look(receiverCells_[k]);
+    }
     return best > -1e8f ? best : 0.f;
 }
 
@@ -226,6 +302,17 @@ void SceneRenderer::AddBlob(Vector3 bottom, float rx, float rz, float strength) 
                       rx * grow, rz * grow});
 }
 
+const Matrix4x4& SceneRenderer::ChainToWorld(const Engine::Transform& t) {
+    for (const auto& [known, m] : chain_)
+        if (known == &t) return m;
+    const Matrix4x4 local = Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+    // The same product, in the same order, as LocalToWorldMatrix.
+    Matrix4x4 world = local;
+    if (const Engine::Transform* parent = t.parent()) world = ChainToWorld(*parent) * local;
+    chain_.emplace_back(&t, world);
+    return chain_.back().second;
+}
+
 void SceneRenderer::AddSkinnedParts(Engine::World& world, RenderStats& stats) {
     auto& registry = Engine::GraphicsRegistry::Of(world);
     for (Engine::SkinnedMeshStandIn* skin : registry.skinnedMeshes()) {
@@ -235,13 +322,13 @@ void SceneRenderer::AddSkinnedParts(Engine::World& world, RenderStats& stats) {
         const bool textured = !skin->material.texture.empty();
         const Color& c = skin->material.color;
         auto& batch = (tex.hasAlpha ? cutout_ : solid_)[Box];
+        chain_.clear();
         for (const Engine::BlockyPart& part : mesh->parts) {
             auto bi = static_cast<std::size_t>(part.bone);
             if (bi >= skin->bones.size()) continue;
             Engine::Transform* bone = skin->bones[bi].Get();
             if (!bone) continue;
-            Matrix4x4 m = Engine::LocalToWorldMatrix(*bone) *
-                          Matrix4x4::TRS(part.center, Quaternion::identity(), part.size);
+            Matrix4x4 m = ChainToWorld(*bone) * Matrix4x4::TRS(part.center, Quaternion::identity(), part.size);
             Vector3 centre = m.MultiplyPoint({0, 0, 0});
             if (!InView(centre, 0.5f)) {
                 ++stats.culled;
@@ -293,6 +380,7 @@ void SceneRenderer::Gather(Engine::World& world, const Matrix4x4& vp, Vector3 ca
             Engine::Bounds b = r->WorldBounds();
             receivers_.push_back({b.min(), b.max()});
         }
+    IndexReceivers();
 
     for (Engine::MeshRenderer* r : registry.meshes()) {
         Matrix4x4 m = r->MeshToWorld();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Matrix4x4.h"
@@ -11,6 +13,7 @@
 
 namespace Engine {
 class World;
+class Transform;
 class Camera;
 struct Material;
 }  // namespace Engine
@@ -83,6 +86,22 @@ private:
     Pass transparent_;  // blended, far to near
     std::vector<Blob> blobs_;
     std::vector<std::pair<Engine::Vector3, Engine::Vector3>> receivers_;  // world boxes that catch shadows
+    // The receivers by square cells of the ground plane, so a blob looks only at those above and
+    // below its own cell: receiver indices cell by cell (`receiverCells_` from `cellStart_`), plus
+    // the few that cover too many cells to list, which every blob looks at.
+    void IndexReceivers();
+    // A transform's world matrix, each ancestor's worked out once per skinned mesh: the bones of
+    // one rig share their chain up to the scene root.
+    const Engine::Matrix4x4& ChainToWorld(const Engine::Transform& t);
+    std::vector<std::pair<const Engine::Transform*, Engine::Matrix4x4>> chain_;
+    int CellX(float x) const;
+    int CellZ(float z) const;
+    float cellOriginX_ = 0, cellOriginZ_ = 0, cellEndX_ = 0, cellEndZ_ = 0, cellSize_ = 1;
+    int cellsX_ = 0, cellsZ_ = 0;
+    std::vector<std::uint32_t> cellStart_;
+    std::vector<std::uint32_t> cellFill_;
+    std::vector<std::uint32_t> receiverCells_;
+    std::vector<std::uint32_t> wideReceivers_;
     std::vector<float> trailVertices_;
     std::vector<std::uint16_t> trailIndices_;
     GLuint quadVao_ = 0, quadVbo_ = 0, blobVbo_ = 0, trailVao_ = 0, trailVbo_ = 0, trailIbo_ = 0, skyVao_ = 0;

@@ -251,11 +251,11 @@ void UiRenderer::Render(Engine::World& world, int width, int height, const Engin
     if (auto* ui = world.FindModule<Engine::UIModule>()) {
         for (const Engine::UIDrawItem& item : ui->BuildDrawList()) {
             if (item.color.a <= 0.001f || !item.graphic) continue;
-            if (const auto* image = dynamic_cast<const Engine::Image*>(item.graphic))
+            if (const auto* image = Engine::ComponentCast<const Engine::Image>(item.graphic))
                 DrawImage(*image, item, world);
-            else if (const auto* text = dynamic_cast<const Engine::Text*>(item.graphic))
+            else if (const auto* text = Engine::ComponentCast<const Engine::Text>(item.graphic))
                 DrawText(*text, item);
-            else if (const auto* view = dynamic_cast<const Engine::CameraView*>(item.graphic))
+            else if (const auto* view = Engine::ComponentCast<const Engine::CameraView>(item.graphic))
                 DrawView(*view, item, width, height, stats);
         }
     }

@@ -11,7 +11,6 @@ namespace Engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
 World& Component::world() const { return gameObject_->world(); }
 Scene& Component::scene() const { return gameObject_->scene(); }
 const std::string& Component::name() const { return gameObject_->name(); }

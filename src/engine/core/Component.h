@@ -47,7 +47,8 @@ public:
     ~Component() override;
 
     GameObject& gameObject() const { return *gameObject_; }
-    Transform& transform() const;
+    // Inline and remembered: renderers and physics ask for it for every component every frame.
+    Transform& transform() const { return *transform_; }
     World& world() const;
     Scene& scene() const;
     const std::string& name() const;
@@ -121,6 +122,7 @@ private:
     friend class World;
 
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // the object's, which it keeps for life
     bool enabled_ = true;
     bool awoken_ = false;
     bool isOn_ = false;  // OnEnable delivered and OnDisable not yet

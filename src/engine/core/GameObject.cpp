@@ -12,6 +12,7 @@ GameObject::GameObject(World& world, Scene& scene, std::string name)
     auto transform = std::make_unique<Transform>();
     transform->DeclareHooks(Component::HooksOf<Transform>());
     transform->gameObject_ = this;
+    transform->transform_ = transform.get();
     transform_ = transform.get();
     components_.push_back(std::move(transform));
 }
@@ -78,6 +79,7 @@ GameObject::ObjectList::iterator GameObject::FindInSiblings() const {
 Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component& ref = *component;
     ref.gameObject_ = this;
+    ref.transform_ = transform_;
     components_.push_back(std::move(component));
     if (live_ && activeInHierarchy_) world_->Activate(*this);
     return ref;

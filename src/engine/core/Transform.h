@@ -73,7 +73,7 @@ public:
     // ancestor's, or its parent). Reading it subscribes to changes, so a cache of anything derived
     // from the world placement stays valid while the stamp it was built at is current.
     std::uint32_t ChangeStamp() const {
-        Link();
+        if (!linked_) Link();
         return stamp_;
     }
 

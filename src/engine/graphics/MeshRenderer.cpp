@@ -33,8 +33,20 @@ void MeshRenderer::OnDisable() {
     registered_ = false;
 }
 
+namespace {
+bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+}  // namespace
+
 Matrix4x4 MeshRenderer::MeshToWorld() const {
-    return LocalToWorldMatrix(transform()) * Matrix4x4::TRS(center, Quaternion::identity(), size);
+    const std::uint32_t stamp = transform().ChangeStamp();
+    if (!built_ || stamp != builtStamp_ || !Same(center, builtCenter_) || !Same(size, builtSize_)) {
+        meshToWorld_ = LocalToWorldMatrix(transform()) * Matrix4x4::TRS(center, Quaternion::identity(), size);
+        builtStamp_ = stamp;
+        builtCenter_ = center;
+        builtSize_ = size;
+        built_ = true;
+    }
+    return meshToWorld_;
 }
 
 Bounds MeshRenderer::WorldBounds() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -37,6 +38,12 @@ public:
 
 private:
     bool registered_ = false;
+    // MeshToWorld as last worked out, for the transform's change stamp and the centre and size it
+    // was built from: most meshes stand still, and the renderer asks for every one every frame.
+    mutable Matrix4x4 meshToWorld_;
+    mutable Vector3 builtCenter_, builtSize_;
+    mutable std::uint32_t builtStamp_ = 0;
+    mutable bool built_ = false;
 };
 
 }  // namespace Engine

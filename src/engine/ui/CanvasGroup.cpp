@@ -17,7 +17,7 @@ void ForEachGroup(const GameObject& object, F&& f) {
     for (const GameObject* o = &object; o; o = o->parent()) {
         bool stop = false;
         for (const auto& c : o->components()) {
-            auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+            auto* group = ComponentCast<const CanvasGroup>(c.get());
             if (!group || !group->enabled() || group->IsDestroying()) continue;
             f(*group);
             stop = stop || group->ignoreParentGroups();

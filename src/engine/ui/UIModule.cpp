@@ -66,7 +66,7 @@ void UIModule::WalkObject(const GameObject& object, const UIFrame& parent, Inher
                               ? parent
                               : RectTransform::Layout(object.GetComponent<RectTransform>(), parent, *this);
     for (const auto& c : object.components()) {
-        auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+        auto* group = ComponentCast<const CanvasGroup>(c.get());
         if (!group || !group->enabled() || group->IsDestroying()) continue;
         if (group->ignoreParentGroups()) inherited = Inherited{};
         inherited.alpha *= group->alpha();
@@ -74,7 +74,7 @@ void UIModule::WalkObject(const GameObject& object, const UIFrame& parent, Inher
         inherited.blocksRaycasts = inherited.blocksRaycasts && group->blocksRaycasts();
     }
     for (const auto& c : object.components()) {
-        auto* graphic = dynamic_cast<Graphic*>(c.get());
+        auto* graphic = ComponentCast<Graphic>(c.get());
         if (graphic && graphic->isActiveAndEnabled() && !graphic->IsDestroying())
             visit(*graphic, frame, inherited);
     }
