@@ -1,5 +1,6 @@
 #include "helpers/BuildingHelpersController.h"
 
+#include "data/BalanceConfig.h"
 #include "data/CraftResource.h"
 #include "data/IPlayerDataController.h"
 #include "data/InventoryConfig.h"
@@ -15,13 +16,14 @@
 namespace Game::Scripts::InteractiveObjects {
 
 void BuildingHelpersController::VisitFields(Engine::FieldVisitor& v) {
-    v("spawnPoint", spawnPoint);
+    v("spawnPoint", spawnPoint)("balanceConfig", balanceConfig);
 }
 
 void BuildingHelpersController::Inject(Engine::Container& container) {
     _screen = container.Resolve<::Game::UI::UIHelpersShopScreen>();
     _spawner = container.Resolve<IHelpersSpawner>();
     _config = container.Resolve<const Configs::InventoryConfig>();
+    if (!balanceConfig) balanceConfig = container.Resolve<const Configs::BalanceConfig>();
     _dataController = container.Resolve<Infrastructure::IPlayerDataController>();
     prefs_ = container.Resolve<Engine::Prefs>();
 }
@@ -44,6 +46,8 @@ const HelpersData& BuildingHelpersController::Data() {
 }
 
 void BuildingHelpersController::Start() {
+    // Before Load refills the offers.
+    if (_screen && balanceConfig) _screen->balanceConfig = balanceConfig;
     if (_screen)
         _screen->OnHelperBuy().Subscribe([this](const CraftResource* res) { AddHelper(res); }).AddTo(*this);
     Load();

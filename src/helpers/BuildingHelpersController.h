@@ -11,6 +11,7 @@ class Prefs;
 class Transform;
 }  // namespace Engine
 namespace Game::Configs {
+struct BalanceConfig;
 struct InventoryConfig;
 }
 namespace Game::Infrastructure {
@@ -27,6 +28,8 @@ struct CraftResource;
 
 // The helpers' building: standing in it opens the hiring screen; a purchase spawns the helper at
 // the door and records it under the level's key, so the level's helpers come back when it loads.
+// The screen is the main scene's and lives on from level to level; each level's building gives it
+// the hiring prices of its own balance table (the game's when the building names none).
 class BuildingHelpersController : public ClassBuilding {
 public:
     static constexpr const char* HelpersDataKey = "HelpersData";
@@ -37,6 +40,7 @@ public:
     Infrastructure::IPlayerDataController* _dataController = nullptr;
     Engine::Prefs* prefs_ = nullptr;
     Engine::Ref<Engine::Transform> spawnPoint;
+    const Configs::BalanceConfig* balanceConfig = nullptr;
 
     // The record as saved now (read again on every call).
     const HelpersData& Data();

@@ -144,8 +144,9 @@ TEST(ConfigLoader, ShippedBalanceCarriesANewPlayerThroughTheTutorial) {
     EXPECT_LE(balance.HousePriceFor(Building::Shop)->coinPrice, balance.NumberOfCoinsFromEnemy);
 }
 
-// Later levels are dearer: each level's own table prices every kind at least as high as the level before
-// it and the houses and gates strictly higher, in the same resource; what it leaves out is the game's.
+// Later levels are dearer: each level's own table prices every building kind in more units of the same
+// resource and no fewer coins than the level before, and every helper's hire dearer; what it leaves
+// out is the game's.
 TEST(ConfigLoader, ShippedLevelTablesRaiseThePricesLevelByLevel) {
     Engine::LogCapture log;
     std::string error;
@@ -167,6 +168,14 @@ TEST(ConfigLoader, ShippedLevelTablesRaiseThePricesLevelByLevel) {
             EXPECT_GT(row->resourcePrice.number, before->resourcePrice.number) << name << " " << b;
             EXPECT_GE(row->coinPrice, before->coinPrice) << name << " " << b;
             EXPECT_EQ(row->coinPrice > 0, before->coinPrice > 0) << name << " " << b;
+        }
+        for (const auto* resource : set->inventory().craftResources) {
+            const auto* hire = table->HelperPriceFor(resource);
+            const auto* before = previous->HelperPriceFor(resource);
+            ASSERT_NE(hire, nullptr) << name << " " << resource->name;
+            ASSERT_EQ(hire->coins.size(), before->coins.size()) << name << " " << resource->name;
+            for (std::size_t i = 0; i < hire->coins.size(); ++i)
+                EXPECT_GT(hire->coins[i], before->coins[i]) << name << " " << resource->name << " hire " << i;
         }
         EXPECT_EQ(table->NumberOfCoinsFromEnemy, set->balance().NumberOfCoinsFromEnemy);
         EXPECT_EQ(table->shopPrices.size(), set->balance().shopPrices.size());

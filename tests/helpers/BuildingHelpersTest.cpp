@@ -47,10 +47,12 @@ protected:
         screen = game.Spawn("ui/UIHelpersShopScreen").GetComponent<Game::UI::UIHelpersShopScreen>();
         project.BindInstance(*screen);
     }
-    BuildingHelpersController& Building() {
+    // `prices`: the table the building names, as a later level's does.
+    BuildingHelpersController& Building(const Game::Configs::BalanceConfig* prices = nullptr) {
         Engine::GameObject& o = game.scene.CreateObject("Helpers Building");
         o.AddComponent<Engine::BoxCollider>().isTrigger = true;
         auto& building = o.AddComponent<BuildingHelpersController>();
+        building.balanceConfig = prices;
         game.world.ProjectContainer().Inject(building);
         game.Frames(1);
         return building;
@@ -91,6 +93,24 @@ TEST_F(BuildingHelpersTest, AFreshLevelHasNoHelpersAndBasePrices) {
     game.prefs.SetInt("Level", 1);
     Building();
     EXPECT_TRUE(spawner.spawned.empty());
+    const auto& coins = GameTest::Catalogue().balance().HelperPriceFor(screen->btns[0].resource)->coins;
+    EXPECT_EQ(screen->btns[0].sellItemPrice->text(), std::to_string(coins[0]));
+}
+
+// The screen outlives the level: each level's building hands it its own hiring prices, and a level
+// naming none the game's again.
+TEST_F(BuildingHelpersTest, EachLevelsBuildingGivesTheScreenItsOwnPrices) {
+    Game::Configs::BalanceConfig dearer = GameTest::Catalogue().balance();
+    dearer.helpersPrices = {{screen->btns[0].resource, {77, 99}}};
+    BuildingHelpersController& second = Building(&dearer);
+    EXPECT_EQ(screen->btns[0].sellItemPrice->text(), "77");
+    Buy("Wood");
+    EXPECT_EQ(screen->btns[0].sellItemPrice->text(), "99");
+
+    game.world.Destroy(second.gameObject());
+    game.Frames(1);
+    game.prefs.SetInt("Level", 3);  // the first level's scene again, a round later
+    Building();
     const auto& coins = GameTest::Catalogue().balance().HelperPriceFor(screen->btns[0].resource)->coins;
     EXPECT_EQ(screen->btns[0].sellItemPrice->text(), std::to_string(coins[0]));
 }

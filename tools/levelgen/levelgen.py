@@ -561,8 +561,8 @@ def make_helpers(e, ctx):
              part("Sign", (1.7, 1.45, -2.32), (0.9, 0.6, 0.08), "White", "#7ab0e0")]
     comps = [box_collider((4, 2, 4), (0, 1, 0), trigger=True),
              mesh((0, 0.05, 0), (4, 0.1, 4), "White", "#7ab0e0", cast=False, receive=True),
-             {"type": "BuildingHelpersController", "spawnPoint": ctx.path("Buildings", e.get("name", "Helpers")) +
-              "/Spawn Point"}] + e.get("components", [])
+             dict({"type": "BuildingHelpersController", "spawnPoint": ctx.path("Buildings", e.get("name", "Helpers")) +
+                   "/Spawn Point"}, **({"balanceConfig": ctx.balance} if ctx.balance else {}))] + e.get("components", [])
     return [("Buildings", obj(e.get("name", "Helpers"), position=at(e), components=comps, children=kids))]
 
 
@@ -900,7 +900,10 @@ def level_balance(layout, game):
         price = dict(row["resourcePrice"])
         price["number"] = nice(price["number"], res)
         rows.append({"type": row["type"], "resourcePrice": price, "coinPrice": nice(row["coinPrice"], coins)})
-    return {"additiveHouses": rows}
+    # Hiring is paid in coins, so it follows the coin factor.
+    helpers = [{"resource": row["resource"], "coins": [nice(c, coins) for c in row["coins"]]}
+               for row in game["helpersPrices"]]
+    return {"additiveHouses": rows, "helpersPrices": helpers}
 
 
 def outputs():
