@@ -237,22 +237,8 @@ void PhysicsWorld::FindTriggerPairs() {
         proxies_[k] = {c->id_, &o, o.layer(), c->isTrigger};
         triggerMarks_[k] = c->isTrigger ? 1 : 0;
     }
-    auto add = [this](Collider* a, Collider* b) {
-        if (a->id_ < b->id_) {
-            newPairs_.push_back({std::uint64_t{a->id_} << 32 | b->id_, a, b});
-        } else {
-            newPairs_.push_back({std::uint64_t{b->id_} << 32 | a->id_, b, a});
-        }
-    };
-    // Only pairs with a trigger report, so the grid never looks at two solids together.
-    pairGrid_.Build(boxes_, triggerMarks_);
-    pairGrid_.ForEachMarkedPair([&](std::uint32_t x, std::uint32_t y) {
-        const Proxy& a = proxies_[x];
-        const Proxy& b = proxies_[y];
-        if (a.object == b.object || !LayersCollide(a.layer, b.layer)) return;
-        if (!Collision::Overlaps(shapes_[x], shapes_[y])) return;
-        add(dynamic_[x], dynamic_[y]);
-    });
+    auto add = [this](Collider* a, Collider* b) { AddPair(a, b); };
+    PairDynamic();
     staticHitsNext_.clear();
     for (std::size_t k = 0; k < n; ++k) {
         if (!triggerMarks_[k]) continue;
@@ -291,6 +277,108 @@ void PhysicsWorld::FindTriggerPairs() {
     }
     staticHits_.swap(staticHitsNext_);
     std::sort(newPairs_.begin(), newPairs_.end());
+}
+
+void PhysicsWorld::AddPair(Collider* a, Collider* b) {
+    if (a->id_ < b->id_) {
+        newPairs_.push_back({std::uint64_t{a->id_} << 32 | b->id_, a, b});
+    } else {
+        newPairs_.push_back({std::uint64_t{b->id_} << 32 | a->id_, b, a});
+    }
+}
+
+void PhysicsWorld::TestDynamicPair(std::uint32_t x, std::uint32_t y) {
+    if (y < x) std::swap(x, y);
+    // The lower index first, as one grid over everything would test them.
+    if (proxies_[x].object == proxies_[y].object) return;
+    if (!Collision::Overlaps(shapes_[x], shapes_[y])) return;
+    AddPair(dynamic_[x], dynamic_[y]);
+}
+
+void PhysicsWorld::PairDynamic() {
+    // One grid over every collider would look at each detection sphere together with every
+    // character near it, although its layer can meet only the player's: the candidates per
+    // sphere, and so the cost, grow with the crowd. So the colliders are sorted by layer and
+    // only groups whose layers meet are paired, each pair of groups the cheapest way.
+    const std::size_t n = dynamic_.size();
+    for (LayerGroup& g : groups_) {
+        g.members.clear();
+        g.triggers = 0;
+        g.extentSum = 0;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const int layer = proxies_[k].layer;
+        // Layers outside the table meet everything (see LayersCollide): one group for all of them.
+        const std::size_t g = layer >= 0 && layer < Layers::kCount ? static_cast<std::size_t>(layer) : kOutsideGroup;
+        LayerGroup& group = groups_[g];
+        group.members.push_back(static_cast<std::uint32_t>(k));
+        group.triggers += triggerMarks_[k];
+        const Collision::Aabb& b = boxes_[k];
+        group.extentSum += std::max(b.max.x - b.min.x, b.max.z - b.min.z);
+    }
+    auto groupLayer = [](std::size_t g) { return g == kOutsideGroup ? -1 : static_cast<int>(g); };
+
+    for (std::size_t ga = 0; ga < groups_.size(); ++ga) {
+        const LayerGroup& a = groups_[ga];
+        if (a.members.empty()) continue;
+        for (std::size_t gb = ga; gb < groups_.size(); ++gb) {
+            const LayerGroup& b = groups_[gb];
+            if (b.members.empty() || (a.triggers == 0 && b.triggers == 0)) continue;
+            if (!LayersCollide(groupLayer(ga), groupLayer(gb))) continue;
+            if (ga == gb) {
+                PairWithin(a);
+            } else {
+                PairBetween(a, b);
+            }
+        }
+    }
+}
+
+void PhysicsWorld::PairWithin(const LayerGroup& group) {
+    const auto test = [this](std::uint32_t x, std::uint32_t y) { TestDynamicPair(x, y); };
+    if (group.members.size() == dynamic_.size()) {
+        // Everything on one layer: the step's own lists serve as they are.
+        pairGrid_.Build(boxes_, triggerMarks_);
+        pairGrid_.ForEachMarkedPair(test);
+        return;
+    }
+    groupBoxes_.clear();
+    groupMarks_.clear();
+    for (std::uint32_t k : group.members) {
+        groupBoxes_.push_back(boxes_[k]);
+        groupMarks_.push_back(triggerMarks_[k]);
+    }
+    pairGrid_.Build(groupBoxes_, groupMarks_);
+    pairGrid_.ForEachMarkedPair(
+        [&](std::uint32_t x, std::uint32_t y) { TestDynamicPair(group.members[x], group.members[y]); });
+}
+
+void PhysicsWorld::PairBetween(const LayerGroup& a, const LayerGroup& b) {
+    // A pair needs a trigger on one side at least.
+    const std::size_t na = a.members.size(), nb = b.members.size();
+    if (na * nb <= 256 || std::min(na, nb) <= 4) {
+        for (std::uint32_t x : a.members)
+            for (std::uint32_t y : b.members)
+                if ((triggerMarks_[x] | triggerMarks_[y]) && boxes_[x].Overlaps(boxes_[y])) TestDynamicPair(x, y);
+        return;
+    }
+    // Grid the smaller group with cells about as wide as the other group's boxes, so each of
+    // those looks into a few cells only, then look the other group's boxes up in it.
+    const LayerGroup& built = na <= nb ? a : b;
+    const LayerGroup& looking = na <= nb ? b : a;
+    const float meanExtent = looking.extentSum / static_cast<float>(looking.members.size());
+    groupBoxes_.clear();
+    for (std::uint32_t k : built.members) groupBoxes_.push_back(boxes_[k]);
+    crossGrid_.SetCellSize(std::max(pairGrid_.cellSize(), meanExtent));
+    crossGrid_.Build(groupBoxes_);
+    for (std::uint32_t q : looking.members) {
+        const bool qTrigger = triggerMarks_[q] != 0;
+        if (!qTrigger && built.triggers == 0) continue;
+        crossGrid_.Query(boxes_[q], [&](std::uint32_t local) {
+            const std::uint32_t k = built.members[local];
+            if (qTrigger || triggerMarks_[k]) TestDynamicPair(q, k);
+        });
+    }
 }
 
 void PhysicsWorld::Deliver(EventKind kind, const Pair& pair, std::int64_t held) {

@@ -86,8 +86,23 @@ private:
         bool operator<(const Pair& o) const { return key < o.key; }
     };
 
+    // The step's colliders outside the static world on one layer (indices into dynamic_, in order).
+    struct LayerGroup {
+        std::vector<std::uint32_t> members;
+        std::uint32_t triggers = 0;
+        // Of the members' ground-plane extents (the larger side of each box).
+        float extentSum = 0;
+    };
+    static constexpr std::size_t kOutsideGroup = Layers::kCount;
+
     void IntegrateBodies(float dt);
     void FindTriggerPairs();
+    void PairDynamic();
+    void PairWithin(const LayerGroup& group);
+    void PairBetween(const LayerGroup& a, const LayerGroup& b);
+    // Indices into dynamic_: adds the pair if the shapes overlap and sit on different objects.
+    void TestDynamicPair(std::uint32_t x, std::uint32_t y);
+    void AddPair(Collider* a, Collider* b);
     // Lets every collider find its own pairs without a search (see Collider::pairFirst_);
     // built when a collider first leaves during a step.
     void IndexPairs();
@@ -138,6 +153,10 @@ private:
     std::vector<Proxy> proxies_;
 
     std::vector<std::uint8_t> triggerMarks_;
+    std::array<LayerGroup, Layers::kCount + 1> groups_;
+    std::vector<Collision::Aabb> groupBoxes_;
+    std::vector<std::uint8_t> groupMarks_;
+    SpatialGrid crossGrid_;
     // Leaves owed by colliders leaving mid-step; a stack, as a handler may make another leave.
     std::vector<Pair> ended_;
 

@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterMover.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -351,6 +352,74 @@ TEST(TriggerBroadphaseTest, FindsTheSamePairsAsTestingEveryPair) {
                     ++expected;
         EXPECT_GT(expected, 500u);
         EXPECT_EQ(world.Module<PhysicsWorld>().triggerOverlapCount(), expected);
+    }
+}
+
+TEST(TriggerBroadphaseTest, LayeredCrowdsFindTheSamePairsAsTestingEveryPair) {
+    // Layers decide which groups are paired and how: a crowd of wide detection spheres seeing a
+    // few characters, two crowds that meet, a small group tested pair by pair, a layer ignoring
+    // itself, and layers outside the table, which meet everything.
+    World world{5};
+    Scene& scene = world.CreateScene("Test");
+    PhysicsWorld& physics = world.Module<PhysicsWorld>();
+    physics.IgnoreLayerCollision(3, 3);
+    physics.IgnoreLayerCollision(3, 4);
+    physics.IgnoreLayerCollision(5, 4);
+    physics.IgnoreLayerCollision(3, 0);
+    Random& rng = world.random();
+    struct Kind {
+        int layer;
+        int count;
+        float radius;
+        bool trigger;
+        bool character;
+    };
+    const Kind kinds[] = {
+        {3, 300, 6.f, true, false},   // detection spheres, blind to each other and to layer 4
+        {4, 300, 0.4f, false, true},  // the crowd they cannot see
+        {5, 200, 0.4f, false, true},  // characters the spheres can see
+        {5, 60, 1.f, true, false},    // triggers among them, blind to layer 4
+        {6, 3, 2.f, true, false},     // a small group
+        {-1, 40, 0.8f, true, false},  // outside the layer table
+        {40, 40, 0.5f, false, true},
+        {0, 50, 0.6f, false, false},  // static props
+    };
+    std::vector<Collider*> all;
+    for (const Kind& kind : kinds)
+        for (int i = 0; i < kind.count; ++i) {
+            GameObject& o = scene.CreateObject("o");
+            o.SetLayer(kind.layer);
+            o.transform().SetPosition({rng.Range(-40.f, 40.f), 0, rng.Range(-40.f, 40.f)});
+            Collider* c = nullptr;
+            if (kind.character) {
+                auto& mover = o.AddComponent<CharacterMover>();
+                mover.radius = kind.radius;
+                c = &mover;
+            } else {
+                auto& sphere = o.AddComponent<SphereCollider>();
+                sphere.radius = kind.radius;
+                c = &sphere;
+            }
+            c->isTrigger = kind.trigger;
+            all.push_back(c);
+        }
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        // Everything moves, so nothing is kept from the last step.
+        for (Collider* c : all)
+            if (!c->IsStatic())
+                c->transform().SetPosition(c->transform().position() +
+                                           Vector3{rng.Range(-2.f, 2.f), 0, rng.Range(-2.f, 2.f)});
+        world.Tick(0.02f);
+        std::size_t expected = 0;
+        for (std::size_t i = 0; i < all.size(); ++i)
+            for (std::size_t j = i + 1; j < all.size(); ++j)
+                if ((all[i]->isTrigger || all[j]->isTrigger) &&
+                    !physics.GetIgnoreLayerCollision(all[i]->gameObject().layer(), all[j]->gameObject().layer()) &&
+                    Collision::Overlaps(all[i]->WorldShape(), all[j]->WorldShape()))
+                    ++expected;
+        EXPECT_GT(expected, 1000u);
+        EXPECT_EQ(physics.triggerOverlapCount(), expected);
     }
 }
 
