@@ -135,6 +135,9 @@ private:
     void* scheduledFirst_ = nullptr;
     void* scheduledLast_ = nullptr;
     std::int32_t hookIndex_[3] = {-1, -1, -1};
+    // Where it waits for its Start: in the world's pending list while startQueued_, else in the
+    // batch being started (checked against the slot, as it may be stale).
+    std::int32_t startIndex_ = -1;
     CompositeDisposable disposables_;
 };
 

@@ -326,6 +326,7 @@ void World::EnableComponent(Component& c) {
     }
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
+        c.startIndex_ = static_cast<std::int32_t>(pendingStarts_.size());
         pendingStarts_.push_back(&c);
     }
     c.OnEnable();
@@ -377,8 +378,13 @@ void World::RunStartups() {
     if (pendingStarts_.empty()) return;
     std::vector<Component*> batch;
     batch.swap(pendingStarts_);
+    // Slots of components torn down while they waited.
+    batch.erase(std::remove(batch.begin(), batch.end(), nullptr), batch.end());
     SortByExecutionOrder(batch);
-    for (Component* c : batch) c->startQueued_ = false;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        batch[i]->startQueued_ = false;
+        batch[i]->startIndex_ = static_cast<std::int32_t>(i);
+    }
     // A component torn down during this pass is nulled out of `batch` by TearDown.
     startBatch_ = &batch;
     for (std::size_t i = 0; i < batch.size(); ++i) {
@@ -496,13 +502,16 @@ void World::TearDown(Component& c) {
     // After the last hooks, so nothing they scheduled outlives the component.
     StopRoutinesOf(c, true, true);
     tweens_.KillAll(&c, false);
+    // By its remembered slot: thousands dying before their first frame would otherwise each
+    // search the whole list.
+    const auto slot = static_cast<std::size_t>(c.startIndex_);
     if (c.startQueued_) {
         c.startQueued_ = false;
-        pendingStarts_.erase(std::remove(pendingStarts_.begin(), pendingStarts_.end(), &c),
-                             pendingStarts_.end());
+        pendingStarts_[slot] = nullptr;
+    } else if (startBatch_ && c.startIndex_ >= 0 && slot < startBatch_->size() && (*startBatch_)[slot] == &c) {
+        (*startBatch_)[slot] = nullptr;
     }
-    if (startBatch_)
-        std::replace(startBatch_->begin(), startBatch_->end(), &c, static_cast<Component*>(nullptr));
+    c.startIndex_ = -1;
 }
 
 // ---- routines and delayed calls ----

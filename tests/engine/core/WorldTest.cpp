@@ -121,6 +121,27 @@ TEST_F(WorldTest, DestroyDuringUpdateTakesEffectAtEndOfTick) {
     EXPECT_EQ(scene.RootObjects().size(), 1u);
 }
 
+TEST_F(WorldTest, ObjectsDestroyedBeforeTheirFirstFrameNeverStartAndTheRestDo) {
+    // Spawned and destroyed among others in one frame: they wait for their Start beside the others.
+    Probe& spawner = MakeProbe("spawner");
+    std::vector<Probe*> spawned;
+    spawner.onUpdate = [&](Probe& self) {
+        if (!spawned.empty()) return;
+        for (const char* tag : {"a", "b", "c", "d"}) {
+            spawned.push_back(&MakeProbe(tag));
+            self.world().Activate(spawned.back()->gameObject());
+        }
+        self.world().Destroy(spawned[1]->gameObject());
+        self.world().Destroy(spawned[3]->gameObject());
+    };
+    world.Activate(spawner.gameObject());
+    world.Tick(0.016f);
+    journal.clear();
+    world.Tick(0.016f);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Start", "c.Start"}));
+    EXPECT_EQ(spawned[0]->updates + spawned[2]->updates, 2);
+}
+
 TEST_F(WorldTest, FixedStepsAccumulateAndReportTheStepLength) {
     Probe& p = MakeProbe("p");
     world.Activate(p.gameObject());
