@@ -43,6 +43,8 @@ constexpr float kWalk = 5.f;
 // Nobody falls: the swings land and hurt, but the peer's scene keeps all its zombies and its player
 // on the circle, so this one does too.
 constexpr float kEndlessHp = 1e9f;
+// A layer no zombie or player uses; the movers still stand on it.
+constexpr int kGroundLayer = 1;
 
 // Places the player on its circle every physics step, as the peer's player does.
 class CircleWalk final : public Engine::Component {
@@ -94,6 +96,9 @@ struct Horde {
         auto& physics = world.Module<Engine::PhysicsWorld>();
         physics.SetGroundEnabled(false);
         Engine::GameObject& ground = world.CreateObject("Ground");
+        // As in the peer's scene, the ground is world, not player: the detection sphere sees only
+        // the player (on the default layer), so the ground goes on a layer of its own.
+        ground.SetLayer(kGroundLayer);
         ground.transform().SetPosition({0, -1, 0});
         auto& box = ground.AddComponent<Engine::BoxCollider>();
         box.size = {300, 2, 300};
