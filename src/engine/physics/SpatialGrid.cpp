@@ -57,21 +57,29 @@ void SpatialGrid::Fill(const std::vector<Collision::Aabb>& boxes, const std::vec
         for (std::int32_t z = a.z; z <= b.z; ++z)
             for (std::int32_t x = a.x; x <= b.x; ++x) fn(Cell{x, z});
     };
+    // A counting sort with no second array of cursors (at ten thousand boxes the bucket arrays
+    // outgrow the cache, so each one touched costs): counts become bucket ends, and the boxes are
+    // placed from the last one down, which leaves every bucket in box order and its start behind.
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         if (isOversize_[i]) continue;
-        forEachCell(boxes[i], [&](const Cell& c) { ++bucketStart_[Bucket(c) + 1]; });
+        forEachCell(boxes[i], [&](const Cell& c) { ++bucketStart_[Bucket(c)]; });
     }
-    for (std::size_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
-    fillCursor_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-    // With marks, two passes put the marked boxes first in every bucket.
+    for (std::size_t b = 1; b < buckets; ++b) bucketStart_[b] += bucketStart_[b - 1];
+    bucketStart_[buckets] = static_cast<std::uint32_t>(total);
+    // With marks, the unmarked boxes are placed first, so the marked ones end up in front.
     for (int pass = marks ? 0 : 1; pass < 2; ++pass) {
-        for (std::size_t i = 0; i < boxes.size(); ++i) {
+        for (std::size_t i = boxes.size(); i-- > 0;) {
             if (isOversize_[i]) continue;
             const bool marked = marks && (*marks)[i] != 0;
-            if (marks && marked != (pass == 0)) continue;
-            forEachCell(boxes[i], [&](const Cell& c) {
-                entries_[fillCursor_[Bucket(c)]++] = Entry{c, static_cast<std::uint32_t>(i), marked};
-            });
+            if (marks && marked != (pass == 1)) continue;
+            // Within a box, its cells go in reverse too: the walks see them in their usual order.
+            const Collision::Aabb& box = boxes[i];
+            Cell a = CellOf(box.min), b = CellOf(box.max);
+            for (std::int32_t z = b.z; z >= a.z; --z)
+                for (std::int32_t x = b.x; x >= a.x; --x) {
+                    const Cell c{x, z};
+                    entries_[--bucketStart_[Bucket(c)]] = Entry{c, static_cast<std::uint32_t>(i), marked};
+                }
         }
     }
 }

@@ -87,7 +87,6 @@ private:
     const std::vector<Collision::Aabb>* boxes_ = nullptr;
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> bucketStart_;
-    std::vector<std::uint32_t> fillCursor_;
     std::vector<std::uint32_t> oversize_;
     std::vector<std::uint8_t> isOversize_;
     std::vector<std::uint8_t> marks_;
