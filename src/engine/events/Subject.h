@@ -89,7 +89,22 @@ public:
     Subscription Add(Handler handler) {
         if (closed_ || !handler) return {};
         // Slots live on the heap so a handler keeps its address while others subscribe around it.
-        slots_.push_back(std::make_unique<Slot>(std::move(handler)));
+        // Released ones are kept for reuse: a subscription made and ended on every contact then
+        // allocates nothing. A reused address is safe as a token, because a slot is only ever
+        // released after its one handle has been disposed (that handle then points nowhere) or
+        // with the whole subject closed.
+        // Ended slots go back to the spares when the list is compacted: early, when a good share
+        // of it has ended, so a list that turns over a few subscriptions keeps reusing them.
+        if (spare_.empty() && depth_ == 0 && dead_ > 0 && dead_ * 8 >= slots_.size()) Compact();
+        if (spare_.empty()) {
+            slots_.push_back(std::make_unique<Slot>(std::move(handler)));
+        } else {
+            std::unique_ptr<Slot> slot = std::move(spare_.back());
+            spare_.pop_back();
+            slot->handler = std::move(handler);
+            slot->live = true;
+            slots_.push_back(std::move(slot));
+        }
         return Subscription(this->weak_from_this(), reinterpret_cast<std::uintptr_t>(slots_.back().get()));
     }
 
@@ -161,6 +176,10 @@ private:
             } else {
                 std::unique_ptr<Slot> released = std::move(slots_[read]);
                 --dead_;
+                // The handler (and whatever it holds) goes now; the slot waits to be reused.
+                Handler handler;
+                handler.swap(released->handler);
+                if (spare_.size() < kMaxSpare) spare_.push_back(std::move(released));
             }
         }
         slots_.resize(write);
@@ -174,7 +193,9 @@ private:
         dead_ = 0;
     }
 
+    static constexpr std::size_t kMaxSpare = 64;
     std::vector<std::unique_ptr<Slot>> slots_;
+    std::vector<std::unique_ptr<Slot>> spare_;
     std::size_t dead_ = 0;
     int depth_ = 0;
     bool closed_ = false;

@@ -201,6 +201,34 @@ TEST(SubjectTest, ReleasingAHandlerMayDisposeOthers) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST(SubjectTest, ReusedSlotsServeOnlyTheirNewSubscriptions) {
+    // Ended subscriptions leave slots behind for later ones: the old handles stay inert, the old
+    // handlers' captures are released, and the new subscriptions come and go on their own.
+    Subject<int> subject;
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    std::vector<Subscription> old;
+    for (int i = 0; i < 20; ++i) old.push_back(subject.Subscribe([held] { ++*held; }));
+    held.reset();
+    for (Subscription& s : old) s.Dispose();
+    EXPECT_TRUE(watch.expired());
+
+    std::vector<int> calls(20, 0);
+    std::vector<Subscription> fresh;
+    for (int i = 0; i < 20; ++i) fresh.push_back(subject.Subscribe([&calls, i] { ++calls[static_cast<std::size_t>(i)]; }));
+    for (Subscription& s : old) {
+        s.Dispose();
+        EXPECT_FALSE(s.IsSubscribed());
+    }
+    for (int i = 0; i < 20; i += 2) fresh[static_cast<std::size_t>(i)].Dispose();
+    subject.OnNext(1);
+    EXPECT_EQ(subject.ObserverCount(), 10u);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(calls[static_cast<std::size_t>(i)], i % 2) << i;
+        EXPECT_EQ(fresh[static_cast<std::size_t>(i)].IsSubscribed(), i % 2 == 1) << i;
+    }
+}
+
 TEST(SubjectTest, WhereFiltersAndCanBeStored) {
     std::vector<int> seen;
     std::optional<Engine::DerivedObservable<int>> evens;
