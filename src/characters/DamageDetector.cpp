@@ -33,6 +33,10 @@ void DamageDetector::Inject(Engine::Container& container) {
 void DamageDetector::Awake() {
     if (!_characterController) _characterController = GetComponentInParent<CharacterController>();
     if (!currentCharacter.Raw()) currentCharacter = _characterController.Get();
+    // Room for a few contacts made up front: a zombie's first swing at the player comes in the
+    // middle of play, where it would otherwise allocate.
+    dmgObjcts_.reserve(4);
+    snapshot_.reserve(4);
 }
 
 bool DamageDetector::Contains(const IDamageable* dmg) const {
@@ -51,7 +55,9 @@ void DamageDetector::OnTriggerEnter(Engine::Collider& other) {
     if (layer >= 0 && layer < 32 && currentLayerRoot.value == (1u << layer)) return;
 
     Entry entry{DamageableRef(d), {}};
-    entry.onDestroy = d->OnCharacterDestroy().First().Subscribe([this, d] { RemoveObject(d); });
+    // One-shot without First(): the handler removes the entry, which ends this subscription, and
+    // a contact made and lost on every swing then allocates nothing.
+    entry.onDestroy = d->OnCharacterDestroy().Subscribe([this, d] { RemoveObject(d); });
     dmgObjcts_.push_back(std::move(entry));
 }
 
