@@ -651,6 +651,11 @@ void World::RunScheduled() {
         }
     }
     scheduled_.resize(kept);
+    // Boxes in hand for the next frame's new calls: a crowd whose calls each schedule the next
+    // (a wander leg every few seconds) fires a varying number per frame, and every new highest
+    // count would otherwise allocate in the middle of play.
+    const std::size_t spares = std::max<std::size_t>(16, scheduled_.size() / 8);
+    while (spareScheduled_.size() < spares) spareScheduled_.push_back(std::make_unique<Scheduled>());
 }
 
 std::unique_ptr<World::Scheduled> World::NewScheduled() {
