@@ -1,5 +1,6 @@
 #include "engine/physics/CollisionShapes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -85,12 +86,26 @@ bool CapsuleCapsule(const Shape& p, const Shape& q, Contact* out) {
 
 bool CapsuleBox(const Shape& cap, const Shape& box, Contact* out) {
     Vector3 la = ToLocal(box, cap.a), lb = ToLocal(box, cap.b);
+    constexpr float kInside = 1e-10f;
+    // Every point of the segment lies in the segment's own box, so the gap between that box and
+    // this one bounds the distance from below. Clearly more than the radius (the margin dwarfs
+    // any rounding), the search below would find no contact either: a character standing on
+    // the ground, a skin above it, is told so without the search.
+    {
+        float gaps = 0;
+        for (int i = 0; i < 3; ++i) {
+            const float lo = std::min(Component(la, i), Component(lb, i)),
+                        hi = std::max(Component(la, i), Component(lb, i)), h = Component(box.half, i);
+            const float gap = lo > h ? lo - h : (hi < -h ? -h - hi : 0.f);
+            gaps += gap * gap;
+        }
+        if (gaps > 2 * kInside && gaps > cap.radius * cap.radius * 1.0001f) return false;
+    }
     float t = ClosestSegmentParameter(la, lb, box.half);
     Vector3 lp = Vector3::LerpUnclamped(la, lb, t);
     Vector3 lq = ClampToBox(lp, box.half);
     Vector3 d = lp - lq;
     float sqr = d.sqrMagnitude();
-    constexpr float kInside = 1e-10f;
     if (sqr > kInside && sqr >= cap.radius * cap.radius) return false;
     if (!out) return true;
     if (sqr > kInside) {
