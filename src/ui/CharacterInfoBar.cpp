@@ -44,22 +44,24 @@ void CharacterInfoBar::Update() {
 
     const Engine::Vector3 goal =
         camera->WorldToScreenPoint(followed->position() + Engine::Vector3{0, dy, 0}, screenSize);
+    // Moving the bar leaves its parent where it was: the parent is laid out once for all three.
+    const Engine::UIFrame parent = rect->ParentFrame();
     if (!placed_) {
         // A new bar starts over its character rather than sliding in from where the template sat.
         placed_ = true;
-        rect->SetPosition(goal);
+        rect->SetPositionIn(parent, goal);
     } else {
         const float k = std::clamp(world().deltaTime() * damping, 0.f, 1.f);
-        const Engine::Vector3 at = rect->position();
-        rect->SetPosition(at + (goal - at) * k);
+        const Engine::Vector3 at = rect->PositionIn(parent);
+        rect->SetPositionIn(parent, at + (goal - at) * k);
     }
-    if (hideOffScreen) HideIfNotVisible();
+    if (hideOffScreen) HideIfNotVisible(parent);
 }
 
-void CharacterInfoBar::HideIfNotVisible() {
+void CharacterInfoBar::HideIfNotVisible(const Engine::UIFrame& parent) {
     const Engine::RectTransform* rect = rt.Get();
     if (!rect) return;
-    const Engine::Vector3 p = rect->position();
+    const Engine::Vector3 p = rect->PositionIn(parent);
     const float w = screenSize.x, h = screenSize.y;
     const bool visible =
         p.z > 0.f && offset - w < p.x && p.x < w - offset && offset - h < p.y && p.y < h - offset;

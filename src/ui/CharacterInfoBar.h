@@ -9,6 +9,7 @@ class Camera;
 class RectTransform;
 class Slider;
 class Transform;
+struct UIFrame;
 }  // namespace Engine
 
 namespace Game::Scripts::UI {
@@ -44,7 +45,8 @@ public:
     void Update() override;
 
 private:
-    void HideIfNotVisible();
+    // Given the frame of the bar's parent, laid out once per Update.
+    void HideIfNotVisible(const Engine::UIFrame& parent);
     void SetState(bool state);
 
     bool enemyView_ = false;

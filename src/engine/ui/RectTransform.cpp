@@ -88,12 +88,30 @@ Vector3 RectTransform::position() const {
     return {p.x, p.y, z_};
 }
 
+UIFrame RectTransform::ParentFrame() const {
+    const UIModule& ui = world().Module<UIModule>();
+    return gameObject().parent() ? FrameOf(*gameObject().parent(), ui) : ScreenFrame(ui);
+}
+
+Vector3 RectTransform::PositionIn(const UIFrame& parent) const {
+    // As FrameOf lays the element out: a root canvas takes its own frame.
+    const UIModule& ui = world().Module<UIModule>();
+    if (const Canvas* canvas = gameObject().GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) {
+        const Vector2 p = canvas->RootFrame(ui).pivot;
+        return {p.x, p.y, z_};
+    }
+    const Vector2 p = Layout(this, parent, ui).pivot;
+    return {p.x, p.y, z_};
+}
+
 void RectTransform::SetPosition(Vector3 screen) {
+    SetPositionIn(ParentFrame(), screen);
+}
+
+void RectTransform::SetPositionIn(const UIFrame& parent, Vector3 screen) {
     z_ = screen.z;
     UIModule& ui = world().Module<UIModule>();
-    const GameObject& self = gameObject();
-    if (const Canvas* canvas = self.GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) return;
-    UIFrame parent = self.parent() ? FrameOf(*self.parent(), ui) : ScreenFrame(ui);
+    if (const Canvas* canvas = gameObject().GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) return;
     // The anchored position that puts the pivot on the point: the layout with a zero offset tells
     // where the anchor point lands.
     Vector2 saved = anchoredPosition_;

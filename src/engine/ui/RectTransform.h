@@ -73,6 +73,12 @@ public:
     // Moves the pivot to a screen point by changing the anchored position.
     void SetPosition(Vector3 screen);
     void SetPosition(Vector2 screen) { SetPosition(Vector3{screen.x, screen.y, z_}); }
+    // The same two, given the frame of the element's parent (ParentFrame()): an element that reads
+    // and moves itself several times a frame lays its ancestors out once. Moving an element leaves
+    // its parent's frame as it was.
+    UIFrame ParentFrame() const;
+    Vector3 PositionIn(const UIFrame& parent) const;
+    void SetPositionIn(const UIFrame& parent, Vector3 screen);
 
     void VisitFields(FieldVisitor& v) override;
 

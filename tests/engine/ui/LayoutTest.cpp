@@ -95,6 +95,22 @@ TEST_F(LayoutTest, ChildrenScaleAroundTheirParentsPivotAndPositionsRoundTrip) {
     EXPECT_NEAR(item.anchoredPosition().x, (500 - 320) / 4.f, 1e-3f);
     // The canvas's own rectangle is the screen.
     ExpectRect(root.GetComponent<RectTransform>()->screenRect(), 0, 0, 1440, 2560);
+
+    // Read and moved against its parent's frame laid out once, the element gets the same bits.
+    item.SetPosition(Vector3{501.3f, 999.7f, 4});
+    const Vector2 moved = item.anchoredPosition();
+    const Vector3 read = item.position();
+    item.SetAnchoredPosition({});
+    const UIFrame parent = item.ParentFrame();
+    item.SetPositionIn(parent, Vector3{501.3f, 999.7f, 4});
+    EXPECT_EQ(item.anchoredPosition().x, moved.x);
+    EXPECT_EQ(item.anchoredPosition().y, moved.y);
+    const Vector3 again = item.PositionIn(parent);
+    EXPECT_EQ(again.x, read.x);
+    EXPECT_EQ(again.y, read.y);
+    EXPECT_EQ(again.z, 4);
+    RectTransform& whole = *root.GetComponent<RectTransform>();
+    EXPECT_EQ(whole.PositionIn(whole.ParentFrame()).x, whole.position().x);
 }
 
 TEST_F(LayoutTest, SafeAreaPanelKeepsClearOfCutOuts) {
