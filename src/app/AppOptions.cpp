@@ -36,8 +36,11 @@ std::string UsageText() {
            "  --script FILE          play timed inputs: wait S, joystick X Y S, tap PATH, drag FROM -> TO,\n"
            "                         back, focus off, focus on; @FRAME in front plays a line at that frame\n"
            "                         (what the window's --record writes: pointer, keys, pad, screen)\n"
-           "  --autoplay             headless: a bot plays the first level's tutorial through a player's\n"
-           "                         inputs; exit 0 once it is done, 1 when stuck (its decisions are logged)\n"
+           "  --autoplay             headless: a bot plays from the save it finds (the tutorial, every site,\n"
+           "                         the portal) through a player's inputs; exit 0 once it has passed the\n"
+           "                         portal of the last level asked, 1 when stuck (its decisions are logged)\n"
+           "  --levels N             with --autoplay: how many levels' portals to pass (default 1; 0: stop\n"
+           "                         when the tutorial is over)\n"
            "  --stuck-seconds S      how long the bot may go without progress (default 90)\n"
            "  --record FILE          write the inputs (the bot's, or yours in the window) to FILE as a\n"
            "                         script --script plays back; the window then steps 1/60 s a frame\n"
@@ -139,6 +142,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
         } else if (a == "--commit-log") {
             if (!value(v)) return std::nullopt;
             o.commitLog = v;
+        } else if (a == "--levels") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, o.levels) || o.levels < 0 || o.levels > 1000)
+                return error = "--levels needs a whole number of levels from 0 to 1000", std::nullopt;
         } else if (a == "--stuck-seconds") {
             if (!value(v)) return std::nullopt;
             if (!ParseSeconds(v, o.stuckSeconds) || o.stuckSeconds <= 0)
@@ -188,6 +195,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     }
     if (o.autoplay && (!o.headless || !o.script.empty())) {
         error = "--autoplay plays headless and without a --script";
+        return std::nullopt;
+    }
+    if (o.levels != 1 && !o.autoplay) {
+        error = "--levels counts the levels --autoplay plays";
         return std::nullopt;
     }
     if (!o.plot.empty() && !o.autoplay) {

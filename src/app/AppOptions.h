@@ -36,6 +36,7 @@ struct AppOptions {
     std::filesystem::path record;       // write the inputs (the bot's, or a person's in the window) as a script
     std::optional<double> quitAfter;    // leave the game as a player does after this much game time
     std::filesystem::path commitLog;    // before each save commit, one line of what the player holds
+    int levels = 1;                     // the bot is done past this many levels' portals
     std::filesystem::path plot;         // --autoplay: draw the balance report's chart as a PNG
     bool hashes = false;                // headless: print "t=S hash=H" once a game second (--replay)
     std::filesystem::path expectHashes; // headless: stop at the first second whose hash differs from FILE

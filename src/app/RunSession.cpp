@@ -1,5 +1,6 @@
 #include "app/RunSession.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -27,8 +28,8 @@ namespace App {
 namespace {
 
 constexpr std::uintmax_t kMaxScriptBytes = 1 << 20;
-// The bot's whole tutorial takes a few minutes of game time; past this it has lost its way.
-constexpr int64_t kAutoplayMaxFrames = int64_t{30} * 60 * RunSession::kFramesPerSecond;
+// A level takes the bot well under an hour of game time; past this it has lost its way.
+constexpr int64_t kAutoplayFramesPerLevel = int64_t{3} * 3600 * RunSession::kFramesPerSecond;
 
 bool ReadScriptFile(const std::filesystem::path& file, std::string& text, std::string& error,
                     std::uintmax_t limit = kMaxScriptBytes) {
@@ -158,6 +159,7 @@ bool RunSession::Begin(std::string& error, int& code) {
     if (o.autoplay) {
         Autoplay::Options options;
         options.stuckSeconds = o.stuckSeconds;
+        options.levels = o.levels;
         bot_ = std::make_unique<Autoplay>(app_, options);
         if (!o.record.empty()) {
             record_.open(o.record, std::ios::binary | std::ios::trunc);
@@ -195,7 +197,7 @@ std::optional<int64_t> RunSession::FrameBudget(std::optional<int64_t> fallback) 
     // The options refuse more than kMaxRunSeconds, so this fits with room to spare.
     if (o.seconds) return static_cast<int64_t>(std::llround(*o.seconds * kFramesPerSecond));
     if (player_) return player_->TotalFrames();
-    if (bot_) return kAutoplayMaxFrames;
+    if (bot_) return kAutoplayFramesPerLevel * std::max(1, app_.options().levels);
     return fallback;
 }
 

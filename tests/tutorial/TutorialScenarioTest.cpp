@@ -59,7 +59,7 @@ TEST(TutorialScenarioTest, TheBotFinishesTheTutorialReportsItsBalanceAndItsRecor
     ScratchDir files{"blockstead-recording"};
     const auto script = files.path() / "bot.txt";
     const auto chart = files.path() / "balance.png";
-    std::vector<std::string> args{"--autoplay", "--record", script.string(), "--hashes", "--report"};
+    std::vector<std::string> args{"--autoplay", "--levels", "0", "--record", script.string(), "--hashes", "--report"};
 #if defined(BLOCKSTEAD_HAS_RENDER)
     args.insert(args.end(), {"--plot", chart.string()});
 #endif

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/GameApp.h"
+#include "app/bot/BotSight.h"
 #include "characters/CharacterController.h"
 #include "characters/PlayerController.h"
 #include "crafting/DraggableCell.h"
@@ -26,7 +27,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "crafting/UIArmorCraftScreen.h"
+#include "data/Armor.h"
+#include "ui/Arrow.h"
 #include "ui/ToolPanel.h"
+#include "world/HealBuildingView.h"
 #include "ui/UIHUD.h"
 #include "ui/UIMenuScreen.h"
 #include "world/BuildingView.h"
@@ -36,35 +41,19 @@ namespace App {
 namespace {
 
 using Game::Scripts::Craft::ToolType;
+using Bot::Flat;
+using Bot::FramesOf;
+using Bot::kFps;
+using Bot::Shown;
 
-constexpr int kFps = 60;
-// One push of the stick before looking again.
-constexpr float kStride = 0.2f;
-// A prop is mined from this close; a site is paid into from its middle.
+using Bot::kSiteReach;
+using Bot::kStride;
+// A prop is mined from this close.
 constexpr float kMiningReach = 1.4f;
-constexpr float kSiteReach = 0.8f;
 // The walkable ground stops this far from a prop's middle at most (its trunk or boulder and the
 // player's own width).
 constexpr float kPropReach = 2.6f;
 constexpr std::size_t kMaxDecisions = 4096;
-
-const char* const kHouse = "World/Area Start/Buildings/House 1";
-const char* const kUpgrade = "World/Area Start/Buildings/House 2";
-const char* const kShop = "World/Area Start/Buildings/Shop";
-const char* const kZone = "World/Area Start/Buildings/Zone Stone";
-
-bool Shown(const Game::UI::UIScreen* screen) {
-    return screen && screen->cg && screen->cg->alpha() > 0.99f && screen->cg->interactable();
-}
-
-int FramesOf(float seconds) {
-    return std::max(1, static_cast<int>(std::lround(seconds * kFps)));
-}
-
-float Flat(Engine::Vector3 a, Engine::Vector3 b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
 
 }  // namespace
 
@@ -82,8 +71,10 @@ Engine::Scene* Autoplay::Level() const {
 }
 
 bool Autoplay::Done() const {
-    // The step counter is what the tutorial keeps; reading it changes nothing.
-    return app_->prefs().GetInt("TutorialState", 1) >= 10;
+    // The level counter moves on as the portal is passed, the step counter as the tutorial goes;
+    // reading them changes nothing.
+    if (options_.levels == 0) return LevelIndex() > 0 || app_->prefs().GetInt("TutorialState", 1) >= 10;
+    return LevelIndex() >= options_.levels;
 }
 
 bool Autoplay::Step(ScriptInput& input, std::string& error) {
@@ -121,7 +112,11 @@ std::string Autoplay::Progress() const {
     if (Engine::Scene* level = Level())
         for (const auto* enemy : level->FindObjectsOfType<Game::Scripts::Character::EnemyController>())
             if (const auto* c = enemy->character.Get()) health += c->characterData.CurrentHp + c->characterData.CurrentArmor;
-    return p + "|" + std::to_string(static_cast<int>(health));
+    int done = 0;
+    if (Engine::Scene* level = Level())
+        for (const Site* site : level->FindObjectsOfType<Site>()) done += site->isDone ? 1 : 0;
+    return p + "|" + std::to_string(static_cast<int>(health)) + "|" + std::to_string(done) + "|" +
+           std::to_string(LevelIndex()) + "|" + std::to_string(ArmourPieces());
 }
 
 void Autoplay::Note(const std::string& decision) {
@@ -240,6 +235,10 @@ ScriptCommand Autoplay::Push(Engine::Vector3 toward, float seconds, const std::s
 
 // ---- decisions ----
 
+bool Autoplay::InTutorial() const {
+    return LevelIndex() == 0 && app_->prefs().GetInt("TutorialState", 1) < 10;
+}
+
 ScriptCommand Autoplay::Decide() {
     Engine::Scene* main = Main();
     if (!main || !Level()) return Wait(0.5f, "the level is loading");
@@ -251,31 +250,57 @@ ScriptCommand Autoplay::Decide() {
     if (auto* menu = main->FindObjectOfType<Game::UI::UIMenuScreen>(true); Shown(menu) && menu->startBtn)
         return Tap(menu->startBtn->gameObject(), "the menu is up");
     if (auto step = WorkbenchStep()) return *step;
+    if (auto step = ArmorBenchStep()) return *step;
+    if (plannedLevel_ != LevelIndex()) {
+        plannedLevel_ = LevelIndex();
+        potionBought_ = false;
+    }
 
     const std::string line = TutorialLine();
-    std::optional<ScriptCommand> next;
-    if (line == "Craft an axe")
-        next = OpenWorkbench(0, 3);
-    else if (line == "get wood to build" || line == "Build your house")
-        next = PayInto(kHouse);
-    else if (line == "open new location")
-        next = PayInto(kZone);
-    else if (line == "Mine wood to craft pick" || line == "Craft the pick to mine cobblestone")
-        next = OpenWorkbench(1, 5);
-    else if (line == "Mine cobblestone")
-        next = Gather("Rock", Units("Rock") + 1);
-    else if (line == "Craft sword")
-        next = OpenWorkbench(2, 5);
-    else if (line == "Kill the enemy")
-        next = Fight();
-    else if (line == "Build the shop")
-        next = PayInto(kShop);
-    else if (line == "Upgrage your house")
-        next = PayInto(kUpgrade);
+    Command next = InTutorial() ? TutorialStep(line) : PlayLevel();
     return next ? *next : Wait(0.5f, "nothing to do for \"" + line + "\"");
 }
 
-std::optional<ScriptCommand> Autoplay::WorkbenchStep() {
+Autoplay::Site* Autoplay::ArrowSite() const {
+    auto* arrow = Level()->FindObjectOfType<Game::Scripts::UI::Arrow>(true);
+    Engine::Transform* target = arrow ? arrow->_target.Get() : nullptr;
+    Site* site = target ? target->gameObject().GetComponent<Site>() : nullptr;
+    if (!site || !site->isDone) return site;
+    // A finished house points at its next tier, which stands on the same plot.
+    for (Site* other : Level()->FindObjectsOfType<Site>())
+        if (!other->isDone && Flat(other->transform().position(), site->transform().position()) < 1.f) return other;
+    return nullptr;
+}
+
+// Each line asks for one thing; the buildings it names are the ones its arrow points at.
+Autoplay::Command Autoplay::TutorialStep(const std::string& line) {
+    const auto wood = ResourceAt(0);
+    if (line == "Craft an axe") return OpenWorkbench(static_cast<int>(ToolType::Axe), wood, ToolPrice(static_cast<int>(ToolType::Axe)));
+    if (line == "Mine wood to craft pick" || line == "Craft the pick to mine cobblestone")
+        return OpenWorkbench(static_cast<int>(ToolType::Pick), wood, ToolPrice(static_cast<int>(ToolType::Pick)));
+    if (line == "Mine cobblestone") return Gather(ResourceAt(1), Units(ResourceAt(1)) + 1);
+    if (line == "Craft sword") return OpenWorkbench(static_cast<int>(ToolType::Sword), wood, ToolPrice(static_cast<int>(ToolType::Sword)));
+    if (line == "Kill the enemy") return Fight();
+    if (line == "get wood to build" || line == "Build your house" || line == "open new location" ||
+        line == "Build the shop" || line == "Upgrage your house") {
+        // The first line points at the wood, not at the house it is for: the cheapest site then.
+        bool onlyPortal = false;
+        if (Site* site = ArrowSite()) return PayInto(*site);
+        if (Site* site = NextSite(onlyPortal)) return PayInto(*site);
+        return Wait(0.5f, "no site to build for \"" + line + "\"");
+    }
+    return std::nullopt;
+}
+
+// ---- the workbenches ----
+
+int Autoplay::ToolPrice(int toolType) const {
+    auto* config = Main()->container()->Resolve<const Game::Configs::InventoryConfig>();
+    const auto* wooden = config ? config->FindTool(static_cast<ToolType>(toolType), ResourceAt(0)) : nullptr;
+    return wooden ? wooden->price.number : 5;
+}
+
+Autoplay::Command Autoplay::WorkbenchStep() {
     auto* bench = Main()->FindObjectOfType<Game::UI::UIToolCraftScreen>(true);
     const bool open = Shown(bench);
     if (open && !workbenchWasOpen_) workbenchPhase_ = 0;
@@ -283,19 +308,20 @@ std::optional<ScriptCommand> Autoplay::WorkbenchStep() {
     if (!open) return std::nullopt;
     auto* toolSlot = bench->toolCell.Get();
     Engine::GameObject* dropZone = toolSlot ? toolSlot->gameObject().parent() : nullptr;
-    const std::size_t k = static_cast<std::size_t>(craftIndex_);
     switch (workbenchPhase_) {
         case 0:
-            if (k < bench->toolCells.size() && bench->toolCells[k].cell && dropZone) {
-                ++workbenchPhase_;
-                return Drag(bench->toolCells[k].cell->gameObject(), *dropZone, "the template onto the workbench");
-            }
+            for (const auto& c : bench->toolCells)
+                if (c.cell && c.tool && static_cast<int>(c.tool->toolType) == craftType_ && dropZone) {
+                    ++workbenchPhase_;
+                    return Drag(c.cell->gameObject(), *dropZone, "the template onto the workbench");
+                }
             break;
         case 1:
-            if (!bench->resourceCells.empty() && bench->resourceCells.front() && dropZone) {
-                ++workbenchPhase_;
-                return Drag(bench->resourceCells.front()->gameObject(), *dropZone, "the wood onto the workbench");
-            }
+            for (const auto& cell : bench->resourceCells)
+                if (cell && cell->_resource && cell->_resource->name == craftMaterial_ && dropZone) {
+                    ++workbenchPhase_;
+                    return Drag(cell->gameObject(), *dropZone, "the " + craftMaterial_ + " onto the workbench");
+                }
             break;
         case 2:
             if (bench->craftBtn) {
@@ -311,55 +337,109 @@ std::optional<ScriptCommand> Autoplay::WorkbenchStep() {
     return Wait(0.3f, "the workbench settles");
 }
 
-std::optional<ScriptCommand> Autoplay::OpenWorkbench(int toolIndex, int woodNeeded) {
-    if (Units("Wood") < woodNeeded) return Gather("Wood", woodNeeded);
+// The forge's bench works as the tool bench does: a slot's template, the material, craft. It is
+// open only while the player stands on the forge's pad, so it closes by itself on walking off.
+Autoplay::Command Autoplay::ArmorBenchStep() {
+    auto* bench = Main()->FindObjectOfType<Game::UI::UIArmorCraftScreen>(true);
+    const bool open = Shown(bench);
+    if (open && !armorWasOpen_) armorPhase_ = 0;
+    armorWasOpen_ = open;
+    if (!open || armorMaterial_.empty()) return std::nullopt;
+    auto* slot = bench->toolCell.Get();
+    Engine::GameObject* dropZone = slot ? slot->gameObject().parent() : nullptr;
+    switch (armorPhase_) {
+        case 0:
+            for (const auto& c : bench->toolCells)
+                if (c.cell && c.tool && static_cast<int>(c.tool->armorType) == armorSlot_ && dropZone) {
+                    ++armorPhase_;
+                    return Drag(c.cell->gameObject(), *dropZone, "the " + c.tool->name + " template onto the forge");
+                }
+            break;
+        case 1:
+            for (const auto& cell : bench->resourceCells)
+                if (cell && cell->_resource && cell->_resource->name == armorMaterial_ && dropZone) {
+                    ++armorPhase_;
+                    settle_ = 1.2f;  // the verdict on the material shows before the craft button takes it
+                    return Drag(cell->gameObject(), *dropZone, "the " + armorMaterial_ + " onto the forge");
+                }
+            break;
+        case 2:
+            if (bench->craftBtn) {
+                ++armorPhase_;
+                armorMaterial_.clear();
+                return Tap(bench->craftBtn->gameObject(), "forge the piece");
+            }
+            break;
+        default:
+            break;
+    }
+    armorMaterial_.clear();
+    return std::nullopt;
+}
+
+Autoplay::Command Autoplay::OpenWorkbench(int toolType, const std::string& material, int units) {
+    const int reserve = toolType == static_cast<int>(ToolType::Axe) || material != ResourceAt(0) ? 0 : kWoodReserve;
+    if (Units(material) < units + reserve) return Gather(material, units + reserve);
     auto* hud = Main()->FindObjectOfType<Game::UI::UIHUD>(true);
     if (!hud || !hud->inventoryBtn || !hud->inventoryBtn->gameObject().activeInHierarchy())
         return Wait(0.3f, "the workbench button is not up yet");
-    craftIndex_ = toolIndex;
+    craftType_ = toolType;
+    craftMaterial_ = material;
     settle_ = 0.6f;  // the workbench fades in before it takes a finger
-    return Tap(hud->inventoryBtn->gameObject(), "open the workbench");
+    return Tap(hud->inventoryBtn->gameObject(), "open the workbench for " + material);
 }
 
 bool Autoplay::Owns(int toolType) const {
-    auto* inventory = Main()->container()->Resolve<Game::Scripts::IInventoryController>();
-    if (!inventory) return false;
-    for (const auto* tool : inventory->AvailableTools())
-        if (tool && static_cast<int>(tool->toolType) == toolType) return true;
-    return false;
+    return BestTier(toolType) >= 0;
 }
 
-// The workbench's templates stand in this order: axe, pick, sword.
-std::optional<ScriptCommand> Autoplay::CraftMissing(int toolType) {
+int Autoplay::BestTier(int toolType) const {
+    auto* inventory = Main()->container()->Resolve<Game::Scripts::IInventoryController>();
+    int best = -1;
+    if (!inventory) return best;
+    for (const auto* tool : inventory->AvailableTools())
+        if (tool && static_cast<int>(tool->toolType) == toolType && tool->price.resource)
+            best = std::max(best, Tier(tool->price.resource->name));
+    return best;
+}
+
+int Autoplay::ArmourPieces() const {
+    Engine::Scene* main = Main();
+    auto* inventory = main && main->container() ? main->container()->Resolve<Game::Scripts::IInventoryController>()
+                                                : nullptr;
+    return inventory ? static_cast<int>(inventory->Armor().size()) : 0;
+}
+
+Autoplay::Command Autoplay::CraftMissing(int toolType) {
     if (Owns(toolType)) return std::nullopt;
     const auto type = static_cast<ToolType>(toolType);
-    const int index = type == ToolType::Axe ? 0 : type == ToolType::Pick ? 1 : 2;
-    auto* config = Main()->container()->Resolve<const Game::Configs::InventoryConfig>();
-    const auto* wooden = config ? config->FindTool(type, "Wood") : nullptr;
-    const int price = wooden ? wooden->price.number : 5;
-    if (type != ToolType::Axe && Units("Wood") < price && !Owns(static_cast<int>(ToolType::Axe)))
+    const int price = ToolPrice(toolType);
+    if (type != ToolType::Axe && Units(ResourceAt(0)) < price && !Owns(static_cast<int>(ToolType::Axe)))
         if (auto axe = CraftMissing(static_cast<int>(ToolType::Axe))) return axe;
-    return OpenWorkbench(index, price);
+    return OpenWorkbench(toolType, ResourceAt(0), price);
 }
 
-std::optional<ScriptCommand> Autoplay::Equip(int toolType) {
+Autoplay::Command Autoplay::Equip(int toolType) {
     auto* inventory = Main()->container()->Resolve<Game::Scripts::IInventoryController>();
     const auto* current = inventory ? inventory->CurrentTool() : nullptr;
-    if (current && static_cast<int>(current->toolType) == toolType) return std::nullopt;
     auto* panel = Main()->FindObjectOfType<ToolPanel>(true);
     Engine::Button* button = panel ? panel->ButtonOf(static_cast<ToolType>(toolType)) : nullptr;
+    // The panel offers the best of each kind; one in hand that is weaker is swapped for it.
+    if (current && static_cast<int>(current->toolType) == toolType &&
+        (!current->price.resource || Tier(current->price.resource->name) >= BestTier(toolType)))
+        return std::nullopt;
     if (!button || !button->gameObject().activeInHierarchy()) return std::nullopt;
     return Tap(button->gameObject(), "take the right tool");
 }
 
-std::optional<ScriptCommand> Autoplay::Gather(const std::string& resource, int wanted) {
+// ---- gathering and fighting ----
+
+Autoplay::Command Autoplay::Gather(const std::string& resource, int wanted) {
     if (Units(resource) >= wanted) return std::nullopt;
     if (auto heal = Recover()) return heal;
-    const int tool = static_cast<int>(resource == "Wood" ? ToolType::Axe : ToolType::Pick);
+    const int tool = static_cast<int>(resource == ResourceAt(0) ? ToolType::Axe : ToolType::Pick);
     if (!Owns(tool)) {
-        auto* config = Main()->container()->Resolve<const Game::Configs::InventoryConfig>();
-        const auto* axe = config ? config->FindTool(ToolType::Axe, "Wood") : nullptr;
-        if (resource == "Wood" && Units("Wood") < (axe ? axe->price.number : 3))
+        if (resource == ResourceAt(0) && Units(resource) < ToolPrice(static_cast<int>(ToolType::Axe)))
             return Wait(1, "no axe, and too little wood for one");
         return CraftMissing(tool);
     }
@@ -400,28 +480,19 @@ std::optional<ScriptCommand> Autoplay::Gather(const std::string& resource, int w
     return WalkTo(bestSpot, 0.3f, resource);
 }
 
-std::optional<ScriptCommand> Autoplay::PayInto(const std::string& sitePath) {
-    Engine::GameObject* site = Level()->Find(sitePath);
-    auto* view = site ? site->GetComponent<Game::Scripts::InteractiveObjects::BuildingView>() : nullptr;
-    if (!view) return Wait(0.5f, "no site at " + sitePath);
-    // What its price board still asks for.
-    const std::string resource = view->price.resource ? view->price.resource->name : "";
-    if (!resource.empty() && Units(resource) < view->price.number)
-        if (auto gather = Gather(resource, view->price.number)) return gather;
-    if (Coins() < view->goldPrice)
-        if (auto fight = Fight()) return fight;
-    // In from the path side, as a player walks up to a plot: straight on once at its front, so an
-    // old house standing on the plot is leaned on rather than walked round.
-    const Engine::Vector3 centre = site->transform().position();
-    const Engine::Vector3 front = centre + Engine::Vector3{0, 0, -3.2f};
+bool Autoplay::CanMine(const std::string& resource) const {
+    using Game::Scripts::InteractiveObjects::ResourcePropsElement;
+    auto& nav = app_->world().Module<Engine::NavMeshWorld>();
     const Engine::Vector3 here = PlayerPosition();
-    if (Flat(here, centre) <= kSiteReach) return Wait(0.5f, "paying into " + site->name());
-    if (approached_ != sitePath || Flat(here, centre) > 6.f) {
-        approached_.clear();
-        if (Flat(here, front) > 0.5f) return WalkTo(front, 0.5f, "the front of " + site->name());
-        approached_ = sitePath;
+    for (const ResourcePropsElement* prop : Level()->FindObjectsOfType<ResourcePropsElement>()) {
+        if (!prop->_resource || prop->_resource->name != resource) continue;
+        const Engine::Vector3 at = prop->transform().position();
+        Engine::NavPath path;
+        if (!nav.HasMesh()) return true;
+        if (nav.CalculatePath(here, at, path) && !path.corners.empty() && Flat(path.corners.back(), at) <= kPropReach)
+            return true;
     }
-    return Push(centre, kStride, "into " + site->name());
+    return false;
 }
 
 float Autoplay::PlayerHealth() const {
@@ -430,24 +501,35 @@ float Autoplay::PlayerHealth() const {
     return body ? body->characterData.CurrentHp : 0;
 }
 
-// A fall costs every tool: at two fifths of its health, stand in the healing house until whole again.
-std::optional<ScriptCommand> Autoplay::Recover() {
+// A fall costs every tool: at half its health, stand in a healing house until whole again.
+Autoplay::Command Autoplay::Recover() {
     Engine::Scene* level = Level();
     auto* player = level->FindObjectOfType<Game::Scripts::Character::PlayerController>();
     const auto* body = player ? player->character.Get() : nullptr;
     if (!body) return std::nullopt;
     const auto& d = body->characterData;
-    if (d.CurrentHp >= d.StartHp || (!healing_ && d.CurrentHp > d.StartHp * 0.4f)) {
+    if (d.CurrentHp >= d.StartHp || (!healing_ && d.CurrentHp > d.StartHp * 0.5f)) {
         healing_ = false;
         return std::nullopt;
     }
     healing_ = true;
-    Engine::GameObject* healer = level->Find("World/Area Start/Heal");
+    using Game::Scripts::InteractiveObjects::HealBuildingView;
+    const HealBuildingView* healer = nullptr;
+    float nearest = std::numeric_limits<float>::infinity();
+    for (const HealBuildingView* h : level->FindObjectsOfType<HealBuildingView>()) {
+        if (h->_healType != Game::Scripts::InteractiveObjects::HealType::HP) continue;
+        const float d2 = Flat(h->transform().position(), PlayerPosition());
+        if (d2 < nearest) {
+            nearest = d2;
+            healer = h;
+        }
+    }
     if (!healer) return std::nullopt;
     return WalkTo(healer->transform().position(), kSiteReach, "the healing house");
 }
 
-std::optional<ScriptCommand> Autoplay::Fight() {
+// The zombies of the weakest zone first: the same coins for fewer blows.
+Autoplay::Command Autoplay::Fight() {
     if (auto heal = Recover()) return heal;
     if (auto craft = CraftMissing(static_cast<int>(ToolType::Sword))) return craft;
     if (auto equip = Equip(static_cast<int>(ToolType::Sword))) return equip;
@@ -455,17 +537,33 @@ std::optional<ScriptCommand> Autoplay::Fight() {
     const Engine::Vector3 here = PlayerPosition();
     const EnemyController* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
+    float bestStrength = std::numeric_limits<float>::infinity();
     for (const EnemyController* enemy : Level()->FindObjectsOfType<EnemyController>()) {
         const auto* character = enemy->character.Get();
         if (!character || character->characterData.CurrentHp <= 0) continue;
+        const float strength = character->characterData.StartHp + character->characterData.StartArmor;
         const float d = Flat(here, enemy->transform().position());
-        if (d < bestDistance) {
+        if (strength < bestStrength || (strength == bestStrength && d < bestDistance)) {
             bestDistance = d;
+            bestStrength = strength;
             best = enemy;
         }
     }
     if (!best) return Wait(1, "no zombie about");
+    const Engine::Vector3 at = best->transform().position();
+    if (bestDistance < 0.5f) {
+        // Standing in each other: the swing only finds what is in front, so step back from it.
+        return Push(here + (here - at) + Engine::Vector3{0.01f, 0, 0.01f}, 0.25f, "step back from a zombie");
+    }
     if (bestDistance <= 1.5f) {
+        nudge_ = !nudge_;
+        if (nudge_ && swingsWithoutHarm_ >= 2) {
+            swingsWithoutHarm_ = 0;
+            return Push(at, 0.1f, "face " + best->gameObject().name());
+        }
+        const float health = best->character->characterData.CurrentHp + best->character->characterData.CurrentArmor;
+        swingsWithoutHarm_ = health < lastZombieHealth_ ? 0 : swingsWithoutHarm_ + 1;
+        lastZombieHealth_ = health;
         auto* inventory = Main()->container()->Resolve<Game::Scripts::IInventoryController>();
         const auto* tool = inventory ? inventory->CurrentTool() : nullptr;
         char line[160];
