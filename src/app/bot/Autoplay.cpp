@@ -81,6 +81,9 @@ bool Autoplay::Step(ScriptInput& input, std::string& error) {
     if (!current_ || current_->Done()) {
         // The finished command lets go of the stick, as a script's next line would find it.
         if (current_ && !current_->Step(input, error)) return false;
+        // A new look at the world for each decision.
+        seen_.clear();
+        mineable_.clear();
         const std::string progress = Progress();
         if (progress != lastProgress_) {
             lastProgress_ = progress;
@@ -110,16 +113,22 @@ std::string Autoplay::Progress() const {
     // The zombies' bars going down count too: a long fight is no standstill.
     float health = 0;
     if (Engine::Scene* level = Level())
-        for (const auto* enemy : level->FindObjectsOfType<Game::Scripts::Character::EnemyController>())
+        for (const auto* enemy : All<Game::Scripts::Character::EnemyController>(level))
             if (const auto* c = enemy->character.Get()) health += c->characterData.CurrentHp + c->characterData.CurrentArmor;
     int done = 0;
     if (Engine::Scene* level = Level())
-        for (const Site* site : level->FindObjectsOfType<Site>()) done += site->isDone ? 1 : 0;
+        for (const Site* site : All<Site>(level)) done += site->isDone ? 1 : 0;
     return p + "|" + std::to_string(static_cast<int>(health)) + "|" + std::to_string(done) + "|" +
            std::to_string(LevelIndex()) + "|" + std::to_string(ArmourPieces());
 }
 
 void Autoplay::Note(const std::string& decision) {
+    // BLOCKSTEAD_BOT_TRACE=live: every decision as it is made, for following a long run.
+    static const bool live = [] {
+        const char* trace = std::getenv("BLOCKSTEAD_BOT_TRACE");
+        return trace && std::string(trace) == "live";
+    }();
+    if (live) std::fprintf(stderr, "  %8.2f s  %s\n", app_->world().time(), decision.c_str());
     decisions_.push_back({app_->world().time(), decision});
     if (decisions_.size() > kMaxDecisions) decisions_.pop_front();
 }
@@ -163,7 +172,7 @@ int Autoplay::Coins() const {
 
 Engine::Vector3 Autoplay::PlayerPosition() const {
     Engine::Scene* level = Level();
-    auto* player = level ? level->FindObjectOfType<Game::Scripts::Character::PlayerController>() : nullptr;
+    auto* player = level ? One<Game::Scripts::Character::PlayerController>(level) : nullptr;
     return player ? player->transform().position() : Engine::Vector3{};
 }
 
@@ -247,7 +256,7 @@ ScriptCommand Autoplay::Decide() {
         settle_ = 0;
         return Wait(seconds, "let the screen come up");
     }
-    if (auto* menu = main->FindObjectOfType<Game::UI::UIMenuScreen>(true); Shown(menu) && menu->startBtn)
+    if (auto* menu = One<Game::UI::UIMenuScreen>(main, true); Shown(menu) && menu->startBtn)
         return Tap(menu->startBtn->gameObject(), "the menu is up");
     if (auto step = WorkbenchStep()) return *step;
     if (auto step = ArmorBenchStep()) return *step;
@@ -262,12 +271,12 @@ ScriptCommand Autoplay::Decide() {
 }
 
 Autoplay::Site* Autoplay::ArrowSite() const {
-    auto* arrow = Level()->FindObjectOfType<Game::Scripts::UI::Arrow>(true);
+    auto* arrow = One<Game::Scripts::UI::Arrow>(Level(), true);
     Engine::Transform* target = arrow ? arrow->_target.Get() : nullptr;
     Site* site = target ? target->gameObject().GetComponent<Site>() : nullptr;
     if (!site || !site->isDone) return site;
     // A finished house points at its next tier, which stands on the same plot.
-    for (Site* other : Level()->FindObjectsOfType<Site>())
+    for (Site* other : All<Site>(Level()))
         if (!other->isDone && Flat(other->transform().position(), site->transform().position()) < 1.f) return other;
     return nullptr;
 }
@@ -301,7 +310,7 @@ int Autoplay::ToolPrice(int toolType) const {
 }
 
 Autoplay::Command Autoplay::WorkbenchStep() {
-    auto* bench = Main()->FindObjectOfType<Game::UI::UIToolCraftScreen>(true);
+    auto* bench = One<Game::UI::UIToolCraftScreen>(Main(), true);
     const bool open = Shown(bench);
     if (open && !workbenchWasOpen_) workbenchPhase_ = 0;
     workbenchWasOpen_ = open;
@@ -340,7 +349,7 @@ Autoplay::Command Autoplay::WorkbenchStep() {
 // The forge's bench works as the tool bench does: a slot's template, the material, craft. It is
 // open only while the player stands on the forge's pad, so it closes by itself on walking off.
 Autoplay::Command Autoplay::ArmorBenchStep() {
-    auto* bench = Main()->FindObjectOfType<Game::UI::UIArmorCraftScreen>(true);
+    auto* bench = One<Game::UI::UIArmorCraftScreen>(Main(), true);
     const bool open = Shown(bench);
     if (open && !armorWasOpen_) armorPhase_ = 0;
     armorWasOpen_ = open;
@@ -380,7 +389,7 @@ Autoplay::Command Autoplay::ArmorBenchStep() {
 Autoplay::Command Autoplay::OpenWorkbench(int toolType, const std::string& material, int units) {
     const int reserve = toolType == static_cast<int>(ToolType::Axe) || material != ResourceAt(0) ? 0 : kWoodReserve;
     if (Units(material) < units + reserve) return Gather(material, units + reserve);
-    auto* hud = Main()->FindObjectOfType<Game::UI::UIHUD>(true);
+    auto* hud = One<Game::UI::UIHUD>(Main(), true);
     if (!hud || !hud->inventoryBtn || !hud->inventoryBtn->gameObject().activeInHierarchy())
         return Wait(0.3f, "the workbench button is not up yet");
     craftType_ = toolType;
@@ -422,7 +431,7 @@ Autoplay::Command Autoplay::CraftMissing(int toolType) {
 Autoplay::Command Autoplay::Equip(int toolType) {
     auto* inventory = Main()->container()->Resolve<Game::Scripts::IInventoryController>();
     const auto* current = inventory ? inventory->CurrentTool() : nullptr;
-    auto* panel = Main()->FindObjectOfType<ToolPanel>(true);
+    auto* panel = One<ToolPanel>(Main(), true);
     Engine::Button* button = panel ? panel->ButtonOf(static_cast<ToolType>(toolType)) : nullptr;
     // The panel offers the best of each kind; one in hand that is weaker is swapped for it.
     if (current && static_cast<int>(current->toolType) == toolType &&
@@ -450,7 +459,7 @@ Autoplay::Command Autoplay::Gather(const std::string& resource, int wanted) {
     const ResourcePropsElement* best = nullptr;
     Engine::Vector3 bestSpot;
     float bestDistance = std::numeric_limits<float>::infinity();
-    for (const ResourcePropsElement* prop : Level()->FindObjectsOfType<ResourcePropsElement>()) {
+    for (const ResourcePropsElement* prop : All<ResourcePropsElement>(Level())) {
         if (!prop->_resource || prop->_resource->name != resource || prop->isDead) continue;
         const Engine::Vector3 at = prop->transform().position();
         Engine::Vector3 spot = at;
@@ -481,10 +490,15 @@ Autoplay::Command Autoplay::Gather(const std::string& resource, int wanted) {
 }
 
 bool Autoplay::CanMine(const std::string& resource) const {
+    if (auto it = mineable_.find(resource); it != mineable_.end()) return it->second;
+    return mineable_[resource] = CanMineNow(resource);
+}
+
+bool Autoplay::CanMineNow(const std::string& resource) const {
     using Game::Scripts::InteractiveObjects::ResourcePropsElement;
     auto& nav = app_->world().Module<Engine::NavMeshWorld>();
     const Engine::Vector3 here = PlayerPosition();
-    for (const ResourcePropsElement* prop : Level()->FindObjectsOfType<ResourcePropsElement>()) {
+    for (const ResourcePropsElement* prop : All<ResourcePropsElement>(Level())) {
         if (!prop->_resource || prop->_resource->name != resource) continue;
         const Engine::Vector3 at = prop->transform().position();
         Engine::NavPath path;
@@ -496,7 +510,7 @@ bool Autoplay::CanMine(const std::string& resource) const {
 }
 
 float Autoplay::PlayerHealth() const {
-    auto* player = Level()->FindObjectOfType<Game::Scripts::Character::PlayerController>();
+    auto* player = One<Game::Scripts::Character::PlayerController>(Level());
     const auto* body = player ? player->character.Get() : nullptr;
     return body ? body->characterData.CurrentHp : 0;
 }
@@ -504,7 +518,7 @@ float Autoplay::PlayerHealth() const {
 // A fall costs every tool: at half its health, stand in a healing house until whole again.
 Autoplay::Command Autoplay::Recover() {
     Engine::Scene* level = Level();
-    auto* player = level->FindObjectOfType<Game::Scripts::Character::PlayerController>();
+    auto* player = One<Game::Scripts::Character::PlayerController>(level);
     const auto* body = player ? player->character.Get() : nullptr;
     if (!body) return std::nullopt;
     const auto& d = body->characterData;
@@ -516,7 +530,7 @@ Autoplay::Command Autoplay::Recover() {
     using Game::Scripts::InteractiveObjects::HealBuildingView;
     const HealBuildingView* healer = nullptr;
     float nearest = std::numeric_limits<float>::infinity();
-    for (const HealBuildingView* h : level->FindObjectsOfType<HealBuildingView>()) {
+    for (const HealBuildingView* h : All<HealBuildingView>(level)) {
         if (h->_healType != Game::Scripts::InteractiveObjects::HealType::HP) continue;
         const float d2 = Flat(h->transform().position(), PlayerPosition());
         if (d2 < nearest) {
@@ -538,7 +552,7 @@ Autoplay::Command Autoplay::Fight() {
     const EnemyController* best = nullptr;
     float bestDistance = std::numeric_limits<float>::infinity();
     float bestStrength = std::numeric_limits<float>::infinity();
-    for (const EnemyController* enemy : Level()->FindObjectsOfType<EnemyController>()) {
+    for (const EnemyController* enemy : All<EnemyController>(Level())) {
         const auto* character = enemy->character.Get();
         if (!character || character->characterData.CurrentHp <= 0) continue;
         const float strength = character->characterData.StartHp + character->characterData.StartArmor;

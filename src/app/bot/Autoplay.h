@@ -5,9 +5,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <typeindex>
 #include <vector>
 
 #include "app/HeadlessScript.h"
+#include "engine/core/Scene.h"
 #include "engine/math/Math.h"
 
 namespace Engine {
@@ -100,6 +103,7 @@ private:
     Command Gather(const std::string& resource, int wanted);
     // Whether a prop of the resource stands where the player can walk to.
     bool CanMine(const std::string& resource) const;
+    bool CanMineNow(const std::string& resource) const;
     Command Fight();
     Command Recover();
 
@@ -138,6 +142,14 @@ private:
     Engine::Scene* Level() const;
     Engine::Scene* Main() const;
     void Note(const std::string& decision);
+    // Every object of a kind in a scene, looked up once a decision: one decision asks many times.
+    template <class T>
+    std::vector<T*> All(Engine::Scene* scene, bool includeInactive = false) const;
+    template <class T>
+    T* One(Engine::Scene* scene, bool includeInactive = false) const {
+        const auto all = All<T>(scene, includeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
     // A fingerprint of what a player sees change: the line, the counts, the coins, the step, the sites.
     std::string Progress() const;
 
@@ -165,6 +177,8 @@ private:
     bool potionBought_ = false;
     // The screen the current errand is for; any other one is closed.
     const Game::UI::UIScreen* wanted_ = nullptr;
+    mutable std::map<std::tuple<std::type_index, const Engine::Scene*, bool>, std::vector<void*>> seen_;
+    mutable std::map<std::string, bool> mineable_;
     std::string lastProgress_;
     double lastProgressTime_ = 0;
     struct Decision {
@@ -173,5 +187,21 @@ private:
     };
     std::deque<Decision> decisions_;
 };
+
+template <class T>
+std::vector<T*> Autoplay::All(Engine::Scene* scene, bool includeInactive) const {
+    std::vector<T*> out;
+    if (!scene) return out;
+    const auto key = std::make_tuple(std::type_index(typeid(T)), static_cast<const Engine::Scene*>(scene), includeInactive);
+    auto it = seen_.find(key);
+    if (it == seen_.end()) {
+        std::vector<void*> found;
+        for (T* t : scene->template FindObjectsOfType<T>(includeInactive)) found.push_back(t);
+        it = seen_.emplace(key, std::move(found)).first;
+    }
+    out.reserve(it->second.size());
+    for (void* p : it->second) out.push_back(static_cast<T*>(p));
+    return out;
+}
 
 }  // namespace App

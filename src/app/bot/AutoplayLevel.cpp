@@ -111,7 +111,7 @@ T* Autoplay::BuiltPad() const {
     // A finished building's pad is switched on with it; an unfinished one's is not there to find.
     T* nearest = nullptr;
     float best = std::numeric_limits<float>::infinity();
-    for (T* pad : Level()->template FindObjectsOfType<T>()) {
+    for (T* pad : All<T>(Level())) {
         const float d = Flat(pad->transform().position(), PlayerPosition());
         if (d < best && Reachable(pad->transform().position(), 1.f)) {
             best = d;
@@ -146,7 +146,7 @@ Autoplay::Site* Autoplay::NextSite(bool& onlyPortalLeft) const {
     Site* portal = nullptr;
     bool othersLeft = false;
     std::tuple<int, int, int> bestKey{std::numeric_limits<int>::max(), 0, 0};
-    for (Site* site : Level()->FindObjectsOfType<Site>()) {
+    for (Site* site : All<Site>(Level())) {
         if (site->isDone) continue;
         // The portal's site goes last: its gate opens under the feet of whoever pays the last coin.
         Engine::GameObject* building = site->building.Get();
@@ -204,7 +204,7 @@ Autoplay::Command Autoplay::PayInto(Site& site) {
 std::map<std::string, int> Autoplay::Needs() const {
     // What the boards of the open sites still ask for, and a handful more for tools and armour.
     std::map<std::string, int> needs;
-    for (const Site* site : Level()->FindObjectsOfType<Site>())
+    for (const Site* site : All<Site>(Level()))
         if (!site->isDone && site->price.resource && site->price.number > 0)
             needs[site->price.resource->name] += site->price.number;
     for (const auto& name : {ResourceAt(0), ResourceAt(1), ResourceAt(2), ResourceAt(3), ResourceAt(4), ResourceAt(5)})
@@ -215,7 +215,7 @@ std::map<std::string, int> Autoplay::Needs() const {
 
 int Autoplay::CoinsWanted() const {
     int coins = 0;
-    for (const Site* site : Level()->FindObjectsOfType<Site>())
+    for (const Site* site : All<Site>(Level()))
         if (!site->isDone) coins += site->goldPrice;
     return coins;
 }
@@ -311,7 +311,7 @@ Autoplay::Command Autoplay::Visit(Engine::Component& pad, Game::UI::UIScreen* sc
 
 Autoplay::Command Autoplay::CloseStrayScreen() {
     Engine::Scene* main = Main();
-    for (Game::UI::UIScreen* screen : main->FindObjectsOfType<Game::UI::UIScreen>(true)) {
+    for (Game::UI::UIScreen* screen : All<Game::UI::UIScreen>(main, true)) {
         if (screen == wanted_ || !Shown(screen)) continue;
         if (Engine::Button* close = CloseButtonOf(*screen); close && close->gameObject().activeInHierarchy())
             return Tap(close->gameObject(), "close " + screen->gameObject().name() + ", not wanted now");
@@ -372,9 +372,9 @@ Autoplay::Command Autoplay::CraftArmor() {
 // each resource, and more of those the gold factory buys, the dearest offer the purse allows first.
 Autoplay::Command Autoplay::HireHelper() {
     auto* building = BuiltPad<World::BuildingHelpersController>();
-    auto* screen = Main()->FindObjectOfType<Game::UI::UIHelpersShopScreen>(true);
+    auto* screen = One<Game::UI::UIHelpersShopScreen>(Main(), true);
     if (!building || !screen) return std::nullopt;
-    const auto helpers = Level()->FindObjectsOfType<Game::Scripts::Character::HelperController>();
+    const auto helpers = All<Game::Scripts::Character::HelperController>(Level());
     const Game::UI::HelperSellButton* pick = nullptr;
     int pickTier = -1;
     for (const auto& offer : screen->btns) {
