@@ -123,6 +123,9 @@ private:
     Command Visit(Engine::Component& pad, Game::UI::UIScreen* screen, const std::string& what,
                   const std::function<Command(Game::UI::UIScreen&)>& act);
     Command HireHelper();
+    int HelpersOf(const std::string& resource) const;
+    // Stands in the healing house while something comes in by itself.
+    Command WaitSafely(const std::string& what);
     Command BuyPotion();
     Command CraftArmor();
     Command EnterPortal();

@@ -35,6 +35,7 @@
 #include "world/BuildingPortal.h"
 #include "world/BuildingView.h"
 #include "world/ClassBuilding.h"
+#include "world/HealBuildingView.h"
 
 namespace App {
 namespace {
@@ -54,6 +55,8 @@ constexpr int kSellBatch = 10;
 constexpr int kSpareUnits = 20;
 // A walk to sell is made for at least this many coins, unless a site waits for them.
 constexpr int kSellWorth = 20;
+// From this resource on, the zones' zombies are too strong to mine among.
+constexpr int kDangerTier = 4;
 // From this resource on, the gold factory buys what is mined.
 constexpr int kSoldTier = 3;
 
@@ -181,8 +184,15 @@ Autoplay::Command Autoplay::PayInto(Site& site) {
     const std::string resource = site.price.resource ? site.price.resource->name : "";
     const bool tutorial = InTutorial();
     const int keep = resource == ResourceAt(0) ? kWoodReserve : 0;
-    if (!resource.empty() && site.price.number > 0 && Units(resource) < site.price.number + keep)
+    if (!resource.empty() && site.price.number > 0 && Units(resource) < site.price.number + keep) {
+        // The last zones' zombies carry swords that fell a player in a blow or two: what hired
+        // helpers bring in from there is waited for, by the healing house, selling meanwhile.
+        if (!tutorial && Tier(resource) >= kDangerTier && HelpersOf(resource) > 0) {
+            if (auto sell = SellSurplus(1)) return sell;
+            if (auto safe = WaitSafely("the helpers' " + resource)) return safe;
+        }
         if (auto gather = Gather(resource, site.price.number + keep)) return gather;
+    }
     if (Coins() < site.goldPrice) {
         if (auto earn = tutorial ? Fight() : EarnCoins(site.goldPrice)) return earn;
     }
@@ -317,6 +327,25 @@ Autoplay::Command Autoplay::CloseStrayScreen() {
             return Tap(close->gameObject(), "close " + screen->gameObject().name() + ", not wanted now");
     }
     return std::nullopt;
+}
+
+int Autoplay::HelpersOf(const std::string& resource) const {
+    int hired = 0;
+    for (const auto* h : All<Game::Scripts::Character::HelperController>(Level()))
+        hired += h->targetResource && h->targetResource->name == resource ? 1 : 0;
+    return hired;
+}
+
+Autoplay::Command Autoplay::WaitSafely(const std::string& what) {
+    using World::HealBuildingView;
+    const HealBuildingView* healer = nullptr;
+    for (const HealBuildingView* h : All<HealBuildingView>(Level()))
+        if (h->_healType == World::HealType::HP && (!healer || Flat(h->transform().position(), PlayerPosition()) <
+                                                                 Flat(healer->transform().position(), PlayerPosition())))
+            healer = h;
+    if (!healer) return Wait(2, "waiting for " + what);
+    if (Flat(PlayerPosition(), healer->transform().position()) <= kSiteReach) return Wait(2, "waiting for " + what);
+    return WalkTo(healer->transform().position(), kSiteReach, "the healing house, to wait for " + what);
 }
 
 // ---- errands ----

@@ -58,13 +58,19 @@ void BalanceLog::Watch(GameApp& app, int64_t frame, int framesPerSecond) {
     const int every = std::max(1, framesPerSecond / 10);
     for (int i = 0; frame % every == 0 && i < world.sceneCount(); ++i) {
         auto* player = world.GetSceneAt(i)->FindObjectOfType<Game::Scripts::Character::PlayerController>();
-        const auto* body = player ? player->character.Get() : nullptr;
+        auto* body = player ? player->character.Get() : nullptr;
         if (!body) continue;
-        const bool alive = body->characterData.CurrentHp > 0;
-        if (alive_ && !alive) level.deaths.push_back(Tenths(t));
-        alive_ = alive;
+        // A fall is over within its frame (the player stands up whole at the start), so it is heard,
+        // not seen: the body's own death event, watched anew for each level's player.
+        if (watched_.Get() != body) {
+            deathWatch_.Clear();
+            watched_ = Engine::Ref<Game::Scripts::Character::CharacterController>(body);
+            body->OnCharacterDeath().Subscribe([this, &world] { falls_.push_back(world.time()); }).AddTo(deathWatch_);
+        }
         break;
     }
+    for (double fall : falls_) level.deaths.push_back(Tenths(fall));
+    falls_.clear();
 
     const int sampleEvery = static_cast<int>(kSampleSeconds * framesPerSecond);
     if (frame % sampleEvery != 0) return;

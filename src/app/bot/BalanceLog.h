@@ -9,6 +9,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Ref.h"
+#include "engine/events/Disposable.h"
+
+namespace Game::Scripts::Character {
+class CharacterController;
+}
+
 namespace App {
 
 class GameApp;
@@ -49,7 +56,9 @@ private:
     std::set<std::string> resourceNames_;
     int tutorialState_ = -1;
     std::set<std::string> built_;
-    bool alive_ = true;
+    Engine::Ref<Game::Scripts::Character::CharacterController> watched_;
+    Engine::CompositeDisposable deathWatch_;
+    std::vector<double> falls_;
 };
 
 }  // namespace App
