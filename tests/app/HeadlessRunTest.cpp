@@ -239,6 +239,9 @@ TEST_F(HeadlessRunTest, BadScriptOrCommandLineIsRefusedWithOneUsageCode) {
         {{"--headless", "--quit-after", "-1"}, "--quit-after needs a number of seconds"},
         {{"--replay", (dir / "bad.txt").string(), "--autoplay"}, "--autoplay plays headless and without a --script"},
         {{"--headless", "--dump-state", "-1"}, "--dump-state needs a whole non-negative number"},
+        {{"--headless", "--autoplay", "--levels", "-1"}, "--levels needs a whole number of levels from 0 to 1000"},
+        {{"--headless", "--autoplay", "--levels", "two"}, "from 0 to 1000"},
+        {{"--headless", "--levels", "2"}, "--levels counts the levels --autoplay plays"},
         {{"--headless", "--data-dir", d, "--expect-hashes", (dir / "bad.txt").string()}, "holds no \"t=S hash=H\" lines"},
     };
     for (const Case& c : cases) {
@@ -258,7 +261,7 @@ TEST_F(HeadlessRunTest, HelpListsEveryOptionOnStdout) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, "");
     for (const char* option :
-         {"--headless", "--screenshot", "--frames", "--seconds", "--script", "--report", "--list-ui",
+         {"--headless", "--screenshot", "--frames", "--seconds", "--script", "--report", "--list-ui", "--levels",
           "--data-dir", "--assets", "--scene", "--seed", "--size", "--admin", "--unlimited-gold", "--help"})
         EXPECT_NE(r.out.find("\n  " + std::string(option)), std::string::npos) << option;
 }
