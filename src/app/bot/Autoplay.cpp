@@ -59,6 +59,10 @@ constexpr std::size_t kMaxDecisions = 4096;
 
 Autoplay::Autoplay(GameApp& app, Options options) : app_(&app), options_(options) {}
 
+double Autoplay::Now() const {
+    return app_->world().time();
+}
+
 Engine::Scene* Autoplay::Main() const {
     return app_->world().GetSceneByName("main");
 }
@@ -81,8 +85,6 @@ bool Autoplay::Step(ScriptInput& input, std::string& error) {
     if (!current_ || current_->Done()) {
         // The finished command lets go of the stick, as a script's next line would find it.
         if (current_ && !current_->Step(input, error)) return false;
-        // A new look at the world for each decision.
-        seen_.clear();
         mineable_.clear();
         const std::string progress = Progress();
         if (progress != lastProgress_) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/HeadlessScript.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/math/Math.h"
 
@@ -145,7 +147,8 @@ private:
     Engine::Scene* Level() const;
     Engine::Scene* Main() const;
     void Note(const std::string& decision);
-    // Every object of a kind in a scene, looked up once a decision: one decision asks many times.
+    // Every object of a kind in a scene (the active ones unless asked), from a look taken at most a
+    // second ago: a decision asks many times, and the world changes slowly.
     template <class T>
     std::vector<T*> All(Engine::Scene* scene, bool includeInactive = false) const;
     template <class T>
@@ -180,7 +183,17 @@ private:
     bool potionBought_ = false;
     // The screen the current errand is for; any other one is closed.
     const Game::UI::UIScreen* wanted_ = nullptr;
-    mutable std::map<std::tuple<std::type_index, const Engine::Scene*, bool>, std::vector<void*>> seen_;
+    // What a look at a scene found of one kind; gone ones drop out by themselves, and a new look is
+    // taken every little while for what came since.
+    struct Sighting {
+        bool looked = false;
+        double at = 0;
+        std::string sceneName;
+        std::vector<Engine::Ref<Engine::Component>> things;
+    };
+    static constexpr double kLookAgainSeconds = 1;
+    double Now() const;
+    mutable std::map<std::tuple<std::type_index, const Engine::Scene*>, Sighting> seen_;
     mutable std::map<std::string, bool> mineable_;
     std::string lastProgress_;
     double lastProgressTime_ = 0;
@@ -195,15 +208,19 @@ template <class T>
 std::vector<T*> Autoplay::All(Engine::Scene* scene, bool includeInactive) const {
     std::vector<T*> out;
     if (!scene) return out;
-    const auto key = std::make_tuple(std::type_index(typeid(T)), static_cast<const Engine::Scene*>(scene), includeInactive);
-    auto it = seen_.find(key);
-    if (it == seen_.end()) {
-        std::vector<void*> found;
-        for (T* t : scene->template FindObjectsOfType<T>(includeInactive)) found.push_back(t);
-        it = seen_.emplace(key, std::move(found)).first;
+    Sighting& seen = seen_[std::make_tuple(std::type_index(typeid(T)), static_cast<const Engine::Scene*>(scene))];
+    const double now = Now();
+    if (!seen.looked || seen.sceneName != scene->name() || now - seen.at >= kLookAgainSeconds) {
+        seen.things.clear();
+        for (T* t : scene->template FindObjectsOfType<T>(true)) seen.things.emplace_back(static_cast<Engine::Component*>(t));
+        seen.looked = true;
+        seen.at = now;
+        seen.sceneName = scene->name();
     }
-    out.reserve(it->second.size());
-    for (void* p : it->second) out.push_back(static_cast<T*>(p));
+    out.reserve(seen.things.size());
+    for (const auto& thing : seen.things)
+        if (Engine::Component* c = thing.Get(); c && (includeInactive || c->gameObject().activeInHierarchy()))
+            out.push_back(dynamic_cast<T*>(c));
     return out;
 }
 
