@@ -54,6 +54,8 @@ constexpr float kMiningReach = 1.4f;
 // player's own width).
 constexpr float kPropReach = 2.6f;
 constexpr std::size_t kMaxDecisions = 4096;
+// A zombie this close is upon the player.
+constexpr float kDefendReach = 3.f;
 
 }  // namespace
 
@@ -529,6 +531,7 @@ Autoplay::Command Autoplay::Recover() {
         return std::nullopt;
     }
     healing_ = true;
+    if (auto defend = Defend()) return defend;
     using Game::Scripts::InteractiveObjects::HealBuildingView;
     const HealBuildingView* healer = nullptr;
     float nearest = std::numeric_limits<float>::infinity();
@@ -542,6 +545,27 @@ Autoplay::Command Autoplay::Recover() {
     }
     if (!healer) return std::nullopt;
     return WalkTo(healer->transform().position(), kSiteReach, "the healing house");
+}
+
+// A zombie at the player's heels is fought, not run from: it follows to the healing house and
+// hits all the way, and at the start point after a fall.
+Autoplay::Command Autoplay::Defend() {
+    if (!Owns(static_cast<int>(ToolType::Sword))) return std::nullopt;
+    using Game::Scripts::Character::EnemyController;
+    const Engine::Vector3 here = PlayerPosition();
+    const EnemyController* nearest = nullptr;
+    float distance = kDefendReach;
+    for (const EnemyController* enemy : All<EnemyController>(Level())) {
+        const auto* character = enemy->character.Get();
+        if (!character || character->characterData.CurrentHp <= 0) continue;
+        if (const float d = Flat(here, enemy->transform().position()); d < distance) {
+            distance = d;
+            nearest = enemy;
+        }
+    }
+    if (!nearest) return std::nullopt;
+    if (auto equip = Equip(static_cast<int>(ToolType::Sword))) return equip;
+    return Engage(*nearest, distance);
 }
 
 // The zombies of the weakest zone first: the same coins for fewer blows.
@@ -566,29 +590,33 @@ Autoplay::Command Autoplay::Fight() {
         }
     }
     if (!best) return Wait(1, "no zombie about");
-    const Engine::Vector3 at = best->transform().position();
-    if (bestDistance < 0.5f) {
+    return Engage(*best, bestDistance);
+}
+
+Autoplay::Command Autoplay::Engage(const Game::Scripts::Character::EnemyController& zombie, float distance) {
+    const Engine::Vector3 here = PlayerPosition();
+    const Engine::Vector3 at = zombie.transform().position();
+    if (distance < 0.5f) {
         // Standing in each other: the swing only finds what is in front, so step back from it.
         return Push(here + (here - at) + Engine::Vector3{0.01f, 0, 0.01f}, 0.25f, "step back from a zombie");
     }
-    if (bestDistance <= 1.5f) {
-        nudge_ = !nudge_;
-        if (nudge_ && swingsWithoutHarm_ >= 2) {
-            swingsWithoutHarm_ = 0;
-            return Push(at, 0.1f, "face " + best->gameObject().name());
-        }
-        const float health = best->character->characterData.CurrentHp + best->character->characterData.CurrentArmor;
-        swingsWithoutHarm_ = health < lastZombieHealth_ ? 0 : swingsWithoutHarm_ + 1;
-        lastZombieHealth_ = health;
-        auto* inventory = Main()->container()->Resolve<Game::Scripts::IInventoryController>();
-        const auto* tool = inventory ? inventory->CurrentTool() : nullptr;
-        char line[160];
-        std::snprintf(line, sizeof line, "swing %s at %s (%.0f health, %.0f armour, %.1f m; mine %.0f)", tool ? tool->name.c_str() : "bare hands",
-                      best->gameObject().name().c_str(), best->character->characterData.CurrentHp,
-                      best->character->characterData.CurrentArmor, bestDistance, PlayerHealth());
-        return Wait(0.5f, line);
+    if (distance > 1.5f) return WalkTo(at, 1.2f, "a zombie");
+    nudge_ = !nudge_;
+    if (nudge_ && swingsWithoutHarm_ >= 2) {
+        swingsWithoutHarm_ = 0;
+        return Push(at, 0.1f, "face " + zombie.gameObject().name());
     }
-    return WalkTo(best->transform().position(), 1.2f, "a zombie");
+    const auto& data = zombie.character->characterData;
+    const float health = data.CurrentHp + data.CurrentArmor;
+    swingsWithoutHarm_ = health < lastZombieHealth_ ? 0 : swingsWithoutHarm_ + 1;
+    lastZombieHealth_ = health;
+    auto* inventory = Main()->container()->Resolve<Game::Scripts::IInventoryController>();
+    const auto* tool = inventory ? inventory->CurrentTool() : nullptr;
+    char line[160];
+    std::snprintf(line, sizeof line, "swing %s at %s (%.0f health, %.0f armour, %.1f m; mine %.0f)",
+                  tool ? tool->name.c_str() : "bare hands", zombie.gameObject().name().c_str(), data.CurrentHp,
+                  data.CurrentArmor, distance, PlayerHealth());
+    return Wait(0.5f, line);
 }
 
 }  // namespace App

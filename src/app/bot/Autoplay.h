@@ -23,6 +23,9 @@ class Scene;
 namespace Game::Scripts::InteractiveObjects {
 class BuildingView;
 }
+namespace Game::Scripts::Character {
+class EnemyController;
+}
 namespace Game::UI {
 class UIScreen;
 }
@@ -107,6 +110,8 @@ private:
     bool CanMine(const std::string& resource) const;
     bool CanMineNow(const std::string& resource) const;
     Command Fight();
+    Command Defend();
+    Command Engage(const Game::Scripts::Character::EnemyController& zombie, float distance);
     Command Recover();
 
     // ---- the rest of a level (AutoplayLevel.cpp) ----
@@ -126,6 +131,11 @@ private:
                   const std::function<Command(Game::UI::UIScreen&)>& act);
     Command HireHelper();
     int HelpersOf(const std::string& resource) const;
+    // What the open offer for a helper of the resource costs; -1 without one.
+    int HelperPrice(const std::string& resource) const;
+    // The protection the best owned pieces give, and what is left of it on the player now.
+    float ArmourOwned() const;
+    float ArmourLeft() const;
     // Stands in the healing house while something comes in by itself.
     Command WaitSafely(const std::string& what);
     Command BuyPotion();

@@ -26,6 +26,8 @@
 #include "engine/navigation/NavMeshWorld.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "characters/CharacterController.h"
+#include "characters/PlayerController.h"
 #include "helpers/BuildingHelpersController.h"
 #include "helpers/HelperController.h"
 #include "helpers/UIHelpersShopScreen.h"
@@ -129,6 +131,7 @@ T* Autoplay::BuiltPad() const {
 Autoplay::Command Autoplay::PlayLevel() {
     if (auto close = CloseStrayScreen()) return close;
     wanted_ = nullptr;
+    if (auto defend = Defend()) return defend;
     if (auto heal = Recover()) return heal;
     for (ToolType type : {ToolType::Axe, ToolType::Pick, ToolType::Sword})
         if (auto craft = CraftMissing(static_cast<int>(type))) return craft;
@@ -187,9 +190,14 @@ Autoplay::Command Autoplay::PayInto(Site& site) {
     if (!resource.empty() && site.price.number > 0 && Units(resource) < site.price.number + keep) {
         // The last zones' zombies carry swords that fell a player in a blow or two: what hired
         // helpers bring in from there is waited for, by the healing house, selling meanwhile.
-        if (!tutorial && Tier(resource) >= kDangerTier && HelpersOf(resource) > 0) {
-            if (auto sell = SellSurplus(1)) return sell;
-            if (auto safe = WaitSafely("the helpers' " + resource)) return safe;
+        if (!tutorial && Tier(resource) >= kDangerTier) {
+            if (HelpersOf(resource) > 0) {
+                if (auto sell = SellSurplus(1)) return sell;
+                if (auto safe = WaitSafely("the helpers' " + resource)) return safe;
+            } else if (const int price = HelperPrice(resource); price > 0) {
+                // No helper for it yet: the coins for one first (hired as soon as they are there).
+                if (auto earn = EarnCoins(price)) return earn;
+            }
         }
         if (auto gather = Gather(resource, site.price.number + keep)) return gather;
     }
@@ -329,6 +337,23 @@ Autoplay::Command Autoplay::CloseStrayScreen() {
     return std::nullopt;
 }
 
+float Autoplay::ArmourOwned() const {
+    auto* inventory = Main()->container()->Resolve<Game::Scripts::IInventoryController>();
+    if (!inventory) return 0;
+    std::map<int, float> best;
+    for (const auto* piece : inventory->Armor())
+        if (piece) best[static_cast<int>(piece->armorType)] = std::max(best[static_cast<int>(piece->armorType)], piece->armor);
+    float total = 0;
+    for (const auto& [slot, armour] : best) total += armour;
+    return total;
+}
+
+float Autoplay::ArmourLeft() const {
+    auto* player = One<Game::Scripts::Character::PlayerController>(Level());
+    const auto* body = player ? player->character.Get() : nullptr;
+    return body ? std::max(0.f, body->characterData.CurrentArmor) : 0;
+}
+
 int Autoplay::HelpersOf(const std::string& resource) const {
     int hired = 0;
     for (const auto* h : All<Game::Scripts::Character::HelperController>(Level()))
@@ -387,6 +412,16 @@ Autoplay::Command Autoplay::CraftArmor() {
         if (covered) continue;
         if (!piece || tier > Tier(piece->price.resource->name)) piece = a;
     }
+    // A fall leaves the pieces owned but their protection spent, as does a long fight; any new piece
+    // puts all of it back on, so the cheapest one not yet owned is made to that end.
+    if (!piece && ArmourLeft() < ArmourOwned() * 0.5f) {
+        for (const auto* a : config->armors) {
+            if (!a || !a->price.resource || Units(a->price.resource->name) < a->price.number) continue;
+            bool owned = false;
+            for (const auto* o : inventory->Armor()) owned |= o == a;
+            if (!owned && (!piece || a->price.number < piece->price.number)) piece = a;
+        }
+    }
     if (!piece) return std::nullopt;
     return Visit(*forge, forge->Screen(), "the forge", [this, piece](Game::UI::UIScreen&) -> Command {
         if (!armorMaterial_.empty()) return std::nullopt;
@@ -395,6 +430,15 @@ Autoplay::Command Autoplay::CraftArmor() {
         armorPhase_ = 0;
         return Wait(0.3f, "to forge " + piece->name);
     });
+}
+
+int Autoplay::HelperPrice(const std::string& resource) const {
+    auto* screen = One<Game::UI::UIHelpersShopScreen>(Main(), true);
+    if (!screen || !BuiltPad<World::BuildingHelpersController>()) return -1;
+    for (const auto& offer : screen->btns)
+        if (offer.resource && offer.resource->name == resource && offer.btn && offer.btn->gameObject().activeSelf())
+            return Number(offer.sellItemPrice.Get());
+    return -1;
 }
 
 // Helpers are the steadiest income there is (ten units every half minute, whatever they do): one of
