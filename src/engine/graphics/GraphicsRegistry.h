@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -43,8 +44,10 @@ public:
     template <class T>
     void Remove(T* item) {
         auto& list = ListFor(item);
-        auto it = std::find(list.begin(), list.end(), item);
-        if (it != list.end()) list.erase(it);  // keeps order: draw order stays stable
+        // Searched from the end: what goes is mostly what came last (pickups, effects), behind the
+        // level's standing meshes, so neither the search nor the erase walks the whole list.
+        auto it = std::find(list.rbegin(), list.rend(), item);
+        if (it != list.rend()) list.erase(std::next(it).base());  // keeps order: draw order stays stable
     }
 
     // Off for worlds nobody looks at (servers, benchmarks): ticks then leave the visual state alone.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/graphics/GraphicsRegistry.h"
@@ -93,6 +95,20 @@ TEST_F(EffectsTest, RegistryListsOnlyWhatIsActiveAndEnabled) {
     world.Destroy(o);
     Frames(1);
     EXPECT_TRUE(registry.trails().empty());
+}
+
+// The registry's order is the drawing and updating order: taking one out, first, middle or last,
+// leaves the others in the order they came.
+TEST_F(EffectsTest, RegistryKeepsTheOrderOfWhatStays) {
+    auto& registry = GraphicsRegistry::Of(world);
+    std::vector<TrailRenderer*> trails;
+    for (int i = 0; i < 5; ++i) trails.push_back(&scene.CreateObject("T").AddComponent<TrailRenderer>());
+    trails[2]->SetEnabled(false);
+    trails[4]->SetEnabled(false);
+    trails[0]->SetEnabled(false);
+    EXPECT_EQ(registry.trails(), (std::vector<TrailRenderer*>{trails[1], trails[3]}));
+    trails[0]->SetEnabled(true);
+    EXPECT_EQ(registry.trails(), (std::vector<TrailRenderer*>{trails[1], trails[3], trails[0]}));
 }
 
 }  // namespace
