@@ -206,6 +206,8 @@ void TutorialController::CraftSwordTutorial() {
 
 void TutorialController::KillZombieTutorial() {
     Text("Kill the enemy");
+    // The step brings its own wave; a zone restored at a restart must not add a second one.
+    StopSpawnAtZone();
     if (InteractiveObjects::BuildingZone* zone = openZoneBuilding.Get()) zone->SpawnEnemies();
     if (data) data->OnMoneyUpdate().First().Subscribe([this] { OnTutorialPartEnd.OnNext(); }).AddTo(*this);
 }

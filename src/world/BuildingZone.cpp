@@ -39,8 +39,12 @@ void BuildingZone::Inject(Engine::Container& container) {
 
 void BuildingZone::CompleteBuilding(bool isImidiatly) {
     BuildingView::CompleteBuilding(isImidiatly);
-    // Restored zones fill up again too: their enemies are not saved.
-    if (isSpawnAfterStart) Invoke(delay, [this] { SpawnEnemies(); });
+    // Restored zones fill up again too: their enemies are not saved. Asked again when the delay is up:
+    // the tutorial, which starts after a restored zone, may have said no since.
+    if (isSpawnAfterStart)
+        Invoke(delay, [this] {
+            if (isSpawnAfterStart) SpawnEnemies();
+        });
     if (Engine::GameObject* board = playerBoard.Get()) {
         if (int layer = BoardLayer(); layer >= 0)
             board->SetLayer(layer);

@@ -336,6 +336,17 @@ TEST_F(BuildingTest, ARestoredZoneStillSpawnsUnlessItIsToldNotTo) {
     EXPECT_TRUE(View("Quiet").isDone);
 }
 
+// The tutorial starts after the zones it keeps quiet, and says so in its first frame: a restored zone
+// told before its delay is up stays empty.
+TEST_F(BuildingTest, ARestoredZoneToldNotToSpawnBeforeItsDelayStaysEmpty) {
+    prefs.SetInt("0ZoneStone", 1);
+    StartLevel(Site("Gate", "ZoneStone", R"(, "bounds": "World/Gate/Bounds", "number": 2)", "BuildingZone"));
+    ASSERT_TRUE(View("Gate").isDone);
+    static_cast<BuildingZone&>(View("Gate")).isSpawnAfterStart = false;
+    Tick(90);
+    EXPECT_TRUE(spawner.calls.empty());
+}
+
 // The camera lock, apart from any building.
 TEST_F(BuildingTest, EveryCameraRequestLocksForFiveSecondsOfItsOwnAndTheFirstReleaseWins) {
     StartLevel("");
