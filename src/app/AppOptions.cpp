@@ -46,6 +46,8 @@ std::string UsageText() {
            "                         script --script plays back; the window then steps 1/60 s a frame\n"
            "  --quit-after S         leave as a player does (the app to the background, every save\n"
            "                         committed, the process ends) after S seconds of game time; exit 0\n"
+           "  --kill-after S         headless: end the process on the spot after S seconds of game time, as\n"
+           "                         a kill does (nothing more is committed); exit 137\n"
            "  --commit-log FILE      before each save commit, write one JSON line of what the player\n"
            "                         holds (level, coins, inventory, tools, buildings, tutorial step)\n"
            "  --replay FILE          headless --script FILE that prints a state hash once a game second\n"
@@ -139,6 +141,14 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
                                std::to_string(static_cast<long long>(kMaxRunSeconds)),
                        std::nullopt;
             o.quitAfter = s;
+        } else if (a == "--kill-after") {
+            if (!value(v)) return std::nullopt;
+            double s = 0;
+            if (!ParseSeconds(v, s))
+                return error = "--kill-after needs a number of seconds from 0 to " +
+                               std::to_string(static_cast<long long>(kMaxRunSeconds)),
+                       std::nullopt;
+            o.killAfter = s;
         } else if (a == "--commit-log") {
             if (!value(v)) return std::nullopt;
             o.commitLog = v;
@@ -217,6 +227,10 @@ std::optional<AppOptions> ParseOptions(const std::vector<std::string>& args, std
     // The window keeps a fixed step only while it records, so only then do its hashes mean anything.
     if (o.hashes && !o.headless && !(window && !o.record.empty())) {
         error = "--hashes is for headless runs and the window's --record";
+        return std::nullopt;
+    }
+    if (o.killAfter && !o.headless) {
+        error = "--kill-after is for headless runs";
         return std::nullopt;
     }
     if ((!o.expectHashes.empty() || o.dumpStateAt) && !o.headless) {

@@ -14,6 +14,8 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 // The command line or the script is wrong: nothing was played.
 constexpr int kExitUsage = 2;
+// --kill-after ended the run as a SIGKILL would (the shell's 128 + 9).
+constexpr int kExitKilled = 137;
 
 // The longest run --seconds asks for: a year of game time (about 1.9e9 frames at the fixed step).
 inline constexpr double kMaxRunSeconds = 365.0 * 24 * 3600;
@@ -35,6 +37,7 @@ struct AppOptions {
     double stuckSeconds = 90;           // the bot gives up after this long without progress
     std::filesystem::path record;       // write the inputs (the bot's, or a person's in the window) as a script
     std::optional<double> quitAfter;    // leave the game as a player does after this much game time
+    std::optional<double> killAfter;    // headless: die on the spot after this much game time, saving nothing
     std::filesystem::path commitLog;    // before each save commit, one line of what the player holds
     int levels = 1;                     // the bot is done past this many levels' portals
     std::filesystem::path plot;         // --autoplay: draw the balance report's chart as a PNG

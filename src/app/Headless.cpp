@@ -1,6 +1,7 @@
 #include "app/Headless.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/RunSession.h"
 #include "engine/input/Screen.h"
@@ -27,6 +28,9 @@ int RunHeadless(GameApp& app) {
     const int64_t frames = *session.FrameBudget(kDefaultFrames);
     bool quit = false;
     for (int64_t i = 0; i < frames && !session.AutoplayDone(); ++i) {
+        // --kill-after: the way a killed process ends, with no commit, no flush and no clean-up, but at
+        // a moment of game time, so a test that kills the game always kills it at the same place.
+        if (o.killAfter && app.world().time() >= *o.killAfter) std::_Exit(kExitKilled);
         if (session.QuitDue()) {
             session.Quit();
             quit = true;

@@ -237,6 +237,8 @@ TEST_F(HeadlessRunTest, BadScriptOrCommandLineIsRefusedWithOneUsageCode) {
         {{"--headless", "--record", (dir / "r.txt").string()}, "--record writes down what --autoplay plays"},
         {{"--record", (dir / "r.txt").string(), "--script", (dir / "bad.txt").string()}, "a --script already is"},
         {{"--headless", "--quit-after", "-1"}, "--quit-after needs a number of seconds"},
+        {{"--headless", "--kill-after", "soon"}, "--kill-after needs a number of seconds"},
+        {{"--kill-after", "1"}, "--kill-after is for headless runs"},
         {{"--replay", (dir / "bad.txt").string(), "--autoplay"}, "--autoplay plays headless and without a --script"},
         {{"--headless", "--dump-state", "-1"}, "--dump-state needs a whole non-negative number"},
         {{"--headless", "--autoplay", "--levels", "-1"}, "--levels needs a whole number of levels from 0 to 1000"},
