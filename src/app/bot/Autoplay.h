@@ -117,6 +117,7 @@ private:
     // ---- the rest of a level (AutoplayLevel.cpp) ----
     Command PlayLevel();
     Command PayInto(Site& site);
+    Command StepOut();
     // The unfinished site to work on next: the cheapest of the lowest resource the player can pay.
     Site* NextSite(bool& onlyPortalLeft) const;
     bool Reachable(Engine::Vector3 point, float within) const;

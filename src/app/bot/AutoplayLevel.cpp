@@ -24,6 +24,7 @@
 #include "engine/core/World.h"
 #include "engine/di/Container.h"
 #include "engine/navigation/NavMeshWorld.h"
+#include "engine/physics/Collider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "characters/CharacterController.h"
@@ -51,6 +52,8 @@ namespace World = Game::Scripts::InteractiveObjects;
 
 // How far in front of its middle a plot opens (its sign stands there).
 constexpr float kFrontOfPlot = 3.2f;
+// Closer than this to a finished building's middle is inside its walls.
+constexpr float kInsideBuilding = 2.f;
 // Sold in handfuls: each walk to the factory should be worth it.
 constexpr int kSellBatch = 10;
 // Units of each resource kept back from selling, for tools and armour.
@@ -132,6 +135,7 @@ Autoplay::Command Autoplay::PlayLevel() {
     if (auto close = CloseStrayScreen()) return close;
     wanted_ = nullptr;
     if (auto defend = Defend()) return defend;
+    if (auto out = StepOut()) return out;
     if (auto heal = Recover()) return heal;
     for (ToolType type : {ToolType::Axe, ToolType::Pick, ToolType::Sword})
         if (auto craft = CraftMissing(static_cast<int>(type))) return craft;
@@ -145,6 +149,21 @@ Autoplay::Command Autoplay::PlayLevel() {
     if (onlyPortal)
         if (auto portal = EnterPortal()) return portal;
     return Wait(1, "no site can be worked on from here");
+}
+
+// A site completed under the player's feet puts up its walls around them; no way is found from
+// inside, so out by the plot's open front first.
+Autoplay::Command Autoplay::StepOut() {
+    const Engine::Vector3 here = PlayerPosition();
+    for (const Site* site : All<Site>(Level())) {
+        if (!site->isDone) continue;
+        const Engine::GameObject* building = site->building.Get();
+        if (!building || !building->activeInHierarchy() || !building->GetComponent<Engine::Collider>()) continue;
+        const Engine::Transform& t = site->transform();
+        if (Flat(here, t.position()) > kInsideBuilding) continue;
+        return Push(t.position() - t.forward() * kFrontOfPlot, 0.4f, "out of " + site->gameObject().name());
+    }
+    return std::nullopt;
 }
 
 Autoplay::Site* Autoplay::NextSite(bool& onlyPortalLeft) const {
