@@ -54,6 +54,8 @@ constexpr float kMiningReach = 1.4f;
 // player's own width).
 constexpr float kPropReach = 2.6f;
 constexpr std::size_t kMaxDecisions = 4096;
+// Farther than this from the healing house, a site being paid into is not left to heal.
+constexpr float kFarFromHealing = 60.f;
 // A zombie this close is upon the player.
 constexpr float kDefendReach = 3.f;
 
@@ -544,6 +546,14 @@ Autoplay::Command Autoplay::Recover() {
         }
     }
     if (!healer) return std::nullopt;
+    // Far from the healing house and paying into a site, the walk there and back among the zombies
+    // costs more than a fall: what is paid stays paid.
+    if (!InTutorial() && nearest > kFarFromHealing)
+        for (const Site* site : All<Site>(level))
+            if (!site->isDone && Flat(site->transform().position(), PlayerPosition()) <= kSiteReach) {
+                healing_ = false;
+                return std::nullopt;
+            }
     return WalkTo(healer->transform().position(), kSiteReach, "the healing house");
 }
 
