@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/GameApp.h"
 #include "characters/CharacterController.h"
@@ -123,6 +127,32 @@ void Line(Render::PixelImage& image, int x0, int y0, int x1, int y1, std::uint32
     }
 }
 
+// A 3x5 pixel font for the chart's labels: five rows of three bits each, the top row in the high bits.
+constexpr std::uint16_t kDigitGlyphs[10] = {0x7b6f, 0x2c97, 0x73e7, 0x73cf, 0x5bc9, 0x79cf, 0x79ef, 0x7249, 0x7bef, 0x7bcf};
+constexpr std::uint16_t kLetterGlyphs[26] = {0x2bed, 0x6bae, 0x3923, 0x6b6e, 0x79a7, 0x79a4, 0x396b, 0x5bed, 0x7497, 0x126a, 0x5bad, 0x4927, 0x5fed, 0x6b6d, 0x2b6a, 0x6ba4, 0x2b73, 0x6bad, 0x388e, 0x7492, 0x5b6f, 0x5b6a, 0x5bfd, 0x5aad, 0x5a92, 0x72a7};
+constexpr int kGlyphScale = 2;
+constexpr int kGlyphAdvance = 4 * kGlyphScale;
+
+int TextWidth(std::string_view text) { return static_cast<int>(text.size()) * kGlyphAdvance; }
+
+// Upper-case letters and digits; anything else is a space.
+void Text(Render::PixelImage& image, int x, int y, std::string_view text, std::uint32_t rgb) {
+    for (char c : text) {
+        std::uint16_t glyph = 0;
+        if (c >= '0' && c <= '9') glyph = kDigitGlyphs[c - '0'];
+        else if (c >= 'A' && c <= 'Z') glyph = kLetterGlyphs[c - 'A'];
+        else if (c >= 'a' && c <= 'z') glyph = kLetterGlyphs[c - 'a'];
+        for (int row = 0; row < 5; ++row)
+            for (int col = 0; col < 3; ++col)
+                if (glyph & (1u << (14 - row * 3 - col))) {
+                    const int px = x + col * kGlyphScale, py = y + row * kGlyphScale;
+                    if (px >= 0 && py >= 0 && px + kGlyphScale <= image.width && py + kGlyphScale <= image.height)
+                        image.Fill(px, py, kGlyphScale, kGlyphScale, rgb);
+                }
+        x += kGlyphAdvance;
+    }
+}
+
 }  // namespace
 
 bool BalanceLog::Plot(const std::filesystem::path& file, std::string& error) const {
@@ -191,10 +221,28 @@ bool BalanceLog::Plot(const std::filesystem::path& file, std::string& error) con
             Line(image, X(t) - 6, 52, X(t) + 6, 40, 0xe02020);
         }
     }
-    // A legend without letters: a swatch per series, coins first then the resources in name order.
-    for (std::size_t n = 0; n <= names.size(); ++n)
-        image.Fill(kW - kRight - 16 * static_cast<int>(names.size() + 1 - n), 8, 12, 12,
-                   n == 0 ? 0xe0b000 : colours[n - 1]);
+    // The legend, top right: a swatch and a name per series, coins first then the resources in name
+    // order; coins are read on the right axis, resources on the left.
+    std::vector<std::pair<std::string, std::uint32_t>> legend{{"Coins", 0xe0b000}};
+    for (std::size_t n = 0; n < names.size(); ++n) legend.emplace_back(names[n], colours[n]);
+    int legendWidth = 0;
+    for (const auto& [name, rgb] : legend) legendWidth += 16 + TextWidth(name) + 12;
+    int x = kW - kRight - legendWidth;
+    for (const auto& [name, rgb] : legend) {
+        image.Fill(x, 8, 12, 12, rgb);
+        Text(image, x + 16, 9, name, 0x303030);
+        x += 16 + TextWidth(name) + 12;
+    }
+    // The scales: the most of any resource at the top of the left axis, the most coins at the top of
+    // the right one, and the game time in minutes under the bottom axis.
+    Text(image, 2, kTop, std::to_string(maxCount), 0x303030);
+    Text(image, kW - kRight + 4, kTop, std::to_string(maxCoins), 0xb08800);
+    const double step = end > 3600 ? 600 : end > 600 ? 300 : 60;
+    for (double t = step; t < end; t += step) {
+        const std::string label = std::to_string(static_cast<int>(t / 60)) + "M";
+        image.Fill(X(t), kTop + plotH, 1, 6, 0x000000);
+        Text(image, X(t) - TextWidth(label) / 2, kTop + plotH + 10, label, 0x303030);
+    }
     return Render::WritePng(file, image, error);
 }
 #else
