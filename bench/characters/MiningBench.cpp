@@ -6,13 +6,8 @@
 
 #include "AllocationCounter.h"
 #include "characters/ToolController.h"
-#include "data/ConfigLoader.h"
-#include "data/InventoryController.h"
-#include "data/PlayerDataController.h"
-#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
-#include "engine/prefs/MemoryPrefs.h"
-#include "engine/core/World.h"
+#include "support/InventoryWorld.h"
 #include "world/ResourceElement.h"
 #include "world/ResourcePropsElement.h"
 
@@ -29,24 +24,16 @@ void BM_CharactersMining(benchmark::State& state) {
     const bool releases = state.range(1) != 0;
     Engine::LogCapture quiet;
 
-    Engine::MemoryPrefs prefs;
-    Engine::World world(7);
-    Engine::Assets& assets = world.Module<Engine::Assets>();
-    assets.SetRoot(BLOCKSTEAD_ASSETS_DIR);
-    std::string error;
-    std::unique_ptr<Game::Configs::ConfigSet> configs = Game::Configs::ConfigLoader::Load(assets, error);
-    if (!configs) throw std::runtime_error(error);
-    configs->RegisterRecordNames();
-    Game::Infrastructure::PlayerDataController data(prefs, configs->inventory());
-    Game::Scripts::InventoryController inventory(data);
-    world.ProjectContainer().BindInstance<Game::Scripts::IInventoryController>(inventory);
-    inventory.Initialize();
+    Bench::InventoryWorld level(7, "Bench");
+    Engine::World& world = level.world;
+    Engine::Assets& assets = level.assets;
+    Game::Scripts::InventoryController& inventory = level.inventory;
+    const std::unique_ptr<Game::Configs::ConfigSet>& configs = level.configs;
 
     // Every hit takes a tenth (or next to nothing), and the trees outlast the measured frames.
     Game::Scripts::Craft::Tool axe = *configs->inventory().tools.front();
     axe.damage = releases ? 1e5f : 1e-3f;
-    Engine::Scene& scene = world.CreateScene("Bench");
-    world.SetActiveScene(scene);
+    Engine::Scene& scene = level.scene;
     const Engine::PrefabRef character = assets.PrefabByName("Character");
     const Engine::PrefabRef tree = assets.PrefabByName("Tree");
     std::vector<Game::Scripts::Craft::ToolController*> hands;

@@ -1,21 +1,15 @@
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <stdexcept>
-#include <string>
 
 #include "crafting/UIToolCraftScreen.h"
-#include "data/ConfigLoader.h"
-#include "data/InventoryController.h"
-#include "data/PlayerDataController.h"
-#include "engine/assets/Assets.h"
+#include "data/InventoryConfig.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/input/Screen.h"
-#include "engine/prefs/MemoryPrefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIModule.h"
+#include "support/InventoryWorld.h"
 
 namespace {
 
@@ -24,22 +18,12 @@ namespace {
 // placed item and the verdict. What one gesture costs, copies of live items included.
 void BM_WorkbenchDragAndDrop(benchmark::State& state) {
     Engine::LogCapture quiet;
-    Engine::MemoryPrefs prefs;
-    Engine::World world(3);
-    Engine::Assets& assets = world.Module<Engine::Assets>();
-    assets.SetRoot(BLOCKSTEAD_ASSETS_DIR);
-    std::string error;
-    std::unique_ptr<Game::Configs::ConfigSet> configs = Game::Configs::ConfigLoader::Load(assets, error);
-    if (!configs) throw std::runtime_error(error);
-    configs->RegisterRecordNames();
-    Game::Infrastructure::PlayerDataController data(prefs, configs->inventory());
-    Game::Scripts::InventoryController inventory(data);
-    world.ProjectContainer().BindInstance<Game::Scripts::IInventoryController>(inventory);
-    world.ProjectContainer().BindInstance<const Game::Configs::InventoryConfig>(configs->inventory());
-    inventory.Initialize();
+    Bench::InventoryWorld level(3, "Main");
+    Engine::World& world = level.world;
+    Engine::Assets& assets = level.assets;
+    world.ProjectContainer().BindInstance<const Game::Configs::InventoryConfig>(level.configs->inventory());
     Engine::Screen::Of(world).SetSize(720, 1280);
-    Engine::Scene& scene = world.CreateScene("Main");
-    world.SetActiveScene(scene);
+    Engine::Scene& scene = level.scene;
     Engine::GameObject& canvas = scene.CreateObject("Canvas");
     canvas.AddComponent<Engine::RectTransform>();
     canvas.AddComponent<Engine::Canvas>();
