@@ -29,36 +29,72 @@ float SqrDistanceToBox(Vector3 local, Vector3 half) {
     return (local - ClampToBox(local, half)).sqrMagnitude();
 }
 
-// The segment parameter closest to the box. The squared distance is convex along the segment,
-// so a golden-section search converges on the minimum.
-float ClosestSegmentParameter(Vector3 la, Vector3 lb, Vector3 half) {
-    if ((lb - la).sqrMagnitude() < kTiny * kTiny) return 0.f;
-    auto f = [&](float t) { return SqrDistanceToBox(Vector3::LerpUnclamped(la, lb, t), half); };
-    constexpr float kRatio = 0.6180339887f;
+constexpr float kGoldenRatio = 0.6180339887f;
+
+// A golden-section search over [0, 1] for the minimum of a convex f, before its end points are
+// compared. `firstBracketAlways` plays it as if f never fell from one probe to the next, which
+// is all it would see of an f that never falls along the segment; f is then not called.
+template <bool firstBracketAlways, class F>
+float GoldenSection(F&& f) {
     float lo = 0.f, hi = 1.f;
-    float x1 = hi - kRatio * (hi - lo), x2 = lo + kRatio * (hi - lo);
-    float f1 = f(x1), f2 = f(x2);
+    float x1 = hi - kGoldenRatio * (hi - lo), x2 = lo + kGoldenRatio * (hi - lo);
+    float f1 = 0, f2 = 0;
+    if constexpr (!firstBracketAlways) f1 = f(x1), f2 = f(x2);
     for (int i = 0; i < 40 && hi - lo > 1e-7f; ++i) {
-        if (f1 <= f2) {
+        if (firstBracketAlways || f1 <= f2) {
             hi = x2;
             x2 = x1;
             f2 = f1;
-            x1 = hi - kRatio * (hi - lo);
-            f1 = f(x1);
+            x1 = hi - kGoldenRatio * (hi - lo);
+            if constexpr (!firstBracketAlways) f1 = f(x1);
         } else {
             lo = x1;
             x1 = x2;
             f1 = f2;
-            x2 = lo + kRatio * (hi - lo);
-            f2 = f(x2);
+            x2 = lo + kGoldenRatio * (hi - lo);
+            if constexpr (!firstBracketAlways) f2 = f(x2);
         }
     }
-    float best = (lo + hi) * 0.5f;
+    return (lo + hi) * 0.5f;
+}
+
+// Where the search ends for an f that never falls: the same probes, so the same float, every time.
+float RisingSearchEnd() {
+    static const float end = GoldenSection<true>([](float) { return 0.f; });
+    return end;
+}
+
+// Whether the distance to the box can only grow (or stay) from `la` to `lb`: along each axis the
+// segment stands still, or moves away from the slab's far side having started on its near side
+// or inside. An upright character against a level box (the ground under it, a wall beside it)
+// is always so. Points off the finite line answer no (the search probes NaNs there).
+bool DistanceNeverFalls(Vector3 la, Vector3 lb, Vector3 half) {
+    for (int i = 0; i < 3; ++i) {
+        const float a = Component(la, i), b = Component(lb, i), h = Component(half, i);
+        if (!std::isfinite(a) || !std::isfinite(b)) return false;
+        if (!(a == b || (b > a && a >= -h) || (b < a && a <= h))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The squared distance is convex along the segment, so a golden-section search converges on the
+// minimum.
+float ClosestSegmentParameterToBox(Vector3 la, Vector3 lb, Vector3 half) {
+    if ((lb - la).sqrMagnitude() < kTiny * kTiny) return 0.f;
+    auto f = [&](float t) { return SqrDistanceToBox(Vector3::LerpUnclamped(la, lb, t), half); };
+    // Along a segment whose distance never falls, every comparison of the search goes the same
+    // way (the probes of a non-falling f never descend, and ties keep the lower bracket too), so
+    // its end is known without probing: the answer is the one the search gives, bit for bit.
+    float best = DistanceNeverFalls(la, lb, half) ? RisingSearchEnd() : GoldenSection<false>(f);
     float fb = f(best);
     if (float f0 = f(0.f); f0 < fb) best = 0.f, fb = f0;
     if (f(1.f) < fb) best = 1.f;
     return best;
 }
+
+namespace {
 
 bool CapsuleCapsule(const Shape& p, const Shape& q, Contact* out) {
     float s = 0, t = 0;
@@ -101,7 +137,7 @@ bool CapsuleBox(const Shape& cap, const Shape& box, Contact* out) {
         }
         if (gaps > 2 * kInside && gaps > cap.radius * cap.radius * 1.0001f) return false;
     }
-    float t = ClosestSegmentParameter(la, lb, box.half);
+    float t = ClosestSegmentParameterToBox(la, lb, box.half);
     Vector3 lp = Vector3::LerpUnclamped(la, lb, t);
     Vector3 lq = ClampToBox(lp, box.half);
     Vector3 d = lp - lq;

@@ -48,6 +48,10 @@ bool Overlaps(const Shape& first, const Shape& second);
 // As Overlaps, and fills the smallest push that separates `first` from `second`.
 bool Penetration(const Shape& first, const Shape& second, Contact& out);
 
+// The parameter in [0, 1] of the point of segment la-lb closest to a box centred on the origin
+// with half sizes `half`, all in the box's own frame.
+float ClosestSegmentParameterToBox(Vector3 la, Vector3 lb, Vector3 half);
+
 // Closest points between segments p1q1 and p2q2 (parameters s, t in [0, 1]).
 void ClosestSegmentSegment(Vector3 p1, Vector3 q1, Vector3 p2, Vector3 q2, float& s, float& t);
 

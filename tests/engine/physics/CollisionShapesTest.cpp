@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
+
 #include "engine/assets/Assets.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -91,6 +96,71 @@ TEST(CollisionShapesTest, PenetrationSeparatesTheFirstShape) {
         ASSERT_TRUE(Collision::Penetration(box, s, back));
         EXPECT_NEAR(Vector3::Dot(back.normal, contact.normal), -1.f, 1e-3f);
     }
+}
+
+// The plain golden-section search along a segment against a box, probing at every step: the answer
+// the shortcuts of ClosestSegmentParameterToBox must give bit for bit, since characters' pushes and
+// so every saved position follow from it.
+float SearchedSegmentParameter(Vector3 la, Vector3 lb, Vector3 half) {
+    if ((lb - la).sqrMagnitude() < 1e-12f) return 0.f;
+    auto f = [&](float t) {
+        Vector3 p = Vector3::LerpUnclamped(la, lb, t);
+        Vector3 q{Mathf::Clamp(p.x, -half.x, half.x), Mathf::Clamp(p.y, -half.y, half.y),
+                  Mathf::Clamp(p.z, -half.z, half.z)};
+        return (p - q).sqrMagnitude();
+    };
+    constexpr float kRatio = 0.6180339887f;
+    float lo = 0.f, hi = 1.f;
+    float x1 = hi - kRatio * (hi - lo), x2 = lo + kRatio * (hi - lo);
+    float f1 = f(x1), f2 = f(x2);
+    for (int i = 0; i < 40 && hi - lo > 1e-7f; ++i) {
+        if (f1 <= f2) {
+            hi = x2, x2 = x1, f2 = f1, x1 = hi - kRatio * (hi - lo), f1 = f(x1);
+        } else {
+            lo = x1, x1 = x2, f1 = f2, x2 = lo + kRatio * (hi - lo), f2 = f(x2);
+        }
+    }
+    float best = (lo + hi) * 0.5f, fb = f(best);
+    if (float f0 = f(0.f); f0 < fb) best = 0.f, fb = f0;
+    if (f(1.f) < fb) best = 1.f;
+    return best;
+}
+
+TEST(CollisionShapesTest, SegmentAgainstBoxAnswersAsTheSearchBitForBit) {
+    // Upright segments (a character against the ground, a wall, a ceiling, either way up), some a
+    // float's width off upright, leaning ones, and points; beside, above, across and inside boxes.
+    std::mt19937 rng(11);
+    auto range = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    int upright = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const Vector3 half{range(0.05f, 150.f), range(0.05f, 3.f), range(0.05f, 150.f)};
+        const float reach = i % 2 ? 1.5f : 1.05f;
+        Vector3 la{range(-reach, reach) * half.x, range(-3.f, 3.f) * half.y, range(-reach, reach) * half.z};
+        Vector3 lb = la;
+        switch (i % 5) {
+            case 0:
+            case 1:
+                lb.y += range(-4.f, 4.f);
+                break;
+            case 2:  // just off upright
+                lb.y += range(-4.f, 4.f);
+                lb.x = std::nextafter(lb.x, 1e9f);
+                break;
+            case 3:
+                lb += Vector3{range(-2.f, 2.f), range(-2.f, 2.f), range(-2.f, 2.f)};
+                break;
+            default:  // the ground under a character: its lower end a little above the top or into it
+                la.y = half.y + range(-0.01f, 0.5f);
+                lb.y = la.y + range(0.f, 1.5f);
+                break;
+        }
+        upright += la.x == lb.x && la.z == lb.z;
+        const float got = Collision::ClosestSegmentParameterToBox(la, lb, half);
+        const float want = SearchedSegmentParameter(la, lb, half);
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want))
+            << "case " << i << ": " << got << " vs " << want;
+    }
+    EXPECT_GT(upright, 10000);
 }
 
 TEST(CollisionShapesTest, ColliderBoundsInWorldSpace) {
