@@ -4,6 +4,7 @@
 #include <RecastAlloc.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -52,6 +53,11 @@ bool SameGround(const NavMeshBuildSettings& a, const NavMeshBuildSettings& b) {
     return a.groundMin == b.groundMin && a.groundMax == b.groundMax && a.groundHeight == b.groundHeight &&
            a.cellSize == b.cellSize && a.cellHeight == b.cellHeight && a.agentHeight == b.agentHeight &&
            a.agentMaxClimb == b.agentMaxClimb;
+}
+
+// What the whole mesh depends on besides the obstacles.
+bool SameMesh(const NavMeshBuildSettings& a, const NavMeshBuildSettings& b) {
+    return SameGround(a, b) && a.agentRadius == b.agentRadius;
 }
 
 template <class T>
@@ -187,12 +193,49 @@ struct NavMeshWorld::Ground {
     RecastPtr<rcCompactHeightfield> field;
 };
 
+// Where the static solid colliders standing in the walkable band cut the ground: each footprint's
+// corners (x, y, z) in turn, as Recast takes them. Sorted, for a cut only ever clears spans, so
+// their order makes no difference to the mesh; a level's colliders change places in the physics
+// list without moving.
+struct NavMeshWorld::Cutouts {
+    std::vector<std::vector<float>> footprints;
+    bool operator==(const Cutouts&) const = default;
+};
+
+NavMeshWorld::Cutouts NavMeshWorld::GatherCutouts(World& world, const NavMeshBuildSettings& s) {
+    Cutouts cut;
+    auto* physics = world.FindModule<PhysicsWorld>();
+    if (!physics) return cut;
+    const float gy = s.groundHeight;
+    for (Collider* c : physics->colliders()) {
+        if (!c->IsStatic() || !s.obstacleLayers.Contains(c->gameObject().layer())) continue;
+        Collision::Shape shape = c->WorldShape();
+        Collision::Aabb box = shape.aabb();
+        if (box.max.y <= gy + s.agentMaxClimb || box.min.y >= gy + s.agentHeight) continue;
+        if (box.max.x < s.groundMin.x || box.min.x > s.groundMax.x || box.max.z < s.groundMin.y ||
+            box.min.z > s.groundMax.y)
+            continue;
+        std::vector<Vector2> hull = Footprint(shape);
+        if (hull.size() < 3) continue;
+        std::vector<float>& poly = cut.footprints.emplace_back();
+        for (Vector2 p : hull) poly.insert(poly.end(), {p.x, gy, p.y});
+    }
+    // By bits, which orders even a stray NaN (it then never compares equal, so the mesh is rebuilt).
+    auto byBits = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) < std::bit_cast<std::uint32_t>(b); };
+    std::sort(cut.footprints.begin(), cut.footprints.end(),
+              [&](const std::vector<float>& a, const std::vector<float>& b) {
+                  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), byBits);
+              });
+    return cut;
+}
+
 NavMeshWorld::NavMeshWorld(World& world) : world_(&world) {}
 NavMeshWorld::~NavMeshWorld() = default;
 
 void NavMeshWorld::Clear() {
     mesh_.reset();
     ground_.reset();
+    cutouts_.reset();
     polygonCount_ = obstacleCount_ = 0;
     ++version_;
 }
@@ -239,6 +282,15 @@ bool NavMeshWorld::Build(const NavMeshBuildSettings& s) {
         return fail("the ground is too large for the cell size (" + std::to_string(cfg.width) + " x " +
                     std::to_string(cfg.height) + " cells)");
 
+    Cutouts cutouts = GatherCutouts(*world_, s);
+    if (mesh_ && cutouts_ && SameMesh(settings_, s) && *cutouts_ == cutouts) {
+        // Nothing walkable moved (a site whose completion raised no obstacle, say): Recast would make
+        // the same mesh again. Agents still hear of a build and replan as they would have.
+        settings_ = s;
+        ++version_;
+        return true;
+    }
+
     BuildLog ctx;
     RecastPtr<rcCompactHeightfield> chf;
     if (ground_ && SameGround(ground_->settings, s)) chf = Copy(*ground_->field);
@@ -270,26 +322,9 @@ bool NavMeshWorld::Build(const NavMeshBuildSettings& s) {
             ground_.reset(new Ground{s, std::move(kept)});
     }
 
-    // Static solid colliders standing in the walkable band cut their footprint out.
-    int obstacles = 0;
-    if (auto* physics = world_->FindModule<PhysicsWorld>()) {
-        for (Collider* c : physics->colliders()) {
-            if (!c->IsStatic() || !s.obstacleLayers.Contains(c->gameObject().layer())) continue;
-            Collision::Shape shape = c->WorldShape();
-            Collision::Aabb box = shape.aabb();
-            if (box.max.y <= gy + s.agentMaxClimb || box.min.y >= gy + s.agentHeight) continue;
-            if (box.max.x < s.groundMin.x || box.min.x > s.groundMax.x || box.max.z < s.groundMin.y ||
-                box.min.z > s.groundMax.y)
-                continue;
-            std::vector<Vector2> hull = Footprint(shape);
-            if (hull.size() < 3) continue;
-            std::vector<float> poly;
-            for (Vector2 p : hull) poly.insert(poly.end(), {p.x, gy, p.y});
-            rcMarkConvexPolyArea(&ctx, poly.data(), static_cast<int>(hull.size()), gy - 1.f,
-                                 gy + s.agentHeight, RC_NULL_AREA, *chf);
-            ++obstacles;
-        }
-    }
+    for (const std::vector<float>& poly : cutouts.footprints)
+        rcMarkConvexPolyArea(&ctx, poly.data(), static_cast<int>(poly.size() / 3), gy - 1.f,
+                             gy + s.agentHeight, RC_NULL_AREA, *chf);
     // After the cut-outs, so agents keep their radius from obstacles as from the ground's edge.
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
         return fail("could not erode the walkable area");
@@ -312,7 +347,8 @@ bool NavMeshWorld::Build(const NavMeshBuildSettings& s) {
     settings_ = s;
     built_ = true;
     polygonCount_ = pmesh->npolys;
-    obstacleCount_ = obstacles;
+    obstacleCount_ = static_cast<int>(cutouts.footprints.size());
+    cutouts_ = std::make_unique<Cutouts>(std::move(cutouts));
     ++version_;
     return true;
 }

@@ -80,11 +80,16 @@ public:
 
 private:
     struct Ground;
+    struct Cutouts;
+    static Cutouts GatherCutouts(World& world, const NavMeshBuildSettings& s);
 
     World* world_;
     // The walkable ground before any obstacle is cut out, as the last build made it: a rebuild
     // with the same ground (a site completing) starts from a copy instead of rasterizing again.
     std::unique_ptr<Ground> ground_;
+    // The obstacles the current mesh was cut with: a build that finds them all where they were,
+    // on the same ground, keeps the mesh.
+    std::unique_ptr<Cutouts> cutouts_;
     NavMeshBuildSettings settings_{};
     bool built_ = false;
     std::unique_ptr<NavPolyMesh> mesh_;

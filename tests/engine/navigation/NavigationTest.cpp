@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -258,6 +259,50 @@ TEST_F(NavigationTest, RoutesDoNotDependOnEarlierQueries) {
     // A rebuild on the same ground starts from the kept ground and makes the same mesh.
     ASSERT_TRUE(nav.Rebuild());
     EXPECT_EQ(routes(false), first);
+}
+
+// A rebuild that finds the obstacles where they were keeps its mesh; any change must still show.
+TEST_F(NavigationTest, ARebuildRoutesAsABuildFromNothing) {
+    BoxCollider& wall = Wall({0, 1, 0}, {1, 2, 16});
+    Wall({-8, 1, 6}, {6, 2, 2});
+    struct Case {
+        const char* name;
+        std::function<void(NavMeshBuildSettings&)> change;
+        bool routeChanges;
+    };
+    const Case cases[] = {
+        {"nothing", [](NavMeshBuildSettings&) {}, false},
+        {"the wall slid along", [&](NavMeshBuildSettings&) { wall.transform().SetPosition({0, 1, 3}); }, true},
+        {"the wall turned",
+         [&](NavMeshBuildSettings&) { wall.transform().SetRotation(Quaternion::Euler(0, 30, 0)); }, true},
+        {"the wall grew", [&](NavMeshBuildSettings&) { wall.size = {1, 2, 30}; }, true},
+        {"the wall went", [&](NavMeshBuildSettings&) { wall.SetEnabled(false); }, true},
+        {"wider agents", [](NavMeshBuildSettings& s) { s.agentRadius = 1.5f; }, true},
+    };
+    auto route = [&] {
+        NavPath path;
+        EXPECT_TRUE(nav.CalculatePath({-10, 0, 2}, {10, 0, -1}, path));
+        return path.corners;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        wall.transform().SetPosition({0, 1, 0});
+        wall.transform().SetRotation(Quaternion::identity());
+        wall.size = {1, 2, 16};
+        wall.SetEnabled(true);
+        ASSERT_TRUE(nav.Build(settings));
+        const std::vector<Vector3> before = route();
+        NavMeshBuildSettings changed = settings;
+        c.change(changed);
+        const std::uint64_t version = nav.version();
+        ASSERT_TRUE(nav.Build(changed));
+        EXPECT_GT(nav.version(), version);
+        const std::vector<Vector3> rebuilt = route();
+        EXPECT_EQ(rebuilt != before, c.routeChanges);
+        nav.Clear();
+        ASSERT_TRUE(nav.Build(changed));
+        EXPECT_EQ(route(), rebuilt);
+    }
 }
 
 TEST_F(NavigationTest, OnlyStaticSolidCollidersOnObstacleLayersBlock) {
