@@ -7,7 +7,6 @@
 #include <Recast.h>
 
 #include <chrono>
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "engine/math/Random.h"
 #include "engine/navigation/NavAgent.h"
 #include "engine/navigation/NavMeshWorld.h"
+#include "engine/navigation/RecastConfig.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
 
@@ -32,6 +32,14 @@ constexpr float kSpeed = 3.2f;
 
 double Micros(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Both crowds' mesh: the whole ground, the game's cell and agent sizes.
+Engine::NavMeshBuildSettings Ground() {
+    Engine::NavMeshBuildSettings s;
+    s.groundMin = {-kHalf, -kHalf};
+    s.groundMax = {kHalf, kHalf};
+    return s;
 }
 
 struct Obstacle {
@@ -73,10 +81,7 @@ void BM_WalkersNavAgent(benchmark::State& state) {
         else
             g.AddComponent<Engine::SphereCollider>().radius = 0.6f;
     }
-    Engine::NavMeshBuildSettings s;
-    s.groundMin = {-kHalf, -kHalf};
-    s.groundMax = {kHalf, kHalf};
-    if (!world.Module<Engine::NavMeshWorld>().Build(s)) {
+    if (!world.Module<Engine::NavMeshWorld>().Build(Ground())) {
         state.SkipWithError("no mesh");
         return;
     }
@@ -119,24 +124,8 @@ struct DetourLevel {
 // Recast with the settings NavMeshWorld uses, into a single-tile Detour mesh.
 bool BuildDetour(DetourLevel& level) {
     rcContext ctx(false);
-    rcConfig cfg{};
-    cfg.cs = 0.25f;
-    cfg.ch = 0.2f;
-    cfg.walkableSlopeAngle = 45.f;
-    cfg.walkableHeight = static_cast<int>(std::ceil(2.f / cfg.ch));
-    cfg.walkableClimb = static_cast<int>(std::floor(0.4f / cfg.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(0.5f / cfg.cs));
-    cfg.maxEdgeLen = static_cast<int>(12.f / cfg.cs);
-    cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = 8 * 8;
-    cfg.mergeRegionArea = 20 * 20;
-    cfg.maxVertsPerPoly = 6;
-    cfg.detailSampleDist = 6.f * cfg.cs;
-    cfg.detailSampleMaxError = cfg.ch;
-    const float bmin[3] = {-kHalf, -1.f, -kHalf}, bmax[3] = {kHalf, 3.f, kHalf};
-    rcVcopy(cfg.bmin, bmin);
-    rcVcopy(cfg.bmax, bmax);
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    const Engine::NavMeshBuildSettings s = Ground();
+    const rcConfig cfg = Engine::RecastConfigFor(s);
     rcHeightfield* solid = rcAllocHeightfield();
     rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);
     const float verts[] = {-kHalf, 0, -kHalf, kHalf, 0, -kHalf, kHalf, 0, kHalf, -kHalf, 0, kHalf};
@@ -182,9 +171,9 @@ bool BuildDetour(DetourLevel& level) {
     p.detailVertsCount = dmesh->nverts;
     p.detailTris = dmesh->tris;
     p.detailTriCount = dmesh->ntris;
-    p.walkableHeight = 2.f;
-    p.walkableRadius = 0.5f;
-    p.walkableClimb = 0.4f;
+    p.walkableHeight = s.agentHeight;
+    p.walkableRadius = s.agentRadius;
+    p.walkableClimb = s.agentMaxClimb;
     rcVcopy(p.bmin, pmesh->bmin);
     rcVcopy(p.bmax, pmesh->bmax);
     p.cs = cfg.cs;
@@ -229,9 +218,10 @@ void BM_WalkersDetourCrowd(benchmark::State& state) {
     params.collisionQueryRange = params.radius * 12.f;
     params.pathOptimizationRange = params.radius * 30.f;
     params.separationWeight = steering ? 2.f : 0.f;
-    params.updateFlags = steering ? (DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION)
-                                  : 0;
+    params.updateFlags = steering
+                             ? (DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                                DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION)
+                             : 0;
     std::vector<float> targets(static_cast<std::size_t>(n) * 3);
     std::size_t arrivals = 0;
     for (int i = 0; i < n; ++i) {
@@ -267,6 +257,10 @@ void BM_WalkersDetourCrowd(benchmark::State& state) {
     state.counters["arrivals_per_s"] = static_cast<double>(arrivals) / (static_cast<double>(state.iterations()) * kFrame);
     dtFreeNavMeshQuery(query);
 }
-BENCHMARK(BM_WalkersDetourCrowd)->Args({200, 1})->Args({200, 0})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_WalkersDetourCrowd)
+    ->Args({200, 1})
+    ->Args({200, 0})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace

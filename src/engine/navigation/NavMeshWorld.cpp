@@ -1,6 +1,5 @@
 #include "engine/navigation/NavMeshWorld.h"
 
-#include <Recast.h>
 #include <RecastAlloc.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/navigation/RecastConfig.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -229,6 +229,30 @@ NavMeshWorld::Cutouts NavMeshWorld::GatherCutouts(World& world, const NavMeshBui
     return cut;
 }
 
+rcConfig RecastConfigFor(const NavMeshBuildSettings& s) {
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = 45.f;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12.f / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 8 * 8;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = 6.f * cfg.cs;
+    cfg.detailSampleMaxError = cfg.ch;
+    const float gy = s.groundHeight;
+    const float bmin[3] = {s.groundMin.x, gy - 1.f, s.groundMin.y};
+    const float bmax[3] = {s.groundMax.x, gy + s.agentHeight + 1.f, s.groundMax.y};
+    rcVcopy(cfg.bmin, bmin);
+    rcVcopy(cfg.bmax, bmax);
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    return cfg;
+}
+
 NavMeshWorld::NavMeshWorld(World& world) : world_(&world) {}
 NavMeshWorld::~NavMeshWorld() = default;
 
@@ -258,26 +282,8 @@ bool NavMeshWorld::Build(const NavMeshBuildSettings& s) {
     if (!(s.groundMax.x > s.groundMin.x) || !(s.groundMax.y > s.groundMin.y))
         return fail("the ground is empty");
 
-    rcConfig cfg{};
-    cfg.cs = s.cellSize;
-    cfg.ch = s.cellHeight;
-    cfg.walkableSlopeAngle = 45.f;
-    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
-    cfg.maxEdgeLen = static_cast<int>(12.f / cfg.cs);
-    cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = 8 * 8;
-    cfg.mergeRegionArea = 20 * 20;
-    cfg.maxVertsPerPoly = 6;
-    cfg.detailSampleDist = 6.f * cfg.cs;
-    cfg.detailSampleMaxError = cfg.ch;
+    const rcConfig cfg = RecastConfigFor(s);
     const float gy = s.groundHeight;
-    float bmin[3] = {s.groundMin.x, gy - 1.f, s.groundMin.y};
-    float bmax[3] = {s.groundMax.x, gy + s.agentHeight + 1.f, s.groundMax.y};
-    rcVcopy(cfg.bmin, bmin);
-    rcVcopy(cfg.bmax, bmax);
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (cfg.width > kMaxGridCells || cfg.height > kMaxGridCells)
         return fail("the ground is too large for the cell size (" + std::to_string(cfg.width) + " x " +
                     std::to_string(cfg.height) + " cells)");
