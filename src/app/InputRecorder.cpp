@@ -4,6 +4,14 @@
 
 namespace App {
 
+ScriptCommand InputRecorder::Line(ScriptCommand::Kind kind, Engine::Vector2 direction) {
+    ScriptCommand c;
+    c.kind = kind;
+    c.direction = direction;
+    return c;
+}
+
+// Every line carries the frame its input came in.
 void InputRecorder::Write(ScriptCommand c) {
     c.at = frame_();
     out_ << FormatScriptCommand(c, fps_) << '\n';
@@ -20,34 +28,34 @@ void InputRecorder::Pointer(Phase phase, Engine::Vector2 point) {
     game_.Pointer(phase, point);
 }
 
+void InputRecorder::WriteAxis(ScriptCommand::Kind kind, Engine::Vector2 axis, Engine::Vector2& written) {
+    if (axis == written) return;
+    Write(Line(kind, axis));
+    written = axis;
+}
+
 void InputRecorder::Back() {
-    ScriptCommand c;
-    c.kind = ScriptCommand::Kind::Back;
-    Write(c);
+    Write(Line(ScriptCommand::Kind::Back));
     game_.Back();
 }
 
 void InputRecorder::SetFocused(bool focused) {
-    ScriptCommand c;
-    c.kind = ScriptCommand::Kind::Focus;
+    ScriptCommand c = Line(ScriptCommand::Kind::Focus);
     c.focused = focused;
     Write(c);
     game_.SetFocused(focused);
 }
 
 void InputRecorder::WindowPointer(Phase phase, int pointer, Engine::Vector2 point) {
-    ScriptCommand c;
-    c.kind = ScriptCommand::Kind::Pointer;
+    ScriptCommand c = Line(ScriptCommand::Kind::Pointer, point);
     c.phase = phase;
     c.pointer = pointer;
-    c.direction = point;
     Write(c);
     game_.WindowPointer(phase, pointer, point);
 }
 
 void InputRecorder::CancelPointers(bool mouseOnly) {
-    ScriptCommand c;
-    c.kind = ScriptCommand::Kind::CancelPointers;
+    ScriptCommand c = Line(ScriptCommand::Kind::CancelPointers);
     c.mouseOnly = mouseOnly;
     Write(c);
     // Focus lost lets the stick's axes go as well: the next axes read are news again.
@@ -56,31 +64,18 @@ void InputRecorder::CancelPointers(bool mouseOnly) {
 }
 
 void InputRecorder::SetKeyAxis(Engine::Vector2 axis) {
-    if (!(axis == keys_)) {
-        ScriptCommand c;
-        c.kind = ScriptCommand::Kind::Keys;
-        c.direction = axis;
-        Write(c);
-        keys_ = axis;
-    }
+    WriteAxis(ScriptCommand::Kind::Keys, axis, keys_);
     game_.SetKeyAxis(axis);
 }
 
 void InputRecorder::SetGamepadAxis(Engine::Vector2 axis) {
-    if (!(axis == pad_)) {
-        ScriptCommand c;
-        c.kind = ScriptCommand::Kind::Pad;
-        c.direction = axis;
-        Write(c);
-        pad_ = axis;
-    }
+    WriteAxis(ScriptCommand::Kind::Pad, axis, pad_);
     game_.SetGamepadAxis(axis);
 }
 
 void InputRecorder::SetScreen(const ScreenShape& shape) {
     if (!screen_ || !(*screen_ == shape)) {
-        ScriptCommand c;
-        c.kind = ScriptCommand::Kind::Screen;
+        ScriptCommand c = Line(ScriptCommand::Kind::Screen);
         c.screen = shape;
         Write(c);
         screen_ = shape;

@@ -36,7 +36,11 @@ public:
     void Finish();
 
 private:
+    // A command of `kind`; `direction` is a stick axis or a pointer's point.
+    static ScriptCommand Line(ScriptCommand::Kind kind, Engine::Vector2 direction = {});
     void Write(ScriptCommand command);
+    // A stick axis, written only when it is not what was last written.
+    void WriteAxis(ScriptCommand::Kind kind, Engine::Vector2 axis, Engine::Vector2& written);
 
     ScriptInput& game_;
     std::ostream& out_;
