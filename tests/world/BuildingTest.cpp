@@ -440,30 +440,36 @@ TEST_F(BuildingTest, ASiteNamingALevelTableIsPricedFromItAndTheOthersFromTheGame
     EXPECT_EQ(View("Plain").goldPrice, 3);
 }
 
-TEST_F(BuildingTest, ALevelNamingATableThatIsNotLoadedIsRefusedAtLoad) {
-    Engine::LogCapture log;
-    const std::string scene = R"({"objects": [{"name": "World", "children": [)" +
-                              NamingTable(Site("Gate", "ZoneStone"), "nowhere") + "]}]}";
-    for (const char* name : {"A", "B", "C"}) WriteScene(name, scene);
-    StartGame();
-    Tick(2);
-    EXPECT_TRUE(LevelScenes().empty());
-    EXPECT_TRUE(log.Contains("unknown balance table \"nowhere\""));
-}
+// A level's site naming a balance table, and why the level is refused.
+struct TableRefusal {
+    const char* table;
+    const char* why;
+};
+void PrintTo(const TableRefusal& c, std::ostream* os) { *os << c.table; }
+class BuildingTableRefusalTest : public BuildingTest, public ::testing::WithParamInterface<TableRefusal> {};
 
-TEST_F(BuildingTest, ALevelWhoseTableDoesNotPriceASiteIsRefusedAtLoadNamingSiteAndTable) {
+TEST_P(BuildingTableRefusalTest, TheLevelIsRefusedAtLoadSayingWhy) {
     Game::Configs::BalanceConfig housesOnly = configs.balance();
     housesOnly.additiveHouses = {{Building::MainTear1, {Resource(1), 9}, 7}};
     configs.AddLevelBalance("houses", housesOnly);
     Engine::LogCapture log;
     const std::string scene = R"({"objects": [{"name": "World", "children": [)" +
-                              NamingTable(Site("Gate", "ZoneStone"), "houses") + "]}]}";
+                              NamingTable(Site("Gate", "ZoneStone"), GetParam().table) + "]}]}";
     for (const char* name : {"A", "B", "C"}) WriteScene(name, scene);
     StartGame();
     Tick(2);
     EXPECT_TRUE(LevelScenes().empty());
-    EXPECT_TRUE(log.Contains(
-        "site \"World/Gate\" (ZoneStone) has no price in the additiveHouses of the balance table \"houses\""));
+    EXPECT_TRUE(log.Contains(GetParam().why));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, BuildingTableRefusalTest,
+    ::testing::Values(
+        TableRefusal{"nowhere", "unknown balance table \"nowhere\""},
+        // A table that prices the houses only.
+        TableRefusal{"houses",
+                     "site \"World/Gate\" (ZoneStone) has no price in the additiveHouses of the balance table "
+                     "\"houses\""}),
+    [](const ::testing::TestParamInfo<TableRefusal>& info) { return std::string(info.param.table); });
 
 }  // namespace
