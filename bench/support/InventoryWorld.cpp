@@ -18,6 +18,17 @@ std::unique_ptr<Game::Configs::ConfigSet> LoadConfigs(Engine::Assets& assets) {
     return configs;
 }
 
+// The game commits its store at the end of every tick; so does the bench, so the inventory's record
+// is written as often as in play.
+class CommitAtTickEnd final : public Engine::WorldModule {
+public:
+    explicit CommitAtTickEnd(Engine::Prefs& prefs) : prefs_(prefs) {}
+    void EndOfTick() override { prefs_.Commit(); }
+
+private:
+    Engine::Prefs& prefs_;
+};
+
 }  // namespace
 
 InventoryWorld::InventoryWorld(unsigned seed, const char* sceneName)
@@ -27,6 +38,7 @@ InventoryWorld::InventoryWorld(unsigned seed, const char* sceneName)
       data(prefs, configs->inventory()),
       inventory(data),
       scene(world.CreateScene(sceneName)) {
+    world.AddModule(typeid(CommitAtTickEnd), std::make_unique<CommitAtTickEnd>(prefs));
     world.ProjectContainer().BindInstance<Game::Scripts::IInventoryController>(inventory);
     inventory.Initialize();
     world.SetActiveScene(scene);

@@ -12,13 +12,29 @@
 
 namespace Game::Infrastructure {
 
-// The player's coins, level counters and per-level saved inventory. Nothing is cached: every read goes to
-// the preferences store and every write goes straight to it.
-class IPlayerDataController {
+// What an inventory saves, read from it when its record is written (see SaveInventoryDataLater).
+class IInventoryRecord {
 public:
     using ResourceList = std::vector<const Scripts::InteractiveObjects::CraftResource*>;
     using ToolList = std::vector<const Scripts::Craft::Tool*>;
     using ArmorList = std::vector<const Scripts::Craft::Armor*>;
+
+    virtual const ResourceList& RecordItems() const = 0;
+    virtual const ToolList& RecordTools() const = 0;
+    virtual const Scripts::Craft::Tool* RecordCurrentTool() const = 0;
+    virtual const ArmorList& RecordArmors() const = 0;
+
+protected:
+    ~IInventoryRecord() = default;
+};
+
+// The player's coins, level counters and per-level saved inventory. Nothing is cached: every read goes to
+// the preferences store and every write goes to it (the inventory's record when the store needs it).
+class IPlayerDataController {
+public:
+    using ResourceList = IInventoryRecord::ResourceList;
+    using ToolList = IInventoryRecord::ToolList;
+    using ArmorList = IInventoryRecord::ArmorList;
 
     virtual ~IPlayerDataController() = default;
 
@@ -38,6 +54,15 @@ public:
     // Writes the inventory under the current level's key.
     virtual void SaveInventoryData(const ResourceList& items, const ToolList& tools,
                                    const Scripts::Craft::Tool* currentTool, const ArmorList& armors) = 0;
+    // The same record, from `record`'s lists as they stand when the store needs it: when it is read back,
+    // when the tick's writes are committed, or before the level changes. The record must be settled
+    // (SettleInventoryRecord) before it changes without another save, and before it goes away.
+    virtual void SaveInventoryDataLater(const IInventoryRecord& record) {
+        SaveInventoryData(record.RecordItems(), record.RecordTools(), record.RecordCurrentTool(),
+                          record.RecordArmors());
+    }
+    // Writes `record`'s waiting record now, if there is one.
+    virtual void SettleInventoryRecord(const IInventoryRecord& record) { (void)record; }
     // The saved units, or the default items when the level has no record.
     virtual ResourceList GetInventoryItems() = 0;
     virtual ToolList GetInventoryTools() = 0;

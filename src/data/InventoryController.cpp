@@ -9,6 +9,21 @@ namespace Game::Scripts {
 using Craft::Tool;
 using InteractiveObjects::CraftResource;
 
+InventoryController::~InventoryController() {
+    Settle();
+}
+
+void InventoryController::SetAvailableTools(ToolList tools) {
+    // Replacing a list is silent: the record already waiting keeps what it had.
+    Settle();
+    availableTools_ = std::move(tools);
+}
+
+void InventoryController::SetArmor(ArmorList armor) {
+    Settle();
+    armor_ = std::move(armor);
+}
+
 void InventoryController::Inject(Engine::Container& container) {
     _data = container.Resolve<Infrastructure::IPlayerDataController>();
     if (!_data)
@@ -123,7 +138,11 @@ void InventoryController::ClearItems() {
 }
 
 void InventoryController::Save() {
-    if (_data) _data->SaveInventoryData(_items, availableTools_, _currentTool, armor_);
+    if (_data) _data->SaveInventoryDataLater(*this);
+}
+
+void InventoryController::Settle() {
+    if (_data) _data->SettleInventoryRecord(*this);
 }
 
 void InventoryController::Load() {

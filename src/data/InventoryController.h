@@ -9,10 +9,15 @@ namespace Game::Scripts {
 
 // The inventory, one for the whole game. The container hands it the progress store and runs Initialize,
 // which loads the current level's saved inventory.
-class InventoryController final : public IInventoryController, public Engine::IInitializable {
+class InventoryController final : public IInventoryController,
+                                  public Engine::IInitializable,
+                                  private Infrastructure::IInventoryRecord {
 public:
     InventoryController() = default;
     explicit InventoryController(Infrastructure::IPlayerDataController& data) : _data(&data) {}
+    ~InventoryController();
+    InventoryController(const InventoryController&) = delete;
+    InventoryController& operator=(const InventoryController&) = delete;
 
     void Inject(Engine::Container& container);
     void Initialize() override;
@@ -25,9 +30,9 @@ public:
     void SetCurrentTool(const Craft::Tool* tool) override;
     const ItemCounts& Items() const override { return counts_; }
     const ToolList& AvailableTools() const override { return availableTools_; }
-    void SetAvailableTools(ToolList tools) override { availableTools_ = std::move(tools); }
+    void SetAvailableTools(ToolList tools) override;
     const ArmorList& Armor() const override { return armor_; }
-    void SetArmor(ArmorList armor) override { armor_ = std::move(armor); }
+    void SetArmor(ArmorList armor) override;
 
     bool TryToBuy(const Craft::Tool* tool) override;
     bool TryToBuy(const Craft::Armor* tool) override;
@@ -44,7 +49,15 @@ public:
 
 private:
     void Load();
+    // The record is written when the store needs it (read back, the tick's commit, a level change), so
+    // a tick of a thousand pickups arriving writes it once.
     void Save();
+    // Writes a waiting record now, before the lists change without a save.
+    void Settle();
+    const ResourceList& RecordItems() const override { return _items; }
+    const ToolList& RecordTools() const override { return availableTools_; }
+    const Craft::Tool* RecordCurrentTool() const override { return _currentTool; }
+    const ArmorList& RecordArmors() const override { return armor_; }
     // Raises OnItemsChange with a snapshot of the counts, kept in a reused table.
     void AnnounceItems();
     int32_t UnitsOf(const InteractiveObjects::CraftResource* resource) const;

@@ -91,6 +91,11 @@ std::vector<const T*> ItemsAt(const std::vector<int>& positions, const std::vect
 
 }  // namespace
 
+PlayerDataController::~PlayerDataController() {
+    // Whatever the store still waits for is written while its source can still answer.
+    if (lateRecord_) Store().SettleLateString(*this);
+}
+
 void PlayerDataController::Inject(Engine::Container& container) {
     prefs_ = container.Resolve<Engine::Prefs>();
     _config = container.Resolve<const Configs::InventoryConfig>();
@@ -140,6 +145,8 @@ void PlayerDataController::IncrementRealLevelNumber() {
 }
 
 void PlayerDataController::NextLevel() {
+    // The waiting record belongs under the level being left.
+    if (lateRecord_) Store().SettleLateString(*this);
     Store().SetInt(kLevelKey, Saturate(int64_t{Level()} + 1));
 }
 
@@ -166,13 +173,8 @@ void PlayerDataController::SetInventoryData(const Game::Infrastructure::Inventor
     Store().SetString(InventoryKey(), data.ToJson());
 }
 
-void PlayerDataController::SaveInventoryData(const ResourceList& items, const ToolList& tools,
-                                             const Tool* currentTool, const ArmorList& armors) {
-    if (!_config) {
-        // Without the catalogue every position would be -1: keep the saved record instead.
-        Engine::Log::Warning("PlayerDataController: no item catalogue; the inventory is not saved");
-        return;
-    }
+void PlayerDataController::WriteRecord(const ResourceList& items, const ToolList& tools, const Tool* currentTool,
+                                       const ArmorList& armors, std::string& out) {
     Game::Infrastructure::InventoryData& data = saving_;
     data.items.clear();
     data.tools.clear();
@@ -181,8 +183,40 @@ void PlayerDataController::SaveInventoryData(const ResourceList& items, const To
     for (const Tool* t : tools) data.tools.push_back(_config->IndexOf(t));
     for (const Armor* a : armors) data.armor.push_back(_config->IndexOf(a));
     data.currentTool = currentTool ? _config->IndexOf(currentTool) : -1;
-    data.WriteJson(savingText_);
+    data.WriteJson(out);
+}
+
+void PlayerDataController::SaveInventoryData(const ResourceList& items, const ToolList& tools,
+                                             const Tool* currentTool, const ArmorList& armors) {
+    if (!_config) {
+        // Without the catalogue every position would be -1: keep the saved record instead.
+        Engine::Log::Warning("PlayerDataController: no item catalogue; the inventory is not saved");
+        return;
+    }
+    WriteRecord(items, tools, currentTool, armors, savingText_);
     Store().SetString(InventoryKey(), savingText_);
+}
+
+void PlayerDataController::SaveInventoryDataLater(const IInventoryRecord& record) {
+    if (!_config) {
+        Engine::Log::Warning("PlayerDataController: no item catalogue; the inventory is not saved");
+        return;
+    }
+    // Another inventory's waiting record is its own: written before this one takes the place.
+    if (lateRecord_ && lateRecord_ != &record) Store().SettleLateString(*this);
+    lateRecord_ = &record;
+    // Held once under the key: every later save in the tick only finds it there.
+    Store().SetStringLater(InventoryKey(), *this);
+}
+
+void PlayerDataController::SettleInventoryRecord(const IInventoryRecord& record) {
+    if (lateRecord_ == &record) Store().SettleLateString(*this);
+}
+
+void PlayerDataController::WriteLateString(std::string& out) {
+    if (!lateRecord_) return;
+    const IInventoryRecord& r = *lateRecord_;
+    WriteRecord(r.RecordItems(), r.RecordTools(), r.RecordCurrentTool(), r.RecordArmors(), out);
 }
 
 PlayerDataController::ResourceList PlayerDataController::GetInventoryItems() {

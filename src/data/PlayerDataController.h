@@ -14,7 +14,7 @@ namespace Game::Infrastructure {
 
 // The progress store over the preferences store. Bound once for the whole game; the container hands it
 // the store (`Engine::Prefs`) and the catalogue (`const Configs::InventoryConfig`).
-class PlayerDataController final : public IPlayerDataController {
+class PlayerDataController final : public IPlayerDataController, private Engine::LateString {
 public:
     static constexpr const char* kMoneyKey = "Money";
     static constexpr const char* kLevelKey = "Level";
@@ -24,6 +24,9 @@ public:
     PlayerDataController() = default;
     PlayerDataController(Engine::Prefs& prefs, const Configs::InventoryConfig& config)
         : prefs_(&prefs), _config(&config) {}
+    ~PlayerDataController();
+    PlayerDataController(const PlayerDataController&) = delete;
+    PlayerDataController& operator=(const PlayerDataController&) = delete;
 
     void Inject(Engine::Container& container);
 
@@ -37,6 +40,8 @@ public:
     void NextLevel() override;
     void SaveInventoryData(const ResourceList& items, const ToolList& tools,
                            const Scripts::Craft::Tool* currentTool, const ArmorList& armors) override;
+    void SaveInventoryDataLater(const IInventoryRecord& record) override;
+    void SettleInventoryRecord(const IInventoryRecord& record) override;
     ResourceList GetInventoryItems() override;
     ToolList GetInventoryTools() override;
     ArmorList GetInventoryArmors() override;
@@ -52,6 +57,11 @@ public:
 private:
     Engine::Prefs& Store();
     void SetMoney(int64_t value);
+    // Positions of the lists into saving_, and its text into `out`.
+    void WriteRecord(const ResourceList& items, const ToolList& tools, const Scripts::Craft::Tool* currentTool,
+                     const ArmorList& armors, std::string& out);
+    void WriteLateString(std::string& out) override;
+    void LateStringReleased() override { lateRecord_ = nullptr; }
 
     Engine::Prefs* prefs_ = nullptr;
     // Stands in when no store was bound, so a wiring slip loses this run's progress instead of crashing.
@@ -61,6 +71,8 @@ private:
     // Reused by every inventory save, which comes with every unit mined.
     Game::Infrastructure::InventoryData saving_;
     std::string savingText_;
+    // The inventory whose record the store is waiting to ask for.
+    const IInventoryRecord* lateRecord_ = nullptr;
 };
 
 }  // namespace Game::Infrastructure

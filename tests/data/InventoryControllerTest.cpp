@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "support/DataTestCatalogue.h"
 #include "data/InventoryController.h"
 #include "data/PlayerDataController.h"
@@ -228,6 +230,36 @@ TEST(InventoryControllerWiring, ResolvesTheProgressStoreAndIsAStartUpHook) {
     main.Initialize();
     EXPECT_EQ(main.Resolve<Game::Scripts::IInventoryController>(), &bound);
     EXPECT_EQ(bound.Items().CountOf(cat.iron), 1);
+}
+
+// The record waits for the store to need it; what it says must be what an immediate write would have said.
+TEST_F(InventoryControllerTest, AWaitingRecordSaysWhatTheLastChangeLeft) {
+    Give(cat.wood, 2);
+    // Replacing a list is silent: the record keeps what the last change saved.
+    inventory.SetAvailableTools({cat.axe});
+    inventory.SetArmor({cat.boots});
+    EXPECT_EQ(Saved(), R"({"items":[0,0],"tools":[],"armor":[],"currentTool":-1})");
+    inventory.AddItem(cat.rock);
+    prefs.Commit();
+    EXPECT_EQ(prefs.GetString("InventoryData0"), R"({"items":[0,0,1],"tools":[0],"armor":[1],"currentTool":-1})");
+}
+
+TEST(InventoryControllerLifetime, ARecordStillWaitingIsWrittenWhenTheInventoryGoesAndNoStoreIsTouchedAfterIt) {
+    DataTest::Catalogue cat;
+    Engine::MemoryPrefs prefs;
+    {
+        Game::Infrastructure::PlayerDataController data{prefs, cat.inventory()};
+        InventoryController inventory{data};
+        inventory.AddItem(cat.rock);
+    }
+    EXPECT_EQ(prefs.GetString("InventoryData0"), R"({"items":[1],"tools":[],"armor":[],"currentTool":-1})");
+
+    // The store going first takes nothing with it (the sanitizer build would see a late touch).
+    auto early = std::make_unique<Engine::MemoryPrefs>();
+    Game::Infrastructure::PlayerDataController data{*early, cat.inventory()};
+    InventoryController inventory{data};
+    inventory.AddItem(cat.iron);
+    early.reset();
 }
 
 }  // namespace

@@ -4,11 +4,25 @@
 
 namespace Engine {
 
+MemoryPrefs::~MemoryPrefs() {
+    late_.DropAll();
+}
+
+void MemoryPrefs::Store(const std::string& key, const std::string& value) {
+    values_.insert_or_assign(key, value);
+}
+
+void MemoryPrefs::Settle(const std::string& key) {
+    late_.Settle(key, [this](const std::string& k, const std::string& text) { Store(k, text); });
+}
+
 bool MemoryPrefs::HasKey(const std::string& key) {
+    Settle(key);
     return values_.contains(key);
 }
 
 int32_t MemoryPrefs::GetInt(const std::string& key, int32_t defaultValue) {
+    Settle(key);
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
     if (const int32_t* value = std::get_if<int32_t>(&it->second)) return *value;
@@ -17,10 +31,12 @@ int32_t MemoryPrefs::GetInt(const std::string& key, int32_t defaultValue) {
 }
 
 void MemoryPrefs::SetInt(const std::string& key, int32_t value) {
+    late_.Drop(key);
     values_.insert_or_assign(key, value);
 }
 
 std::string MemoryPrefs::GetString(const std::string& key, const std::string& defaultValue) {
+    Settle(key);
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
     const std::string* value = std::get_if<std::string>(&it->second);
@@ -28,18 +44,30 @@ std::string MemoryPrefs::GetString(const std::string& key, const std::string& de
 }
 
 void MemoryPrefs::SetString(const std::string& key, const std::string& value) {
-    values_.insert_or_assign(key, value);
+    late_.Drop(key);
+    Store(key, value);
 }
 
 void MemoryPrefs::DeleteKey(const std::string& key) {
+    late_.Drop(key);
     values_.erase(key);
 }
 
 void MemoryPrefs::DeleteAll() {
+    late_.DropAll();
     values_.clear();
 }
 
+void MemoryPrefs::SetStringLater(const std::string& key, LateString& source) {
+    late_.Hold(key, source, [this](const std::string& k, const std::string& text) { Store(k, text); });
+}
+
+void MemoryPrefs::SettleLateString(LateString& source) {
+    late_.Settle(source, [this](const std::string& k, const std::string& text) { Store(k, text); });
+}
+
 void MemoryPrefs::Commit() {
+    late_.SettleAll([this](const std::string& k, const std::string& text) { Store(k, text); });
     ++commits_;
 }
 

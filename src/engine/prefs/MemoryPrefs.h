@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "engine/prefs/LateStrings.h"
 #include "engine/prefs/Prefs.h"
 
 namespace Engine {
@@ -11,6 +12,12 @@ namespace Engine {
 // Prefs that live as long as the object: for tests and headless runs that must leave nothing behind.
 class MemoryPrefs final : public Prefs {
 public:
+    MemoryPrefs() = default;
+    // Lets go of the sources still waiting: nothing of them would outlive the store anyway.
+    ~MemoryPrefs() override;
+    MemoryPrefs(const MemoryPrefs&) = delete;
+    MemoryPrefs& operator=(const MemoryPrefs&) = delete;
+
     bool HasKey(const std::string& key) override;
     int32_t GetInt(const std::string& key, int32_t defaultValue = 0) override;
     void SetInt(const std::string& key, int32_t value) override;
@@ -18,14 +25,20 @@ public:
     void SetString(const std::string& key, const std::string& value) override;
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
+    void SetStringLater(const std::string& key, LateString& source) override;
+    void SettleLateString(LateString& source) override;
     void Commit() override;
 
     // How many times Commit() was called, so tests can see that the tick end reaches the store.
     int CommitCount() const { return commits_; }
 
 private:
+    void Settle(const std::string& key);
+    void Store(const std::string& key, const std::string& value);
+
     std::map<std::string, std::variant<int32_t, std::string>, std::less<>> values_;
     int commits_ = 0;
+    LateStrings late_;
 };
 
 }  // namespace Engine

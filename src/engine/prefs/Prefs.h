@@ -5,6 +5,19 @@
 
 namespace Engine {
 
+// A text value the store asks for only when it needs it (see Prefs::SetStringLater).
+class LateString {
+public:
+    // Writes the value into `out`, which comes empty. Must not use the store that asks.
+    virtual void WriteLateString(std::string& out) = 0;
+    // The store holds this source under no key any more: its value was written, or the key was written
+    // over, deleted or cleared. Called after WriteLateString when it was written.
+    virtual void LateStringReleased() {}
+
+protected:
+    ~LateString() = default;
+};
+
 // Key-value store of 32-bit integers and strings that outlives the process. Main thread only.
 // A value saved as another kind is read the way a player would expect rather than lost: an integer in
 // text form reads as that integer, one beyond 32 bits clamps. What cannot be read gives the default, with
@@ -20,6 +33,16 @@ public:
     virtual void SetString(const std::string& key, const std::string& value) = 0;
     virtual void DeleteKey(const std::string& key) = 0;
     virtual void DeleteAll() = 0;
+
+    // `key` holds whatever `source` writes, asked for only when the key is next read or when Commit()
+    // makes the tick's writes durable: a record rewritten with every unit mined is written out once a
+    // tick instead. Writing or deleting the key, DeleteAll(), or the same source set under another key
+    // (whose value is then asked for at once) ends the wait; the source is told when the store lets go
+    // of it, and must live until then or settle first (SettleLateString). A store that cannot wait asks
+    // at once.
+    virtual void SetStringLater(const std::string& key, LateString& source);
+    // Asks `source` for its value now, when the store is holding it.
+    virtual void SettleLateString(LateString& source) { (void)source; }
 
     // Makes every write since the last call durable, all together. The world calls it at the end of each
     // tick and on pause and quit; reads never wait for it.

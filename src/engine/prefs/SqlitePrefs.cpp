@@ -549,6 +549,7 @@ bool SqlitePrefs::Replay() {
 }
 
 void SqlitePrefs::Commit() {
+    late_.SettleAll([this](const std::string& k, const std::string& text) { StoreText(k, text); });
     if (replay_ && !Replay()) return;
     if (sqlite3_get_autocommit(db_.get())) return;
     if (Run(s_.commit.get(), "commit")) {
@@ -681,11 +682,25 @@ void SqlitePrefs::KeepUnreadable(const std::string& key, const Value& value, con
     Log::Warning(warning);
 }
 
+void SqlitePrefs::Settle(const std::string& key) {
+    late_.Settle(key, [this](const std::string& k, const std::string& text) { StoreText(k, text); });
+}
+
+void SqlitePrefs::SetStringLater(const std::string& key, LateString& source) {
+    late_.Hold(key, source, [this](const std::string& k, const std::string& text) { StoreText(k, text); });
+}
+
+void SqlitePrefs::SettleLateString(LateString& source) {
+    late_.Settle(source, [this](const std::string& k, const std::string& text) { StoreText(k, text); });
+}
+
 bool SqlitePrefs::HasKey(const std::string& key) {
+    Settle(key);
     return Lookup(key).kind != Value::Kind::Deleted;
 }
 
 int32_t SqlitePrefs::GetInt(const std::string& key, int32_t defaultValue) {
+    Settle(key);
     const Value value = Lookup(key);
     IntReading reading;
     switch (value.kind) {
@@ -711,6 +726,7 @@ int32_t SqlitePrefs::GetInt(const std::string& key, int32_t defaultValue) {
 }
 
 std::string SqlitePrefs::GetString(const std::string& key, const std::string& defaultValue) {
+    Settle(key);
     Value value = Lookup(key);
     if (value.kind == Value::Kind::Text) return std::move(value.bytes);
     if (value.kind == Value::Kind::Deleted || value.kind == Value::Kind::Null) return defaultValue;
@@ -719,6 +735,7 @@ std::string SqlitePrefs::GetString(const std::string& key, const std::string& de
 }
 
 void SqlitePrefs::SetInt(const std::string& key, int32_t value) {
+    late_.Drop(key);
     Value& v = Stage(key);
     v.kind = Value::Kind::Integer;
     v.integer = value;
@@ -728,6 +745,11 @@ void SqlitePrefs::SetInt(const std::string& key, int32_t value) {
 }
 
 void SqlitePrefs::SetString(const std::string& key, const std::string& value) {
+    late_.Drop(key);
+    StoreText(key, value);
+}
+
+void SqlitePrefs::StoreText(const std::string& key, const std::string& value) {
     if (value.size() > static_cast<std::size_t>(INT_MAX)) {
         Log::Warning(label_ + " value " + key + " is too long to save (" + std::to_string(value.size()) +
                      " bytes)");
@@ -743,10 +765,12 @@ void SqlitePrefs::SetString(const std::string& key, const std::string& value) {
 }
 
 void SqlitePrefs::DeleteKey(const std::string& key) {
+    late_.Drop(key);
     Write(key, Value{});
 }
 
 void SqlitePrefs::DeleteAll() {
+    late_.DropAll();
     pending_.clear();
     pendingDeleteAll_ = true;
     if (replay_) return;

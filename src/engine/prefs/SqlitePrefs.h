@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "engine/prefs/LateStrings.h"
 #include "engine/prefs/Prefs.h"
 
 struct sqlite3;
@@ -63,6 +64,10 @@ public:
     void SetString(const std::string& key, const std::string& value) override;
     void DeleteKey(const std::string& key) override;
     void DeleteAll() override;
+    // A late value is asked for when its key is read and at the start of Commit(), so it is written in
+    // the same transaction as the rest of the tick.
+    void SetStringLater(const std::string& key, LateString& source) override;
+    void SettleLateString(LateString& source) override;
     void Commit() override;
     bool CanSave() const override { return persistent_ && !failing_; }
 
@@ -106,6 +111,8 @@ private:
     // A value that could not be read as asked: warns once with the value and, before anything can
     // overwrite it, keeps it under "<key>.bad".
     void KeepUnreadable(const std::string& key, const Value& value, const std::string& readAs);
+    void Settle(const std::string& key);
+    void StoreText(const std::string& key, const std::string& value);
 
     // Declared first so the statements are finalised before the connection closes.
     ConnectionHandle db_;
@@ -127,6 +134,7 @@ private:
     bool failing_ = false;
     std::set<std::string> reported_;
     std::uint64_t commits_ = 0;
+    LateStrings late_;
 };
 
 }  // namespace Engine

@@ -175,6 +175,92 @@ TEST_P(PrefsContractTest, OverwriteAndDelete) {
     EXPECT_EQ(prefs.GetInt("Level"), 5);
 }
 
+// A late value's source: what it would write now, how often it was asked, and when it was let go.
+class CountingSource final : public LateString {
+public:
+    std::string text = "first";
+    int asked = 0;
+    int released = 0;
+    void WriteLateString(std::string& out) override {
+        ++asked;
+        out = text;
+    }
+    void LateStringReleased() override { ++released; }
+};
+
+TEST_P(PrefsContractTest, ALateValueIsAskedForOnceWhenItIsReadOrCommitted) {
+    Prefs& prefs = *prefs_;
+    CountingSource source;
+    for (int i = 0; i < 3; ++i) prefs.SetStringLater("InventoryData0", source);
+    source.text = "second";
+    prefs.SetInt("Money", 5);
+    EXPECT_EQ(prefs.GetInt("Money"), 5);
+    EXPECT_EQ(source.asked, 0);
+    // Read back, it is what the source holds at the read.
+    EXPECT_TRUE(prefs.HasKey("InventoryData0"));
+    EXPECT_EQ(prefs.GetString("InventoryData0"), "second");
+    EXPECT_EQ(source.asked, 1);
+    EXPECT_EQ(source.released, 1);
+
+    prefs.SetStringLater("InventoryData0", source);
+    source.text = "third";
+    prefs.Commit();
+    EXPECT_EQ(source.asked, 2);
+    EXPECT_EQ(prefs.GetString("InventoryData0"), "third");
+    prefs.Commit();
+    EXPECT_EQ(source.asked, 2);
+
+    prefs.SetStringLater("InventoryData0", source);
+    source.text = "settled";
+    prefs.SettleLateString(source);
+    source.text = "too late";
+    EXPECT_EQ(prefs.GetString("InventoryData0"), "settled");
+    EXPECT_EQ(source.released, 3);
+}
+
+TEST_P(PrefsContractTest, WritingOverALateValueLetsItGoUnasked) {
+    struct Case {
+        const char* what;
+        void (*write)(Prefs&);
+        bool (*left)(Prefs&);  // what the key holds afterwards
+    };
+    const Case cases[] = {
+        {"SetString", [](Prefs& p) { p.SetString("InventoryData0", "written"); },
+         [](Prefs& p) { return p.GetString("InventoryData0") == "written"; }},
+        {"SetInt", [](Prefs& p) { p.SetInt("InventoryData0", 7); },
+         [](Prefs& p) { return p.GetInt("InventoryData0") == 7; }},
+        {"DeleteKey", [](Prefs& p) { p.DeleteKey("InventoryData0"); },
+         [](Prefs& p) { return !p.HasKey("InventoryData0"); }},
+        {"DeleteAll", [](Prefs& p) { p.DeleteAll(); }, [](Prefs& p) { return !p.HasKey("InventoryData0"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Prefs& prefs = *prefs_;
+        CountingSource source;
+        prefs.SetStringLater("InventoryData0", source);
+        c.write(prefs);
+        EXPECT_EQ(source.released, 1);
+        prefs.Commit();
+        EXPECT_TRUE(c.left(prefs));
+        EXPECT_EQ(source.asked, 0);
+    }
+}
+
+TEST_P(PrefsContractTest, ALateValueMovedToAnotherKeyLeavesWhatItHeldUnderTheOldOne) {
+    Prefs& prefs = *prefs_;
+    CountingSource source;
+    prefs.SetStringLater("InventoryData0", source);
+    source.text = "level 0";
+    prefs.SetStringLater("InventoryData1", source);
+    EXPECT_EQ(source.asked, 1);
+    EXPECT_EQ(source.released, 0);  // still waited for, under the new key
+    source.text = "level 1";
+    prefs.Commit();
+    EXPECT_EQ(prefs.GetString("InventoryData0"), "level 0");
+    EXPECT_EQ(prefs.GetString("InventoryData1"), "level 1");
+    EXPECT_EQ(source.released, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, PrefsContractTest, testing::Values("memory", "sqlite"),
                          [](const auto& info) { return info.param; });
 
@@ -201,6 +287,24 @@ TEST_F(SqlitePrefsTest, CommittedValuesAreThereAfterReopeningAndTheDestructorCom
     EXPECT_FALSE(prefs->HasKey("Money"));
     EXPECT_EQ(prefs->GetString("HelpersData0"), R"({"helpers":["Wood"]})");
     EXPECT_EQ(prefs->GetInt("Level"), 3);
+}
+
+TEST_F(SqlitePrefsTest, ALateValueIsWrittenWithTheTickAndByTheQuitCommit) {
+    CountingSource source;
+    {
+        auto prefs = SqlitePrefs::Open(File());
+        prefs->SetInt("Money", 1);
+        prefs->SetStringLater("InventoryData0", source);
+        source.text = "committed";
+        prefs->Commit();
+        prefs->SetStringLater("InventoryData1", source);
+        source.text = "at quit";
+    }
+    EXPECT_EQ(source.released, 2);
+    auto prefs = SqlitePrefs::Open(File());
+    EXPECT_EQ(prefs->GetString("InventoryData0"), "committed");
+    EXPECT_EQ(prefs->GetString("InventoryData1"), "at quit");
+    EXPECT_EQ(prefs->GetInt("Money"), 1);
 }
 
 TEST_F(SqlitePrefsTest, ATicksWritesReachTheFileTogetherAtCommit) {
