@@ -86,7 +86,7 @@ void MovingCharacter::Impact() {
 void MovingCharacter::Gravity() {
     // A constant fall: the pull is a velocity, not an acceleration.
     if (Engine::CharacterMover* mover = characterController.Get())
-        mover->Move(world().Module<Engine::PhysicsWorld>().gravity() * world().deltaTime());
+        mover->Move(mover->physicsWorld().gravity() * world().deltaTime());
 }
 
 void MovingCharacter::AddImpact() {

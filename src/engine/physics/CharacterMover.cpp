@@ -27,7 +27,7 @@ Collision::Shape CharacterMover::WorldShape() const {
 
 std::uint32_t CharacterMover::Move(Vector3 motion) {
     if (!isActiveAndEnabled()) return CollisionNone;
-    PhysicsWorld& physics = world().Module<PhysicsWorld>();
+    PhysicsWorld& physics = physicsWorld();
     Transform& t = transform();
     const Vector3 start = t.position();
     Vector3 position = start;

@@ -36,12 +36,17 @@ const Collision::Shape& Collider::CachedWorldShape(bool* changed) const {
     return shape_;
 }
 
+PhysicsWorld& Collider::physicsWorld() const {
+    if (!physics_) physics_ = &world().Module<PhysicsWorld>();
+    return *physics_;
+}
+
 void Collider::VisitFields(FieldVisitor& v) {
     v("center", center)("isTrigger", isTrigger);
 }
 
 void Collider::OnEnable() {
-    world().Module<PhysicsWorld>().Register(*this);
+    physicsWorld().Register(*this);
 }
 
 void Collider::OnDisable() {

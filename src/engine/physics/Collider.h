@@ -36,6 +36,9 @@ public:
     // WorldShape, worked out again only when the transform or an authored value changed since
     // the last call. Sets `*changed` when it had to.
     const Collision::Shape& CachedWorldShape(bool* changed = nullptr) const;
+    // Its world's physics, remembered from the first time the collider took part: movers ask for
+    // it on every move, and the world's module table is a hash look-up by type name.
+    PhysicsWorld& physicsWorld() const;
 
     void VisitFields(FieldVisitor& v) override;
     // Subclasses overriding these must call them.
@@ -53,6 +56,7 @@ private:
     friend class PhysicsWorld;
     std::uint32_t id_ = 0;
     std::int32_t registryIndex_ = -1;
+    mutable PhysicsWorld* physics_ = nullptr;
     // Its trigger pairs: a run of the physics world's pair index, rebuilt every step.
     std::uint32_t pairFirst_ = 0;
     std::uint32_t pairCount_ = 0;

@@ -274,6 +274,14 @@ bool Penetration(const Shape& first, const Shape& second, Contact& out) {
     return Test(first, second, &out);
 }
 
+bool NarrowOverlaps(const Shape& first, const Shape& second) {
+    return Test(first, second, nullptr);
+}
+
+bool NarrowPenetration(const Shape& first, const Shape& second, Contact& out) {
+    return Test(first, second, &out);
+}
+
 void ClosestSegmentSegment(Vector3 p1, Vector3 q1, Vector3 p2, Vector3 q2, float& s, float& t) {
     Vector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
     float a = Vector3::Dot(d1, d1), e = Vector3::Dot(d2, d2), f = Vector3::Dot(d2, r);

@@ -47,6 +47,10 @@ struct Contact {
 bool Overlaps(const Shape& first, const Shape& second);
 // As Overlaps, and fills the smallest push that separates `first` from `second`.
 bool Penetration(const Shape& first, const Shape& second, Contact& out);
+// As Overlaps and Penetration for shapes whose boxes (aabb()) are known to overlap, as a grid query
+// or a pair walk over those very boxes has found: the same answers, the boxes not worked out again.
+bool NarrowOverlaps(const Shape& first, const Shape& second);
+bool NarrowPenetration(const Shape& first, const Shape& second, Contact& out);
 
 // The parameter in [0, 1] of the point of segment la-lb closest to a box centred on the origin
 // with half sizes `half`, all in the box's own frame.

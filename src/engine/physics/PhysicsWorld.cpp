@@ -12,11 +12,18 @@ namespace Engine {
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(&world) {
     pairGrid_.SetCellSize(2.f);
+    // The step's pairs are sorted before use, so the order they are found in does not matter: a
+    // zone's wide trigger is tested against each collider rather than filed in a hundred cells.
+    pairGrid_.SetWideBoxesAside(true);
+    crossGrid_.SetWideBoxesAside(true);
     staticGrid_.SetCellSize(4.f);
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    for (Collider* c : colliders_) c->registryIndex_ = -1;
+    for (Collider* c : colliders_) {
+        c->registryIndex_ = -1;
+        c->physics_ = nullptr;
+    }
 }
 
 void PhysicsWorld::SetCellSize(float size) {
@@ -246,8 +253,10 @@ void PhysicsWorld::FindTriggerPairs() {
         Collider* trigger = dynamic_[k];
         const auto first = static_cast<std::uint32_t>(staticHitsNext_.size());
         if (trigger->staticHitsStep_ + 1 == stepCount_ && trigger->staticHitsEpoch_ == staticsEpoch_ &&
-            std::memcmp(&trigger->staticHitsShape_, &shapes_[k], sizeof(Collision::Shape)) == 0) {
-            // Standing still in an unchanged static world: the same shapes overlap as before.
+            std::memcmp(&trigger->staticHitsShape_, &shapes_[k], sizeof(Collision::Shape)) == 0 &&
+            std::none_of(staticMoves_.begin(), staticMoves_.end(),
+                         [&](const Collision::Aabb& moved) { return moved.Overlaps(boxes_[k]); })) {
+            // Standing still where the static world did not change: the same shapes overlap as before.
             staticHitsNext_.insert(staticHitsNext_.end(), staticHits_.begin() + trigger->staticHitsFirst_,
                                    staticHits_.begin() + trigger->staticHitsFirst_ + trigger->staticHitsCount_);
         } else {
@@ -257,7 +266,7 @@ void PhysicsWorld::FindTriggerPairs() {
                 const bool triggerFirst = shapes_[k].kind != staticShapes_[j].kind
                                               ? true
                                               : trigger->registryIndex_ < statics_[j]->registryIndex_;
-                if (Collision::Overlaps(triggerFirst ? shapes_[k] : staticShapes_[j],
+                if (Collision::NarrowOverlaps(triggerFirst ? shapes_[k] : staticShapes_[j],
                                         triggerFirst ? staticShapes_[j] : shapes_[k]))
                     staticHitsNext_.push_back(j);
             });
@@ -276,6 +285,7 @@ void PhysicsWorld::FindTriggerPairs() {
         }
     }
     staticHits_.swap(staticHitsNext_);
+    staticMoves_.clear();
     std::sort(newPairs_.begin(), newPairs_.end());
 }
 
@@ -289,9 +299,10 @@ void PhysicsWorld::AddPair(Collider* a, Collider* b) {
 
 void PhysicsWorld::TestDynamicPair(std::uint32_t x, std::uint32_t y) {
     if (y < x) std::swap(x, y);
-    // The lower index first, as one grid over everything would test them.
+    // The lower index first, as one grid over everything would test them. Every caller found the
+    // two boxes overlapping.
     if (proxies_[x].object == proxies_[y].object) return;
-    if (!Collision::Overlaps(shapes_[x], shapes_[y])) return;
+    if (!Collision::NarrowOverlaps(shapes_[x], shapes_[y])) return;
     AddPair(dynamic_[x], dynamic_[y]);
 }
 
@@ -439,15 +450,40 @@ void PhysicsWorld::RefreshStatics() {
                 membership = true;
                 break;
             }
-    bool moved = false;
-    if (!membership)
-        for (const Collider* c : statics_) {
-            c->CachedWorldShape(&moved);
-            if (moved) break;
+    if (!membership) {
+        movedStatics_.clear();
+        for (std::size_t k = 0; k < statics_.size(); ++k) {
+            bool changed = false;
+            statics_[k]->CachedWorldShape(&changed);
+            if (changed) movedStatics_.push_back(static_cast<std::uint32_t>(k));
         }
-    if (!membership && !moved) return;
+        if (movedStatics_.empty()) return;
+        // A static moving within its grid cells (a tree shaking as it is chopped) changes its own
+        // shape and box only: the grid built again would come out the same, entry for entry.
+        bool inPlace = true;
+        for (std::uint32_t k : movedStatics_)
+            if (!staticGrid_.SameCells(staticBoxes_[k], statics_[k]->CachedWorldShape().aabb())) {
+                inPlace = false;
+                break;
+            }
+        if (inPlace) {
+            for (std::uint32_t k : movedStatics_) {
+                staticShapes_[k] = statics_[k]->CachedWorldShape();
+                const Collision::Aabb box = staticShapes_[k].aabb();
+                staticMoves_.push_back(
+                    {Vector3::Min(staticBoxes_[k].min, box.min), Vector3::Max(staticBoxes_[k].max, box.max)});
+                staticBoxes_[k] = box;
+            }
+            if (staticMoves_.size() > kMaxStaticMoves) {
+                ++staticsEpoch_;
+                staticMoves_.clear();
+            }
+            return;
+        }
+    }
     staticsRebuild_ = false;
     ++staticsEpoch_;
+    staticMoves_.clear();
 
     if (membership) {
         statics_.clear();
@@ -477,14 +513,19 @@ Vector3 PhysicsWorld::ResolveAgainstStatic(Collision::Shape& shape, const GameOb
     for (int round = 0; round < 4; ++round) {
         bool moved = false;
         Collision::Aabb box = shape.aabb();
+        // The query matched the boxes against the shape as the round began; a push during the
+        // round moves it, and its box is worked out again for the candidates after.
+        Collision::Aabb current = box;
         staticGrid_.Query(box, [&](std::uint32_t k) {
             Collider* c = statics_[k];
             if (c->registryIndex_ < 0 || !LayersCollide(layer, c->gameObject().layer())) return;
             if (c->transform().IsChildOf(selfTransform) || selfTransform.IsChildOf(c->transform())) return;
+            if (moved && !current.Overlaps(staticBoxes_[k])) return;
             Collision::Contact contact;
-            if (!Collision::Penetration(shape, staticShapes_[k], contact)) return;
+            if (!Collision::NarrowPenetration(shape, staticShapes_[k], contact)) return;
             Vector3 push = contact.normal * (contact.depth + kSkin);
             shape.Translate(push);
+            current = shape.aabb();
             total += push;
             moved = true;
             if (contact.normal.y >= maxSlopeCos) {

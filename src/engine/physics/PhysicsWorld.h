@@ -173,6 +173,12 @@ private:
     bool staticsRebuild_ = true;
     // Counts the rebuilds of the static world; 0 is never.
     std::uint64_t staticsEpoch_ = 0;
+    // The statics that moved in place (see RefreshStatics) since the triggers last looked, each as
+    // one box round where it was and where it is: a trigger whose box meets none of them keeps its
+    // overlaps with the static world. Past a few, the epoch moves instead.
+    std::vector<Collision::Aabb> staticMoves_;
+    static constexpr std::size_t kMaxStaticMoves = 32;
+    std::vector<std::uint32_t> movedStatics_;
     // Static colliders (indices into statics_) whose shapes overlap each trigger's, by trigger
     // (see Collider::staticHitsFirst_): this step's and the last one's.
     std::vector<std::uint32_t> staticHits_;

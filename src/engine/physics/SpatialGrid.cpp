@@ -21,10 +21,13 @@ void SpatialGrid::Fill(const std::vector<Collision::Aabb>& boxes, const std::vec
 
     std::size_t total = 0;
     Cell lo{kLimit, kLimit}, hi{-kLimit, -kLimit};
+    const std::int64_t maxCells =
+        wideAside_ ? std::min(kMaxCellsPerBox, std::max<std::int64_t>(16, static_cast<std::int64_t>(boxes.size())))
+                   : kMaxCellsPerBox;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         Cell a = CellOf(boxes[i].min), b = CellOf(boxes[i].max);
         std::int64_t n = (std::int64_t{b.x} - a.x + 1) * (std::int64_t{b.z} - a.z + 1);
-        if (n > kMaxCellsPerBox) {
+        if (n > maxCells) {
             isOversize_[i] = 1;
             oversize_.push_back(static_cast<std::uint32_t>(i));
             continue;
@@ -34,11 +37,13 @@ void SpatialGrid::Fill(const std::vector<Collision::Aabb>& boxes, const std::vec
         hi = {std::max(hi.x, b.x), std::max(hi.z, b.z)};
     }
 
-    // Dense while the covered area is not much larger than the number of entries.
+    // Dense while the covered area is not much larger than the number of entries: every bucket is
+    // cleared, counted and walked, so a few boxes spread wide (a dozen characters over a level)
+    // hash instead. Queries see the same boxes in the same order either way.
     std::size_t buckets = 0;
     const std::int64_t columns = total ? std::int64_t{hi.x} - lo.x + 1 : 1;
     const std::int64_t rows = total ? std::int64_t{hi.z} - lo.z + 1 : 1;
-    dense_ = columns * rows <= std::max<std::int64_t>(4096, 4 * static_cast<std::int64_t>(total));
+    dense_ = columns * rows <= std::max<std::int64_t>(64, 4 * static_cast<std::int64_t>(total));
     if (dense_) {
         origin_ = total ? lo : Cell{};
         columns_ = static_cast<std::int32_t>(columns);

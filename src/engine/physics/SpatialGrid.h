@@ -19,6 +19,11 @@ public:
         inverseCell_ = 1.f / cellSize_;
     }
     float cellSize() const { return cellSize_; }
+    // Also keeps aside the boxes covering more cells than there are boxes (at least 16): each
+    // costs a test against every box then, which is less than its entries would cost. Pairs and
+    // query answers stay the same; only the order they come in changes, so it is for callers
+    // that sort what they find.
+    void SetWideBoxesAside(bool on) { wideAside_ = on; }
 
     void Build(const std::vector<Collision::Aabb>& boxes);
     // As Build, with a mark per box: ForEachMarkedPair then skips the pairs with neither marked,
@@ -35,6 +40,11 @@ public:
     // Calls f(i) once for every box that overlaps `box`.
     template <class F>
     void Query(const Collision::Aabb& box, F&& f) const;
+    // Whether two boxes cover the same cells. A built box changed to another covering the same
+    // cells leaves the grid as a new Build would make it, so the box may be changed in place.
+    bool SameCells(const Collision::Aabb& a, const Collision::Aabb& b) const {
+        return CellOf(a.min) == CellOf(b.min) && CellOf(a.max) == CellOf(b.max);
+    }
 
 private:
     struct Cell {
@@ -82,6 +92,7 @@ private:
         return CellOf(Vector3::Max(a.min, b.min)) == cell;
     }
 
+    bool wideAside_ = false;
     float cellSize_ = 2.f;
     float inverseCell_ = 0.5f;
     const std::vector<Collision::Aabb>* boxes_ = nullptr;

@@ -305,6 +305,52 @@ TEST_F(TriggerTest, LeavesComeBeforeEntersAndEachGoesInColliderOrder) {
                                     "Late>Enter:Zone", "Zone>Enter:Early", "Early>Enter:Zone"}));
 }
 
+TEST_F(TriggerTest, StaticsThatMoveAreSeenWhereTheyAreNow) {
+    // A door swinging through a still trigger in small steps, now within its grid cells and now
+    // across them, while another still trigger keeps a still prop; a character walks into the
+    // door where it stands now.
+    GameObject& zone = Sphere("Zone", {0, 1, 0}, 1.f, true);
+    Sphere("Far", {30, 1, 0}, 1.f, true);
+    Box("Prop", {30.5f, 1, 0}, {1, 1, 1}, false);
+    GameObject& door = Box("Door", {-3, 1, 0}, {0.5f, 0.5f, 0.5f}, false);
+    QuietStays();
+    const auto overlapping = [](GameObject& a, GameObject& b) {
+        return Collision::Overlaps(a.GetComponent<Collider>()->WorldShape(), b.GetComponent<Collider>()->WorldShape());
+    };
+    int enters = 0, exits = 0;
+    bool inside = false;
+    for (int step = 0; step < 80; ++step) {
+        SCOPED_TRACE(step);
+        const float x = -3.f + 0.15f * static_cast<float>(step < 40 ? step : 80 - step);
+        door.transform().SetPosition({x, 1, 0});
+        Step();
+        const bool now = overlapping(zone, door);
+        enters += now && !inside;
+        exits += inside && !now;
+        inside = now;
+        EXPECT_EQ(physics.triggerOverlapCount(), (now ? 1u : 0u) + 1u);  // Far and Prop stay
+    }
+    EXPECT_EQ(enters, 2);
+    EXPECT_EQ(exits, 2);
+    const Lines journalled = TakeJournal();
+    EXPECT_EQ(std::count(journalled.begin(), journalled.end(), "Zone>Enter:Door"), enters);
+    EXPECT_EQ(std::count(journalled.begin(), journalled.end(), "Zone>Exit:Door"), exits);
+    EXPECT_EQ(std::count(journalled.begin(), journalled.end(), "Far>Enter:Prop"), 1);
+
+    // Nudged within its cell, the door stops a character at its new face, not its old one.
+    door.transform().SetPosition({1.0f, 1, 5});
+    GameObject& walker = scene.CreateObject("Walker");
+    walker.transform().SetPosition({-1, 0, 5});
+    auto& mover = walker.AddComponent<CharacterMover>();
+    mover.radius = 0.5f;
+    mover.center = {0, 1, 0};
+    Step();
+    door.transform().SetPosition({0.9f, 1, 5});  // face at x = 0.65
+    Step();
+    mover.Move({2, 0, 0});
+    EXPECT_NEAR(walker.transform().position().x, 0.15f, 1e-3f);
+}
+
 TEST(TriggerBroadphaseTest, FindsTheSamePairsAsTestingEveryPair) {
     // Crowded keeps the grid dense; two far-apart towns make it hash its cells.
     for (float spread : {0.f, 50000.f}) {
