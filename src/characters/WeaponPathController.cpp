@@ -7,6 +7,21 @@
 #include "engine/graphics/TrailRenderer.h"
 
 namespace Game::Scripts::Character {
+namespace {
+
+// The first trail below `object` (itself first, then its children in order) that is not on its way
+// out, among active objects only: the order GetComponentsInChildren lists them in, without the list,
+// so a swing allocates nothing.
+Engine::TrailRenderer* FirstLiveTrail(const Engine::GameObject& object) {
+    if (!object.activeInHierarchy()) return nullptr;
+    for (const auto& c : object.components())
+        if (auto* t = Engine::ComponentCast<Engine::TrailRenderer>(c.get()); t && !t->IsDestroying()) return t;
+    for (const auto& child : object.children())
+        if (Engine::TrailRenderer* t = FirstLiveTrail(*child)) return t;
+    return nullptr;
+}
+
+}  // namespace
 
 void WeaponPathController::VisitFields(Engine::FieldVisitor& v) {
     v("line", line);
@@ -15,12 +30,7 @@ void WeaponPathController::VisitFields(Engine::FieldVisitor& v) {
 void WeaponPathController::StartLine() {
     if (!line || line->IsDestroying()) {
         // A model being replaced in this frame is still in the tree: skip its trail.
-        line = nullptr;
-        for (Engine::TrailRenderer* t : GetComponentsInChildren<Engine::TrailRenderer>(false)) {
-            if (t->IsDestroying()) continue;
-            line = t;
-            break;
-        }
+        line = FirstLiveTrail(gameObject());
     }
     Engine::TrailRenderer* trail = line.Get();
     if (!trail) return;

@@ -19,10 +19,10 @@ void UIScreen::CloseScreen() {
 }
 
 void UIScreen::Fade(float to, float duration, float delay, bool opening) {
-    // The tween belongs to the screen, so it dies with the screen; the group may go first, so it is
-    // reached through a checked handle.
-    Engine::Ref<Engine::CanvasGroup> group = cg;
-    if (!group && !warnedNoGroup_) {
+    // The tween belongs to the screen, so it dies with the screen and may hold `this`; the group may
+    // go first, so it is reached through the checked handle each step. Holding only `this` keeps
+    // every callback inside std::function's own storage: a fade allocates nothing.
+    if (!cg && !warnedNoGroup_) {
         // A scene set-up fault: the screen still runs its steps and announces, it just shows nothing.
         warnedNoGroup_ = true;
         Engine::Log::Warning("screen " + gameObject().Path() + " has no canvas group to fade");
@@ -31,14 +31,14 @@ void UIScreen::Fade(float to, float duration, float delay, bool opening) {
     world()
         .Tweens()
         .To<float>(
-            owner, [group] { return group ? group->alpha() : 0.f; },
-            [group](float a) {
-                if (group) group->SetAlpha(a);
+            owner, [this] { return cg ? cg->alpha() : 0.f; },
+            [this](float a) {
+                if (Engine::CanvasGroup* g = cg.Get()) g->SetAlpha(a);
             },
             to, duration)
         .SetDelay(delay)
-        .OnComplete([this, group, opening] {
-            if (Engine::CanvasGroup* g = group.Get()) {
+        .OnComplete([this, opening] {
+            if (Engine::CanvasGroup* g = cg.Get()) {
                 g->SetInteractable(opening);
                 g->SetBlocksRaycasts(opening);
             }

@@ -1,5 +1,7 @@
 #include "engine/graphics/Camera.h"
 
+#include <bit>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
@@ -49,6 +51,24 @@ Matrix4x4 Camera::WorldToCameraMatrix() const {
 
 Matrix4x4 Camera::ProjectionMatrix(float aspectRatio) const {
     return Matrix4x4::Perspective(fieldOfView, aspectRatio, nearClipPlane, farClipPlane);
+}
+
+Matrix4x4 Camera::ViewProjection(float aspectRatio) const {
+    // Keys compared bit for bit: the cached matrix is the one the same inputs would give again.
+    auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+    const std::uint32_t stamp = transform().ChangeStamp();
+    ViewProjectionCache& c = viewProjection_;
+    if (!c.valid || c.stamp != stamp || !same(c.fieldOfView, fieldOfView) || !same(c.nearClipPlane, nearClipPlane) ||
+        !same(c.farClipPlane, farClipPlane) || !same(c.aspect, aspectRatio)) {
+        c.matrix = ProjectionMatrix(aspectRatio) * WorldToCameraMatrix();
+        c.stamp = stamp;
+        c.fieldOfView = fieldOfView;
+        c.nearClipPlane = nearClipPlane;
+        c.farClipPlane = farClipPlane;
+        c.aspect = aspectRatio;
+        c.valid = true;
+    }
+    return c.matrix;
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {

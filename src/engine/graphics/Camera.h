@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/math/Matrix4x4.h"
@@ -39,7 +41,9 @@ public:
 
     Matrix4x4 WorldToCameraMatrix() const;  // OpenGL view space: looks down -Z
     Matrix4x4 ProjectionMatrix(float aspect) const;
-    Matrix4x4 ViewProjection(float aspect) const { return ProjectionMatrix(aspect) * WorldToCameraMatrix(); }
+    // ProjectionMatrix(aspect) * WorldToCameraMatrix(), worked out again only when the camera moved
+    // or its lens or the aspect changed: every floating bar asks for it every frame.
+    Matrix4x4 ViewProjection(float aspect) const;
 
     Vector3 WorldToScreenPoint(Vector3 world) const;
     Vector3 WorldToScreenPoint(Vector3 world, Vector2 screenSize) const;
@@ -49,6 +53,13 @@ public:
     void ScreenPointToRay(Vector2 screen, Vector3& origin, Vector3& direction) const;
 
 private:
+    struct ViewProjectionCache {
+        Matrix4x4 matrix;
+        std::uint32_t stamp = 0;
+        float fieldOfView = 0, nearClipPlane = 0, farClipPlane = 0, aspect = 0;
+        bool valid = false;
+    };
+    mutable ViewProjectionCache viewProjection_;
     bool registered_ = false;
     unsigned renderRequests_ = 0;
 };

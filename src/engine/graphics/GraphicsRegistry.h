@@ -23,7 +23,12 @@ class StateDrivenCamera;
 // rigs placed), after all logic and physics of that tick, so nothing depends on tree order.
 class GraphicsRegistry final : public WorldModule {
 public:
-    explicit GraphicsRegistry(World& world) : world_(&world) {}
+    explicit GraphicsRegistry(World& world) : world_(&world) {
+        // Trails and bursts come and go with swings and hits: room for a crowd's worth up front, so
+        // the first swings of a fight do not grow the lists mid-frame.
+        trails_.reserve(64);
+        particles_.reserve(64);
+    }
 
     static GraphicsRegistry& Of(World& world) { return world.Module<GraphicsRegistry>(); }
 

@@ -1,6 +1,9 @@
 #include "engine/graphics/RigRenderer.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
@@ -36,7 +39,35 @@ float ChopTwist(float t) {
     return Mathf::LerpUnclamped(14, 0, Smooth((t - 0.55f) / 0.45f));
 }
 
+bool Same(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+bool Same(Quaternion a, Quaternion b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool Same(Vector3 a, Vector3 b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Quaternion::AngleAxis about a unit axis, without the sine and cosine of a zero angle (exactly
+// its own sign and 1, as the library gives them): most bones turn about one or two axes only.
+[[gnu::always_inline]] inline Quaternion Turn(float degrees, Vector3 axis) {
+    const Vector3 n = axis.normalized();
+    const float h = degrees * Mathf::Deg2Rad * 0.5f;
+    if (h == 0) return {n.x * h, n.y * h, n.z * h, 1.f};
+    const float s = std::sin(h);
+    return {n.x * s, n.y * s, n.z * s, std::cos(h)};
+}
+
+[[gnu::always_inline]] inline Quaternion EulerOf(float xDeg, float yDeg, float zDeg) {
+    return Turn(yDeg, Vector3::up()) * Turn(xDeg, Vector3::right()) * Turn(zDeg, Vector3::forward());
+}
+
 }  // namespace
+
+Quaternion RigEuler(float xDeg, float yDeg, float zDeg) {
+    return EulerOf(xDeg, yDeg, zDeg);
+}
 
 const char* RigRenderer::BoneName(Bone bone) {
     switch (bone) {
@@ -69,7 +100,13 @@ void RigRenderer::Awake() {
     FindBones();
 }
 
+void RigRenderer::ForgetPoses() {
+    for (PosedBone& p : posed_) p.valid = false;
+    bodyPositionValid_ = false;
+}
+
 void RigRenderer::FindBones() {
+    ForgetPoses();
     std::vector<Transform*> all;
     CollectTransforms(transform(), all);
     std::string missing;
@@ -168,6 +205,21 @@ void RigRenderer::Reach(Bone arm, const HandGoal& goal) {
     }
     float degrees = std::acos(cosine) * Mathf::Rad2Deg * w;
     bone->SetRotation(Quaternion::AngleAxis(degrees, axis) * current);
+    // The arm no longer holds what its pose alone gives: posed again next frame.
+    posed_[static_cast<std::size_t>(arm)].valid = false;
+}
+
+void RigRenderer::PoseBone(Bone b, float pitch, float yaw, float roll) {
+    const auto i = static_cast<std::size_t>(b);
+    Transform* bone = bones_[i].Get();
+    if (!bone) return;
+    PosedBone& last = posed_[i];
+    // Anything else that turned the bone since (or a reach) shows as a different local rotation.
+    if (last.valid && Same(last.pitch, pitch) && Same(last.yaw, yaw) && Same(last.roll, roll) &&
+        Same(bone->localRotation(), last.rotation))
+        return;
+    bone->SetLocalRotation(restRotation_[i] * EulerOf(pitch, yaw, roll));
+    last = {pitch, yaw, roll, bone->localRotation(), true};
 }
 
 void RigRenderer::ApplyPose(const RigPose& pose) {
@@ -179,22 +231,22 @@ void RigRenderer::ApplyPose(const RigPose& pose) {
     const float w = Mathf::Clamp01(pose.attackWeight);
     const float t = pose.attackTime - std::floor(pose.attackTime);
 
-    auto set = [&](Bone b, float pitch, float yaw, float roll) {
-        auto i = static_cast<std::size_t>(b);
-        if (Transform* bone = bones_[i].Get())
-            bone->SetLocalRotation(restRotation_[i] * Quaternion::Euler(pitch, yaw, roll));
-    };
-    set(LegL, legs, 0, 0);
-    set(LegR, -legs, 0, 0);
-    set(ArmL, -arms * (1 - 0.5f * w), 0, -4 * amount);
+    PoseBone(LegL, legs, 0, 0);
+    PoseBone(LegR, -legs, 0, 0);
+    PoseBone(ArmL, -arms * (1 - 0.5f * w), 0, -4 * amount);
     float walkArmR = arms;
-    set(ArmR, Mathf::LerpUnclamped(walkArmR, ChopPitch(t), w), 0, 4 * amount);
-    set(Body, 3 * amount, ChopTwist(t) * w, 0);
-    set(Head, -3 * amount, -0.5f * ChopTwist(t) * w, 0);
+    PoseBone(ArmR, Mathf::LerpUnclamped(walkArmR, ChopPitch(t), w), 0, 4 * amount);
+    PoseBone(Body, 3 * amount, ChopTwist(t) * w, 0);
+    PoseBone(Head, -3 * amount, -0.5f * ChopTwist(t) * w, 0);
     // A small bob: the body rises twice per stride.
     if (Transform* body = bones_[Body].Get()) {
         float bob = std::fabs(std::cos(pose.walkPhase)) * 0.05f * amount;
-        body->SetLocalPosition(restPosition_[Body] + Vector3{0, bob, 0});
+        if (!bodyPositionValid_ || !Same(posedBob_, bob) || !Same(body->localPosition(), posedBodyPosition_)) {
+            body->SetLocalPosition(restPosition_[Body] + Vector3{0, bob, 0});
+            posedBob_ = bob;
+            posedBodyPosition_ = body->localPosition();
+            bodyPositionValid_ = true;
+        }
     }
 }
 

@@ -11,6 +11,10 @@ namespace Engine {
 
 class Scene;
 
+// Quaternion::Euler bit for bit, without the trigonometry of zero angles (a leg turns about one
+// axis, an arm about two); what the rig poses its bones with.
+Quaternion RigEuler(float xDeg, float yDeg, float zDeg);
+
 // What a blocky humanoid is doing this frame, as the animation state reads.
 struct RigPose {
     float speed = 0;         // locomotion, 0 standing to 1 running
@@ -64,6 +68,16 @@ private:
         Vector3 position{};
         float weight = 0;
     };
+    // What a bone was last posed from and the local value that gave: a bone whose inputs and value
+    // are both unchanged (bit for bit) is left alone, so a rig standing still or holding a pose costs
+    // no trigonometry and leaves its transforms' caches in place.
+    struct PosedBone {
+        float pitch = 0, yaw = 0, roll = 0;
+        Quaternion rotation{};
+        bool valid = false;
+    };
+    void PoseBone(Bone b, float pitch, float yaw, float roll);
+    void ForgetPoses();
     void ReadAnimation(float deltaSeconds);
     // Turns an arm so its hand reaches toward an inverse-kinematics goal.
     void Reach(Bone arm, const HandGoal& goal);
@@ -72,6 +86,10 @@ private:
     std::array<Quaternion, BoneCount> restRotation_{};
     std::array<Vector3, BoneCount> restPosition_{};
     RigPose pose_;
+    std::array<PosedBone, BoneCount> posed_{};
+    float posedBob_ = 0;
+    Vector3 posedBodyPosition_{};
+    bool bodyPositionValid_ = false;
     HandGoal rightGoal_, leftGoal_;
     Vector3 lastPosition_{};
     bool hasLastPosition_ = false;

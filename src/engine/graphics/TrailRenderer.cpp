@@ -15,10 +15,15 @@ void TrailRenderer::VisitFields(FieldVisitor& v) {
     v("emitting", emitting);
 }
 
+// A trail is switched on at every swing, and first long after its tool was made: its room is
+// taken with the tool, so a swing allocates nothing.
+void TrailRenderer::Awake() {
+    points_.reserve(64);
+}
+
 void TrailRenderer::OnEnable() {
     GraphicsRegistry::Of(world()).Add(this);
     registered_ = true;
-    points_.reserve(64);
 }
 
 void TrailRenderer::OnDisable() {

@@ -25,6 +25,7 @@ public:
     bool emitting = true;
 
     void VisitFields(FieldVisitor& v) override;
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -1,6 +1,8 @@
 #include "engine/ui/Canvas.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
@@ -29,6 +31,17 @@ void Canvas::SetSortingOrder(int order) {
 }
 
 float Canvas::ScaleFor(Vector2 screen) const {
+    auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+    ScaleCache& c = scale_;
+    if (c.valid && c.mode == scaleMode_ && same(c.screen.x, screen.x) && same(c.screen.y, screen.y) &&
+        same(c.factor, scaleFactor_) && same(c.reference.x, referenceResolution_.x) &&
+        same(c.reference.y, referenceResolution_.y) && same(c.match, matchWidthOrHeight_))
+        return c.scale;
+    c = {screen, referenceResolution_, scaleFactor_, matchWidthOrHeight_, WorkOutScale(screen), scaleMode_, true};
+    return c.scale;
+}
+
+float Canvas::WorkOutScale(Vector2 screen) const {
     if (scaleMode_ == CanvasScaleMode::ConstantPixelSize)
         return std::isfinite(scaleFactor_) && scaleFactor_ > 0.f ? scaleFactor_ : 1.f;
     const Vector2 ref = referenceResolution_;

@@ -43,6 +43,17 @@ public:
     void VisitFields(FieldVisitor& v) override;
 
 private:
+    float WorkOutScale(Vector2 screen) const;
+
+    // The last scale worked out and what it was worked out from (compared bit for bit): every
+    // element laid out under the canvas asks for it, and it changes only with the screen.
+    struct ScaleCache {
+        Vector2 screen, reference;
+        float factor = 0, match = 0, scale = 1;
+        CanvasScaleMode mode = CanvasScaleMode::ConstantPixelSize;
+        bool valid = false;
+    };
+    mutable ScaleCache scale_;
     CanvasScaleMode scaleMode_ = CanvasScaleMode::ScaleWithScreenSize;
     float scaleFactor_ = 1.f;
     Vector2 referenceResolution_{720, 1280};

@@ -74,8 +74,13 @@ UIFrame RectTransform::FrameOf(const GameObject& object, const UIModule& ui) {
     return Layout(object.GetComponent<RectTransform>(), parent, ui);
 }
 
+UIModule& RectTransform::ui() const {
+    if (!ui_) ui_ = &world().Module<UIModule>();
+    return *ui_;
+}
+
 UIFrame RectTransform::Frame() const {
-    return FrameOf(gameObject(), world().Module<UIModule>());
+    return FrameOf(gameObject(), ui());
 }
 
 Vector2 RectTransform::rectSize() const {
@@ -89,13 +94,13 @@ Vector3 RectTransform::position() const {
 }
 
 UIFrame RectTransform::ParentFrame() const {
-    const UIModule& ui = world().Module<UIModule>();
+    const UIModule& ui = this->ui();
     return gameObject().parent() ? FrameOf(*gameObject().parent(), ui) : ScreenFrame(ui);
 }
 
 Vector3 RectTransform::PositionIn(const UIFrame& parent) const {
     // As FrameOf lays the element out: a root canvas takes its own frame.
-    const UIModule& ui = world().Module<UIModule>();
+    const UIModule& ui = this->ui();
     if (const Canvas* canvas = gameObject().GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) {
         const Vector2 p = canvas->RootFrame(ui).pivot;
         return {p.x, p.y, z_};
@@ -110,7 +115,7 @@ void RectTransform::SetPosition(Vector3 screen) {
 
 void RectTransform::SetPositionIn(const UIFrame& parent, Vector3 screen) {
     z_ = screen.z;
-    UIModule& ui = world().Module<UIModule>();
+    UIModule& ui = this->ui();
     if (const Canvas* canvas = gameObject().GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) return;
     // The anchored position that puts the pivot on the point: the layout with a zero offset tells
     // where the anchor point lands.

@@ -89,6 +89,11 @@ public:
     static UIFrame FrameOf(const GameObject& object, const UIModule& ui);
 
 private:
+    // The world's UI module, looked up once: floating bars read and move themselves every frame, and
+    // the module lives as long as the world.
+    UIModule& ui() const;
+
+    mutable UIModule* ui_ = nullptr;
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
     Vector2 pivot_{0.5f, 0.5f};

@@ -64,6 +64,35 @@ TEST_F(CameraTest, ProjectionFollowsTheCameraRotationAndTheScreenSize) {
     EXPECT_NEAR(centre.y, 360, 0.05f);
 }
 
+TEST_F(CameraTest, ProjectionIsWorkedOutAgainWhenTheCameraItsParentOrItsLensChange) {
+    GameObject& mount = scene.CreateObject("Mount");
+    camera.transform().SetParent(&mount.transform(), false);
+    const Vector3 point{1, 2, 10};
+    // Each change, then the same projection worked out from scratch by a camera placed alike.
+    Camera& fresh = scene.CreateObject("Fresh").AddComponent<Camera>();
+    fresh.isMain = false;
+    auto same = [&](const char* what) {
+        fresh.transform().SetPosition(camera.transform().position());
+        fresh.transform().SetRotation(camera.transform().rotation());
+        fresh.fieldOfView = camera.fieldOfView;
+        fresh.nearClipPlane = camera.nearClipPlane;
+        fresh.farClipPlane = camera.farClipPlane;
+        EXPECT_EQ(camera.WorldToScreenPoint(point), fresh.WorldToScreenPoint(point)) << what;
+    };
+    same("at rest");
+    camera.transform().SetLocalPosition({0, 0, -3});
+    same("moved");
+    mount.transform().SetRotation(Quaternion::Euler(0, 20, 0));
+    same("parent turned");
+    camera.fieldOfView = 40;
+    same("narrower lens");
+    camera.nearClipPlane = 1;
+    camera.farClipPlane = 50;
+    same("clip planes");
+    Screen::Of(world).SetSize(1280, 720);
+    same("landscape screen");
+}
+
 TEST_F(CameraTest, PointsBehindTheCameraHaveNegativeDepth) {
     Vector3 s = camera.WorldToScreenPoint({0, 0, -5});
     EXPECT_NEAR(s.z, -5, 1e-4f);

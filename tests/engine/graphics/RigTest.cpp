@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Assets.h"
@@ -143,6 +147,46 @@ TEST_F(RigTest, WithoutAnAnimatorTheRigWalksWhenItsObjectMoves) {
         widest = std::max(widest, Swing(RigRenderer::LegL));
     }
     EXPECT_GT(widest, 20);
+}
+
+TEST(RigEuler, GivesQuaternionEulerBitForBit) {
+    // Zero angles of either sign take the short way: the products must keep their signed zeros.
+    const float angles[] = {0.f, -0.f, 1e-30f, -1e-30f, 3.f, -4.f, 38.f, -165.f, 180.f, -180.f, 359.9f, 720.5f};
+    auto bits = [](Quaternion q) {
+        return std::array<std::uint32_t, 4>{std::bit_cast<std::uint32_t>(q.x), std::bit_cast<std::uint32_t>(q.y),
+                                            std::bit_cast<std::uint32_t>(q.z), std::bit_cast<std::uint32_t>(q.w)};
+    };
+    for (float x : angles)
+        for (float y : angles)
+            for (float z : angles)
+                ASSERT_EQ(bits(RigEuler(x, y, z)), bits(Quaternion::Euler(x, y, z))) << x << " " << y << " " << z;
+}
+
+TEST_F(RigTest, AHeldPoseLeavesTheBonesAloneAndAnyOtherTurnIsPosedBack) {
+    Build(true);
+    Frames(30);  // settled: standing still
+    Transform* leg = rig->bone(RigRenderer::LegL);
+    Transform* body = rig->bone(RigRenderer::Body);
+    const std::uint32_t legStamp = leg->ChangeStamp(), bodyStamp = body->ChangeStamp();
+    const Quaternion rest = leg->localRotation();
+    const Vector3 bodyAt = body->localPosition();
+    Frames(5);
+    // Nothing moved, so nothing was written: caches built on the bones stay valid.
+    EXPECT_EQ(leg->ChangeStamp(), legStamp);
+    EXPECT_EQ(body->ChangeStamp(), bodyStamp);
+
+    // Something else turns a leg and lifts the body: the next pose puts both back exactly.
+    leg->SetLocalRotation(Quaternion::Euler(40, 0, 0));
+    body->SetLocalPosition(bodyAt + Vector3{0, 1, 0});
+    Frames(1);
+    EXPECT_EQ(leg->localRotation(), rest);
+    EXPECT_EQ(body->localPosition(), bodyAt);
+
+    // A new pose still moves the bones, and going back to the old one gives the same values.
+    rig->ApplyPose({1, 1.2f, 0, 0});
+    EXPECT_NE(leg->localRotation(), rest);
+    rig->ApplyPose({0, 1.2f, 0, 0});
+    EXPECT_EQ(leg->localRotation(), rest);
 }
 
 TEST_F(RigTest, MissingBonesAreNamedOnceAndThePoseSkipsThem) {

@@ -61,6 +61,19 @@ TEST_F(LayoutTest, CanvasScaleFitsTheReferenceLayoutToPortraitLandscapeAndDeskto
     EXPECT_FLOAT_EQ(canvas.ScaleFor({100, 100}), 1.f);
 }
 
+TEST_F(LayoutTest, CanvasScaleFollowsEverySettingChangedAfterItWasAskedFor) {
+    const Vector2 screen{1440, 2560};
+    ASSERT_FLOAT_EQ(canvas.ScaleFor(screen), 2.f);
+    canvas.SetReferenceResolution({360, 640});
+    EXPECT_FLOAT_EQ(canvas.ScaleFor(screen), 4.f);
+    canvas.SetScaleMode(CanvasScaleMode::ConstantPixelSize);
+    canvas.SetScaleFactor(3.f);
+    EXPECT_FLOAT_EQ(canvas.ScaleFor(screen), 3.f);
+    canvas.SetScaleMode(CanvasScaleMode::ScaleWithScreenSize);
+    EXPECT_FLOAT_EQ(canvas.ScaleFor(screen), 4.f);
+    EXPECT_FLOAT_EQ(canvas.ScaleFor({720, 1280}), 2.f);
+}
+
 TEST_F(LayoutTest, AnchorsPivotAndSizeFollowTheScreenInEveryOrientation) {
     // A badge in the top-right corner, 10 and 20 units in from the edges.
     RectTransform& corner = Anchored(root, {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50});
