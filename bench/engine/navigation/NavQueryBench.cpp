@@ -49,8 +49,10 @@ void BM_NavMeshBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_NavMeshBuild)->Unit(benchmark::kMillisecond);
 
-// The rebuild after a site completes: the same ground, one obstacle more or less.
+// The rebuild after a site completes: the same ground, one obstacle more or less (moved:1), or every
+// obstacle where it was (moved:0), when the mesh is kept.
 void BM_NavMeshRebuild(benchmark::State& state) {
+    const bool moved = state.range(0) != 0;
     Engine::World world(3);
     FillLevel(world);
     Engine::GameObject& site = world.GetSceneByName("Level")->CreateObject("site");
@@ -62,14 +64,14 @@ void BM_NavMeshRebuild(benchmark::State& state) {
     bool standing = true;
     for (auto _ : state) {
         state.PauseTiming();
-        standing = !standing;
+        if (moved) standing = !standing;
         house.SetEnabled(standing);
         state.ResumeTiming();
         benchmark::DoNotOptimize(nav.Rebuild());
     }
     state.counters["polygons"] = nav.polygonCount();
 }
-BENCHMARK(BM_NavMeshRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavMeshRebuild)->ArgName("moved")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // One route between two random points across the level, as an agent plans it.
 void BM_NavPathQuery(benchmark::State& state) {
