@@ -26,6 +26,7 @@ GameObject& Scene::CreateDormantObject(std::string name, Transform* parent) {
         GameObject& parentObject = parent->gameObject();
         ref.scene_ = &parentObject.scene();
         ref.parent_ = &parentObject;
+        ref.transform_->parent_ = parent;
         ref.RefreshActiveInHierarchy(parentObject.activeInHierarchy());
         ref.siblingHint_ = static_cast<std::uint32_t>(parentObject.children_.size());
         parentObject.children_.push_back(std::move(object));

@@ -9,76 +9,54 @@
 
 namespace Engine {
 
-Transform* Transform::parent() const {
-    GameObject* p = gameObject().parent();
-    return p ? &p->transform() : nullptr;
-}
-
-void Transform::Invalidate() {
-    linked_ = false;
-    valid_ = 0;
-    ++stamp_;
-    for (const auto& child : gameObject().children()) {
-        Transform& t = child->transform();
-        if (t.linked_) t.Invalidate();
-    }
-}
-
-void Transform::Link() const {
-    for (const Transform* t = this; t && !t->linked_; t = t->parent()) t->linked_ = true;
-}
-
 Vector3 Transform::position() const {
+    Refresh(ChangeStamp());
     if (!(valid_ & kPositionValid)) {
-        Transform* p = parent();
-        worldPosition_ = p ? p->TransformPoint(localPosition_) : localPosition_;
+        worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
         valid_ |= kPositionValid;
-        Link();
     }
     return worldPosition_;
 }
 
 void Transform::SetPosition(Vector3 world) {
-    Transform* p = parent();
-    localPosition_ = p ? p->InverseTransformPoint(world) : world;
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
     Changed();
 }
 
-Quaternion Transform::rotation() const {
+Quaternion Transform::RotationAt(std::uint32_t stamp) const {
+    Refresh(stamp);
     if (!(valid_ & kRotationValid)) {
-        Transform* p = parent();
-        worldRotation_ = p ? p->rotation() * localRotation_ : localRotation_;
+        worldRotation_ = parent_ ? parent_->RotationAt(stamp - ownStamp_) * localRotation_ : localRotation_;
         valid_ |= kRotationValid;
-        Link();
     }
     return worldRotation_;
 }
 
+Quaternion Transform::rotation() const { return RotationAt(ChangeStamp()); }
+
 void Transform::SetRotation(Quaternion world) {
-    Transform* p = parent();
-    localRotation_ = (p ? p->rotation().Inverse() * world : world).normalized();
+    localRotation_ = (parent_ ? parent_->rotation().Inverse() * world : world).normalized();
     Changed();
 }
 
-Vector3 Transform::lossyScale() const {
+Vector3 Transform::ScaleAt(std::uint32_t stamp) const {
+    Refresh(stamp);
     if (!(valid_ & kScaleValid)) {
-        Transform* p = parent();
-        worldScale_ = p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
+        worldScale_ = parent_ ? Vector3::Scale(parent_->ScaleAt(stamp - ownStamp_), localScale_) : localScale_;
         valid_ |= kScaleValid;
-        Link();
     }
     return worldScale_;
 }
 
+Vector3 Transform::lossyScale() const { return ScaleAt(ChangeStamp()); }
+
 Vector3 Transform::TransformPoint(Vector3 local) const {
     Vector3 p = localRotation_ * Vector3::Scale(localScale_, local) + localPosition_;
-    Transform* parentTransform = parent();
-    return parentTransform ? parentTransform->TransformPoint(p) : p;
+    return parent_ ? parent_->TransformPoint(p) : p;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    Transform* parentTransform = parent();
-    Vector3 inParent = parentTransform ? parentTransform->InverseTransformPoint(world) : world;
+    Vector3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
     Vector3 v = localRotation_.Inverse() * (inParent - localPosition_);
     auto safe = [](float num, float s) { return std::fabs(s) > 1e-8f ? num / s : 0.f; };
     return {safe(v.x, localScale_.x), safe(v.y, localScale_.y), safe(v.z, localScale_.z)};
@@ -146,6 +124,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 worldPos = position();
     Quaternion worldRot = rotation();
     Vector3 worldScale = lossyScale();
+    const std::uint32_t stampBefore = ChangeStamp();
 
     auto& from = self.SiblingList();
     auto it = self.FindInSiblings();
@@ -157,8 +136,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     self.siblingHint_ = static_cast<std::uint32_t>(to.size());
     to.push_back(std::move(owned));
     self.parent_ = newParentObject;
-    // Under a new parent every world value may differ, even with the local ones kept.
-    Invalidate();
+    parent_ = newParent;
+    // Under a new parent every world value may differ, even with the local ones kept: the stamp
+    // of this object and of everything under it steps by one.
+    ownStamp_ = stampBefore + 1 - (newParent ? newParent->ChangeStamp() : 0u);
     self.world().NoteHierarchyChanged();
     if (self.scene_ != &targetScene) {
         std::vector<GameObject*> stack{&self};

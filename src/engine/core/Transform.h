@@ -60,7 +60,7 @@ public:
         LookAt(target.position(), worldUp);
     }
 
-    Transform* parent() const;
+    Transform* parent() const { return parent_; }
     void SetParent(Transform* parent, bool worldPositionStays = true);
     int childCount() const;
     Transform& GetChild(int index) const;
@@ -69,36 +69,49 @@ public:
     Transform& root() const;
     bool IsChildOf(const Transform& ancestor) const;
 
-    // Bumped whenever this transform's world placement may have changed (its own values, an
-    // ancestor's, or its parent). Reading it subscribes to changes, so a cache of anything derived
-    // from the world placement stays valid while the stamp it was built at is current.
+    // Moves whenever this transform's world placement may have changed (its own values, an
+    // ancestor's, or its parent), so a cache of anything derived from the world placement stays
+    // valid while the stamp it was built at is current. It is the sum of the change counts along
+    // the parent chain; a reparent sets the object's own count so that the sum steps by one, so
+    // every event that can move a transform steps its stamp by exactly one and a stamp repeats
+    // only after 2^32 such events.
     std::uint32_t ChangeStamp() const {
-        if (!linked_) Link();
-        return stamp_;
+        std::uint32_t stamp = ownStamp_;
+        for (const Transform* t = parent_; t; t = t->parent_) stamp += t->ownStamp_;
+        return stamp;
     }
 
 private:
+    friend class Scene;
     enum : std::uint8_t { kPositionValid = 1, kRotationValid = 2, kScaleValid = 4 };
 
     // The world values are cached and worked out the same way as without a cache, so results
-    // stay bit for bit the same. A change clears the caches of the subtree, but only as deep as
-    // something was cached: `linked_` marks a transform that holds a cache (or has a descendant
-    // that does) and so must hear about changes; every ancestor of a linked transform is linked.
-    void Changed() {
-        if (linked_) Invalidate();
+    // stay bit for bit the same. A change costs one increment whatever hangs below; a read checks
+    // the cache against the stamp, which walks up the parent chain (a few objects deep) instead of
+    // a move walking down the whole subtree (a rig's every bone).
+    void Changed() { ++ownStamp_; }
+    // Drops the cached values when they were worked out at another stamp.
+    void Refresh(std::uint32_t stamp) const {
+        if (stamp != cacheStamp_) {
+            cacheStamp_ = stamp;
+            valid_ = 0;
+        }
     }
-    void Invalidate();
-    void Link() const;
+    // World rotation and scale, given this transform's current stamp: its parent's stamp follows
+    // from it, so a chain is checked with one walk up, not one per ancestor.
+    Quaternion RotationAt(std::uint32_t stamp) const;
+    Vector3 ScaleAt(std::uint32_t stamp) const;
 
+    Transform* parent_ = nullptr;  // mirrors the object's parent, for the walks up the chain
+    std::uint32_t ownStamp_ = 0;
+    mutable std::uint32_t cacheStamp_ = 0;
+    mutable std::uint8_t valid_ = 0;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     mutable Vector3 worldPosition_{};
     mutable Quaternion worldRotation_{};
     mutable Vector3 worldScale_{1, 1, 1};
-    mutable std::uint32_t stamp_ = 0;
-    mutable std::uint8_t valid_ = 0;
-    mutable bool linked_ = false;
 };
 
 }  // namespace Engine
