@@ -375,26 +375,26 @@ void SceneRenderer::Gather(Engine::World& world, const Matrix4x4& vp, Vector3 ca
         }
 
     auto& registry = Engine::GraphicsRegistry::Of(world);
-    for (Engine::MeshRenderer* r : registry.meshes())
-        if (r->receiveShadows) {
-            Engine::Bounds b = r->WorldBounds();
-            receivers_.push_back({b.min(), b.max()});
-        }
+    placed_.clear();
+    for (const Engine::MeshRenderer* r : registry.meshes()) {
+        const Engine::MeshRenderer::Placement& at = r->placement();
+        placed_.push_back({r, &at.meshToWorld, at.bounds, r->castShadows, r->receiveShadows});
+        if (r->receiveShadows) receivers_.push_back({at.bounds.min(), at.bounds.max()});
+    }
     IndexReceivers();
 
-    for (Engine::MeshRenderer* r : registry.meshes()) {
-        Matrix4x4 m = r->MeshToWorld();
-        Engine::Bounds b = Engine::BoundsOfUnitCube(m);
+    for (const Placed& p : placed_) {
+        const Engine::Bounds& b = p.bounds;
         Vector3 size = b.size;
-        if (r->castShadows && !r->receiveShadows && std::max(size.x, size.z) < 12)
+        if (p.castShadows && !p.receiveShadows && std::max(size.x, size.z) < 12)
             AddBlob({b.center.x, b.min().y, b.center.z}, size.x * 0.62f + 0.08f, size.z * 0.62f + 0.08f,
                     shadowStrength_);
         if (!InView(b.center, size.magnitude() * 0.5f)) {
             ++stats.culled;
             continue;
         }
-        int kind = KindOf(r->mesh);
-        AddInstance(kind, m, r->material, kind == Box || kind == Wedge, r->receiveShadows);
+        int kind = KindOf(p.mesh->mesh);
+        AddInstance(kind, *p.meshToWorld, p.mesh->material, kind == Box || kind == Wedge, p.receiveShadows);
     }
     AddSkinnedParts(world, stats);
     for (Engine::RigRenderer* rig : registry.rigs()) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/math/Matrix4x4.h"
 #include "render/Gl.h"
 #include "render/RenderStats.h"
@@ -86,6 +87,16 @@ private:
     Pass transparent_;  // blended, far to near
     std::vector<Blob> blobs_;
     std::vector<std::pair<Engine::Vector3, Engine::Vector3>> receivers_;  // world boxes that catch shadows
+    // This frame's meshes with what the culling and the blobs need, found in one walk: each mesh
+    // and its transform are read once a frame (a cache miss apiece in a level of thousands), not
+    // once for the shadow catchers and again for the drawing; only meshes in view are read again.
+    struct Placed {
+        const Engine::MeshRenderer* mesh;
+        const Engine::Matrix4x4* meshToWorld;
+        Engine::Bounds bounds;
+        bool castShadows, receiveShadows;
+    };
+    std::vector<Placed> placed_;
     // The receivers by square cells of the ground plane, so a blob looks only at those above and
     // below its own cell: receiver indices cell by cell (`receiverCells_` from `cellStart_`), plus
     // the few that cover too many cells to list, which every blob looks at.

@@ -1,6 +1,7 @@
 #include "render/UiRenderer.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -14,7 +15,16 @@
 #include "render/TextureAtlas.h"
 
 namespace Render {
-namespace {}  // namespace
+namespace {
+
+// Frames a label's layout is kept while it is not drawn (a screen faded out, a closed panel).
+constexpr std::uint64_t kKeepUndrawnFrames = 600;
+
+bool Same(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+}  // namespace
 
 UiRenderer::~UiRenderer() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -26,6 +36,7 @@ bool UiRenderer::Init(TextureAtlas& atlas, const std::string& fontFile, std::str
     atlas_ = &atlas;
     if (!shader_.Build(Shaders::UiVs, Shaders::UiFs, error)) return false;
     std::string fontError;
+    textLayouts_.clear();
     if (!font_.Load(fontFile, fontError)) Engine::Log::Warning("UI text is off: " + fontError);
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
@@ -200,7 +211,9 @@ void UiRenderer::DrawText(const Engine::Text& text, const Engine::UIDrawItem& it
     if (text.text().empty() || !font_.loaded()) return;
     const Engine::Rect& r = item.rect;
     const float size = static_cast<float>(text.fontSize()) * item.scale.y;
-    Engine::Vector2 block = font_.Layout(text.text(), size, r.width, glyphs_, &lineWidths_, &glyphLines_);
+    const TextLayout& layout = LayoutOf(text, size, r.width);
+    const Engine::Vector2 block = layout.block;
+    const std::vector<Font::Placed>& glyphs = layout.glyphs;
     using A = Engine::TextAnchor;
     const A a = text.alignment();
     const int column = (a == A::UpperLeft || a == A::MiddleLeft || a == A::LowerLeft)         ? 0
@@ -212,9 +225,9 @@ void UiRenderer::DrawText(const Engine::Text& text, const Engine::UIDrawItem& it
     // Block top in screen pixels (y up).
     float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + block.y) * 0.5f : r.y + block.y;
     auto glyphsAt = [&](float dx, float dy, Engine::Color color) {
-        for (std::size_t i = 0; i < glyphs_.size(); ++i) {
-            const auto& g = glyphs_[i];
-            float lineWidth = lineWidths_[static_cast<std::size_t>(glyphLines_[i])];
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            const auto& g = glyphs[i];
+            float lineWidth = layout.lineWidths[static_cast<std::size_t>(layout.glyphLines[i])];
             float left = dx + (column == 0   ? r.x
                                : column == 1 ? r.x + (r.width - lineWidth) * 0.5f
                                              : r.x + r.width - lineWidth);
@@ -226,6 +239,19 @@ void UiRenderer::DrawText(const Engine::Text& text, const Engine::UIDrawItem& it
     if (shadow.a > 0.f)
         glyphsAt(text.shadowOffset().x * item.scale.x, text.shadowOffset().y * item.scale.y, shadow);
     glyphsAt(0, 0, item.color);
+}
+
+const UiRenderer::TextLayout& UiRenderer::LayoutOf(const Engine::Text& text, float size, float width) {
+    TextLayout& layout = textLayouts_[&text];
+    if (!layout.valid || !Same(layout.size, size) || !Same(layout.width, width) || layout.text != text.text()) {
+        layout.text = text.text();
+        layout.size = size;
+        layout.width = width;
+        layout.block = font_.Layout(layout.text, size, width, layout.glyphs, &layout.lineWidths, &layout.glyphLines);
+        layout.valid = true;
+    }
+    layout.drawnAt = frame_;
+    return layout;
 }
 
 void UiRenderer::DrawView(const Engine::CameraView& view, const Engine::UIDrawItem& item, int width, int height,
@@ -248,6 +274,9 @@ void UiRenderer::DrawView(const Engine::CameraView& view, const Engine::UIDrawIt
 
 void UiRenderer::Render(Engine::World& world, int width, int height, const Engine::ScreenJoystick* joystick,
                         RenderStats& stats) {
+    ++frame_;
+    if (frame_ % kKeepUndrawnFrames == 0)
+        std::erase_if(textLayouts_, [&](const auto& entry) { return frame_ - entry.second.drawnAt >= kKeepUndrawnFrames; });
     if (auto* ui = world.FindModule<Engine::UIModule>()) {
         for (const Engine::UIDrawItem& item : ui->BuildDrawList()) {
             if (item.color.a <= 0.001f || !item.graphic) continue;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -66,6 +68,19 @@ private:
     void DrawJoystick(const Engine::ScreenJoystick& joystick, Engine::World& world);
     void DrawImage(const Engine::Image& image, const Engine::UIDrawItem& item, Engine::World& world);
     void DrawText(const Engine::Text& text, const Engine::UIDrawItem& item);
+    // A label's glyphs as the font placed them, relative to the block's top-left: laid out again
+    // only when the label's text, its pixel size or the width it wraps at changed, not every frame.
+    struct TextLayout {
+        std::string text;
+        float size = 0, width = 0;
+        Engine::Vector2 block;
+        std::vector<Font::Placed> glyphs;
+        std::vector<float> lineWidths;
+        std::vector<int> glyphLines;
+        std::uint64_t drawnAt = 0;
+        bool valid = false;
+    };
+    const TextLayout& LayoutOf(const Engine::Text& text, float size, float width);
     void DrawView(const Engine::CameraView& view, const Engine::UIDrawItem& item, int width, int height,
                   RenderStats& stats);
     ViewSource viewSource_;
@@ -79,6 +94,10 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<Font::Placed> glyphs_;
+    // By label. A label gone (or one whose address came back as another) is simply laid out again
+    // by what it shows; layouts not drawn for a while are dropped.
+    std::unordered_map<const Engine::Text*, TextLayout> textLayouts_;
+    std::uint64_t frame_ = 0;
     std::vector<float> lineWidths_;
     std::vector<int> glyphLines_;
 };

@@ -60,6 +60,31 @@ TEST_F(UiRender, TextIsDrawnInsideItsRectangleAndAZeroAlphaGroupHidesIt) {
     EXPECT_EQ(Fraction(img, 0, 0, 400, 300, Dark), 0.f);
 }
 
+TEST_F(UiRender, ALabelShowsANewTextSizeOrWidthOnTheNextFrameAndTheSameLookOtherwise) {
+    Engine::GameObject& o = Element("Label", 20, 100, 360, 60);
+    auto& label = o.AddComponent<Engine::Text>();
+    label.SetAlignment(Engine::TextAnchor::UpperLeft);
+    label.SetText("i");
+    label.SetFontSize(40);
+    label.SetColor({0, 0, 0, 1});
+    auto dark = [&](int row, int rows) { return Fraction(Draw(renderer, world, 400, 300), 0, row, 400, rows, Dark); };
+    const float one = dark(0, 300);
+    ASSERT_GT(one, 0.f);
+    EXPECT_EQ(dark(0, 300), one);
+    label.SetText("iiiiii");
+    const float six = dark(0, 300);
+    EXPECT_GT(six, 3 * one);
+    label.SetFontSize(20);
+    EXPECT_LT(dark(0, 300), 0.6f * six);
+    label.SetFontSize(40);
+    EXPECT_EQ(dark(0, 300), six);
+    // Narrowed, the label wraps: its second line shows below its rectangle (rows from the top).
+    label.SetText("iii iii");
+    EXPECT_EQ(dark(205, 95), 0.f);
+    o.GetComponent<Engine::RectTransform>()->SetSizeDelta({60, 60});
+    EXPECT_GT(dark(205, 95), 0.f);
+}
+
 TEST_F(UiRender, ASliderShowsItsValueAsTheShareOfTheBarItsFillCovers) {
     Engine::GameObject& bar = Element("Bar", 100, 100, 200, 40);
     Engine::GameObject& fill = Element("Fill", 0, 0, 0, 0, &bar.transform());

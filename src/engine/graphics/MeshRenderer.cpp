@@ -37,20 +37,17 @@ namespace {
 bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 }  // namespace
 
-Matrix4x4 MeshRenderer::MeshToWorld() const {
+const MeshRenderer::Placement& MeshRenderer::placement() const {
     const std::uint32_t stamp = transform().ChangeStamp();
     if (!built_ || stamp != builtStamp_ || !Same(center, builtCenter_) || !Same(size, builtSize_)) {
-        meshToWorld_ = LocalToWorldMatrix(transform()) * Matrix4x4::TRS(center, Quaternion::identity(), size);
+        placement_.meshToWorld = LocalToWorldMatrix(transform()) * Matrix4x4::TRS(center, Quaternion::identity(), size);
+        placement_.bounds = BoundsOfUnitCube(placement_.meshToWorld);
         builtStamp_ = stamp;
         builtCenter_ = center;
         builtSize_ = size;
         built_ = true;
     }
-    return meshToWorld_;
-}
-
-Bounds MeshRenderer::WorldBounds() const {
-    return BoundsOfUnitCube(MeshToWorld());
+    return placement_;
 }
 
 }  // namespace Engine

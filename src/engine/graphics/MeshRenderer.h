@@ -32,15 +32,20 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    // Mesh space to world space.
-    Matrix4x4 MeshToWorld() const;
-    Bounds WorldBounds() const;
+    // Where the mesh is: mesh space to world space, and the world box it fills.
+    struct Placement {
+        Matrix4x4 meshToWorld;
+        Bounds bounds;
+    };
+    const Placement& placement() const;
+    const Matrix4x4& MeshToWorld() const { return placement().meshToWorld; }
+    const Bounds& WorldBounds() const { return placement().bounds; }
 
 private:
     bool registered_ = false;
-    // MeshToWorld as last worked out, for the transform's change stamp and the centre and size it
+    // The placement as last worked out, for the transform's change stamp and the centre and size it
     // was built from: most meshes stand still, and the renderer asks for every one every frame.
-    mutable Matrix4x4 meshToWorld_;
+    mutable Placement placement_;
     mutable Vector3 builtCenter_, builtSize_;
     mutable std::uint32_t builtStamp_ = 0;
     mutable bool built_ = false;
