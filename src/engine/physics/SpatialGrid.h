@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -62,8 +63,8 @@ private:
     static constexpr std::int32_t kLimit = 1 << 24;
 
     std::int32_t Coordinate(float v) const {
-        float f = v * inverseCell_;
-        f = f < -kLimit ? -kLimit : (f > kLimit ? kLimit : f);
+        constexpr float kLimitF = static_cast<float>(kLimit);
+        const float f = std::min(std::max(v * inverseCell_, -kLimitF), kLimitF);
         auto i = static_cast<std::int32_t>(f);
         return f < static_cast<float>(i) ? i - 1 : i;
     }
@@ -77,10 +78,6 @@ private:
         h *= 0x2c1b3c6du;
         h ^= h >> 12;
         return h & bucketMask_;
-    }
-    bool Inside(const Cell& c) const {
-        return !dense_ || (c.x >= origin_.x && c.z >= origin_.z && c.x < origin_.x + columns_ &&
-                           c.z < origin_.z + rows_);
     }
     std::int64_t CellCount(const Collision::Aabb& box) const {
         Cell lo = CellOf(box.min), hi = CellOf(box.max);
@@ -185,24 +182,34 @@ template <class F>
 void SpatialGrid::Query(const Collision::Aabb& box, F&& f) const {
     if (!boxes_ || bucketStart_.empty()) return;
     const auto& boxes = *boxes_;
-    if (CellCount(box) > kMaxCellsPerBox) {
+    const Cell lo = CellOf(box.min), hi = CellOf(box.max);
+    if ((std::int64_t{hi.x} - lo.x + 1) * (std::int64_t{hi.z} - lo.z + 1) > kMaxCellsPerBox) {
         for (std::uint32_t j = 0; j < boxes.size(); ++j)
             if (boxes[j].Overlaps(box)) f(j);
         return;
     }
-    Cell lo = CellOf(box.min), hi = CellOf(box.max);
-    for (std::int32_t x = lo.x; x <= hi.x; ++x)
-        for (std::int32_t z = lo.z; z <= hi.z; ++z) {
-            const Cell cell{x, z};
-            if (!Inside(cell)) continue;
-            const std::uint32_t b = Bucket(cell);
-            for (std::uint32_t p = bucketStart_[b]; p < bucketStart_[b + 1]; ++p) {
-                const Entry& e = entries_[p];
-                if (!(e.cell == cell)) continue;
-                const auto& other = boxes[e.index];
-                if (other.Overlaps(box) && IsReportingCell(box, other, cell)) f(e.index);
-            }
+    // Only the cells the grid covers, in the same order as walking them all: a character over a
+    // level's one wide ground (kept aside) looks into no cell at all.
+    if (!entries_.empty()) {
+        std::int32_t x0 = lo.x, x1 = hi.x, z0 = lo.z, z1 = hi.z;
+        if (dense_) {
+            x0 = std::max(x0, origin_.x);
+            x1 = std::min(x1, origin_.x + columns_ - 1);
+            z0 = std::max(z0, origin_.z);
+            z1 = std::min(z1, origin_.z + rows_ - 1);
         }
+        for (std::int32_t x = x0; x <= x1; ++x)
+            for (std::int32_t z = z0; z <= z1; ++z) {
+                const Cell cell{x, z};
+                const std::uint32_t b = Bucket(cell);
+                for (std::uint32_t p = bucketStart_[b]; p < bucketStart_[b + 1]; ++p) {
+                    const Entry& e = entries_[p];
+                    if (!(e.cell == cell)) continue;
+                    const auto& other = boxes[e.index];
+                    if (other.Overlaps(box) && IsReportingCell(box, other, cell)) f(e.index);
+                }
+            }
+    }
     for (std::uint32_t o : oversize_)
         if (boxes[o].Overlaps(box)) f(o);
 }
