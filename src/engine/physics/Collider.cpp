@@ -28,10 +28,13 @@ const Collision::Shape& Collider::CachedWorldShape(bool* changed) const {
     const std::uint32_t stamp = transform().ChangeStamp();
     if (shapeValid_ && stamp == shapeStamp_ && std::memcmp(inputs, shapeInputs_, sizeof inputs) == 0)
         return shape_;
-    shape_ = WorldShape();
+    const Collision::Shape next = WorldShape();
     std::memcpy(shapeInputs_, inputs, sizeof inputs);
     shapeStamp_ = stamp;
+    if (shapeValid_ && std::memcmp(&next, &shape_, sizeof next) == 0) return shape_;
+    shape_ = next;
     shapeValid_ = true;
+    ++shapeVersion_;
     if (changed) *changed = true;
     return shape_;
 }

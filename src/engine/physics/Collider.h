@@ -34,7 +34,7 @@ public:
     // Orders trigger events; given when the collider first joins the physics world.
     std::uint32_t colliderId() const { return id_; }
     // WorldShape, worked out again only when the transform or an authored value changed since
-    // the last call. Sets `*changed` when it had to.
+    // the last call. Sets `*changed` when the shape came out different.
     const Collision::Shape& CachedWorldShape(bool* changed = nullptr) const;
     // Its world's physics, remembered from the first time the collider took part: movers ask for
     // it on every move, and the world's module table is a hash look-up by type name.
@@ -64,20 +64,24 @@ private:
     // collider sits in its lists.
     bool candidate_ = false;
     bool inStatics_ = false;
-    // A trigger's overlaps with the static world found at the last step (a range of the physics
-    // world's list), with the shape and the static world they were found for: a trigger standing
-    // still in an unchanged world keeps them without a search.
-    std::uint32_t staticHitsFirst_ = 0;
-    std::uint32_t staticHitsCount_ = 0;
-    std::uint64_t staticHitsStep_ = ~0ull;
-    std::uint64_t staticHitsEpoch_ = 0;
-    Collision::Shape staticHitsShape_;
     std::int32_t candidateIndex_ = -1;
 
     mutable Collision::Shape shape_;
     mutable float shapeInputs_[kShapeInputs] = {};
     mutable std::uint32_t shapeStamp_ = 0;
+    // Moves each time shape_ comes out different from the one before (worked out again the same
+    // to the bit, it stays).
+    mutable std::uint32_t shapeVersion_ = 0;
     mutable bool shapeValid_ = false;
+    // A trigger's overlaps with the static world found at the last step (a range of the physics
+    // world's list), with the shape version and the static world they were found for: a trigger
+    // standing still in an unchanged world keeps them without a search. Beside the shape, which
+    // the step reads first, so that both come into the cache together.
+    std::uint32_t staticHitsFirst_ = 0;
+    std::uint32_t staticHitsCount_ = 0;
+    std::uint32_t staticHitsVersion_ = 0;
+    std::uint64_t staticHitsStep_ = ~0ull;
+    std::uint64_t staticHitsEpoch_ = 0;
 };
 
 }  // namespace Engine

@@ -236,6 +236,7 @@ void PhysicsWorld::FindTriggerPairs() {
     boxes_.resize(n);
     proxies_.resize(n);
     triggerMarks_.resize(n);
+    staticHitsKept_.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
         Collider* c = dynamic_[k];
         shapes_[k] = c->CachedWorldShape();
@@ -243,6 +244,11 @@ void PhysicsWorld::FindTriggerPairs() {
         GameObject& o = c->gameObject();
         proxies_[k] = {c->id_, &o, o.layer(), c->isTrigger};
         triggerMarks_[k] = c->isTrigger ? 1 : 0;
+        // Standing still in an unchanged static world: the same shapes overlap as before, unless
+        // a static that moved in place meets it (checked below).
+        staticHitsKept_[k] = c->isTrigger && c->staticHitsStep_ + 1 == stepCount_ &&
+                             c->staticHitsEpoch_ == staticsEpoch_ &&
+                             c->staticHitsVersion_ == c->shapeVersion_;
     }
     auto add = [this](Collider* a, Collider* b) { AddPair(a, b); };
     PairDynamic();
@@ -252,26 +258,36 @@ void PhysicsWorld::FindTriggerPairs() {
         const Proxy& t = proxies_[k];
         Collider* trigger = dynamic_[k];
         const auto first = static_cast<std::uint32_t>(staticHitsNext_.size());
-        if (trigger->staticHitsStep_ + 1 == stepCount_ && trigger->staticHitsEpoch_ == staticsEpoch_ &&
-            std::memcmp(&trigger->staticHitsShape_, &shapes_[k], sizeof(Collision::Shape)) == 0 &&
+        if (staticHitsKept_[k] &&
             std::none_of(staticMoves_.begin(), staticMoves_.end(),
                          [&](const Collision::Aabb& moved) { return moved.Overlaps(boxes_[k]); })) {
-            // Standing still where the static world did not change: the same shapes overlap as before.
-            staticHitsNext_.insert(staticHitsNext_.end(), staticHits_.begin() + trigger->staticHitsFirst_,
-                                   staticHits_.begin() + trigger->staticHitsFirst_ + trigger->staticHitsCount_);
+            staticHitsNext_.insert(
+                staticHitsNext_.end(), staticHits_.begin() + trigger->staticHitsFirst_,
+                staticHits_.begin() + trigger->staticHitsFirst_ + trigger->staticHitsCount_);
         } else {
+            // Statics on a layer the trigger ignores go untested (a zombie's sight over the ground);
+            // the overlaps found are then not all there are, and are not kept for the next step,
+            // as layers may change while the shapes stand still.
+            bool passedOver = false;
             staticGrid_.Query(boxes_[k], [&](std::uint32_t j) {
+                const GameObject& o = statics_[j]->gameObject();
+                if (&o == t.object) return;
+                if (!LayersCollide(t.layer, o.layer())) {
+                    passedOver = true;
+                    return;
+                }
                 // The shapes in the order of the registry, as one grid over everything would test
                 // them; a capsule and a box are tested the same way round in either order.
                 const bool triggerFirst = shapes_[k].kind != staticShapes_[j].kind
                                               ? true
                                               : trigger->registryIndex_ < statics_[j]->registryIndex_;
                 if (Collision::NarrowOverlaps(triggerFirst ? shapes_[k] : staticShapes_[j],
-                                        triggerFirst ? staticShapes_[j] : shapes_[k]))
+                                              triggerFirst ? staticShapes_[j] : shapes_[k]))
                     staticHitsNext_.push_back(j);
             });
-            trigger->staticHitsShape_ = shapes_[k];
-            trigger->staticHitsEpoch_ = staticsEpoch_;
+            trigger->staticHitsVersion_ = trigger->shapeVersion_;
+            // No rebuild of the static world is ever 0 (the first one is 1).
+            trigger->staticHitsEpoch_ = passedOver ? 0 : staticsEpoch_;
         }
         trigger->staticHitsFirst_ = first;
         trigger->staticHitsCount_ = static_cast<std::uint32_t>(staticHitsNext_.size()) - first;

@@ -153,6 +153,8 @@ private:
     std::vector<Proxy> proxies_;
 
     std::vector<std::uint8_t> triggerMarks_;
+    // Per trigger of the step: whether last step's static overlaps may be kept.
+    std::vector<std::uint8_t> staticHitsKept_;
     std::array<LayerGroup, Layers::kCount + 1> groups_;
     std::vector<Collision::Aabb> groupBoxes_;
     std::vector<std::uint8_t> groupMarks_;

@@ -216,6 +216,15 @@ TEST_F(TriggerTest, IgnoredLayerPairsDoNotReport) {
     EXPECT_FALSE(physics.GetIgnoreLayerCollision(0, 9));
     Step();
     EXPECT_EQ(TakeJournal(), (Lines{"Zone>Enter:Ghost", "Ghost>Enter:Zone"}));
+    // Nothing moves while the layers change: the still trigger looks again all the same.
+    QuietStays();
+    physics.IgnoreLayerCollision(9, 0);
+    Step();
+    EXPECT_EQ(TakeJournal(), (Lines{"Zone>Exit:Ghost", "Ghost>Exit:Zone"}));
+    Step();
+    ghost.SetLayer(0);
+    Step();
+    EXPECT_EQ(TakeJournal(), (Lines{"Zone>Enter:Ghost", "Ghost>Enter:Zone"}));
     (void)zone;
 }
 
