@@ -16,8 +16,10 @@ void HandPlacer::Awake() {
 }
 
 void HandPlacer::OnAnimatorIK(int) {
+    // The switch first: it is off for almost every character, and it costs no look-up.
+    if (!ikActive) return;
     Engine::Animator* animator = _animator.Get();
-    if (!animator || !ikActive) return;
+    if (!animator) return;
     // Positions only: the hands keep the rotation the animation gives them.
     if (Engine::Transform* right = rightHandTarget.Get()) {
         animator->SetIKPositionWeight(Engine::AvatarIKGoal::RightHand, 1);

@@ -62,7 +62,9 @@ void State::RemoveTransition(const Transition* transition) {
     if (!transition) return;
     const auto found = std::find_if(_transitionsList.begin(), _transitionsList.end(),
                                     [&](const auto& t) { return t.get() == transition; });
-    if (found != _transitionsList.end()) _transitionsList.erase(found);
+    if (found == _transitionsList.end()) return;
+    if (checking_ > 0) retired_.push_back(std::move(*found));
+    _transitionsList.erase(found);
 }
 
 bool State::UpdateState() {
@@ -82,28 +84,36 @@ void State::Disable() {
 }
 
 bool State::DoTransitionIfNeed() {
-    std::shared_ptr<Transition> transition;
-    if (!IsNeedTransition(transition)) return false;
-    DoTransition(*transition);
+    const Transition* transition = IsNeedTransition();
+    State* target = transition ? transition->Target : nullptr;
+    if (checking_ == 0 && !retired_.empty()) retired_.clear();
+    if (!target) return false;
+    DoTransition(target);
     return true;
 }
 
-bool State::IsNeedTransition(std::shared_ptr<Transition>& result) const {
-    // By index with the length read again each step: a guard may add or remove transitions. The
-    // local copy keeps a transition alive while its own guard runs.
-    for (std::size_t i = 0; i < _transitionsList.size(); ++i) {
-        std::shared_ptr<Transition> transition = _transitionsList[i];
-        if (transition->Condition->IsTrue()) {
-            result = std::move(transition);
-            return true;
+const Transition* State::IsNeedTransition() const {
+    // By index with the length read again each step: a guard may add or remove transitions (a
+    // removed one stays alive in retired_ until the guards are done).
+    ++checking_;
+    const Transition* result = nullptr;
+    try {
+        for (std::size_t i = 0; i < _transitionsList.size(); ++i) {
+            const Transition* transition = _transitionsList[i].get();
+            if (transition->Condition->IsTrue()) {
+                result = transition;
+                break;
+            }
         }
+    } catch (...) {
+        --checking_;
+        throw;
     }
-    result.reset();
-    return false;
+    --checking_;
+    return result;
 }
 
-void State::DoTransition(const Transition& transition) {
-    State* target = transition.Target;
+void State::DoTransition(State* target) {
     OnDisable();
     isEnable_ = false;
     target->Enable();

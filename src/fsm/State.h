@@ -70,13 +70,19 @@ private:
     bool UpdateState();
     void Enable();
     void Disable();
-    bool IsNeedTransition(std::shared_ptr<Transition>& result) const;
-    void DoTransition(const Transition& transition);
+    // The first transition whose guard holds, or none.
+    const Transition* IsNeedTransition() const;
+    void DoTransition(State* target);
 
     bool isEnable_ = false;
     bool isHierarchical_ = false;
     std::vector<std::shared_ptr<Transition>> _transitionsList;
     StateHierarchical* _parent = nullptr;
+    // While guards run (nested runs count), a transition taken out of the list waits here instead
+    // of being destroyed: its own guard may be the one removing it, and the winner's target is
+    // still to be read.
+    mutable int checking_ = 0;
+    std::vector<std::shared_ptr<Transition>> retired_;
     // Filled on first use: the concrete class is only known once construction has finished.
     mutable std::string _nameForToString;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -76,9 +77,21 @@ Animator::ParameterValue* Animator::ParameterFor(int id, AnimatorParameterType t
     return p;
 }
 
+// Every condition compares with ==, < or >, which do not tell 0 from -0: only a value that
+// compares unequal can change what a transition sees. The value itself is stored either way.
+void Animator::StoreFloat(ParameterValue& p, float value) {
+    if (!(value == p.floatValue)) ++parameterVersion_;
+    p.floatValue = value;
+}
+
+void Animator::StoreFlag(ParameterValue& p, bool value) {
+    if (value != p.boolValue) ++parameterVersion_;
+    p.boolValue = value;
+}
+
 void Animator::SetFloat(int id, float value) {
     if (ParameterValue* p = ParameterFor(id, AnimatorParameterType::Float))
-        p->floatValue = p->type == AnimatorParameterType::Int ? std::round(value) : value;
+        StoreFloat(*p, p->type == AnimatorParameterType::Int ? std::round(value) : value);
 }
 
 float Animator::GetFloat(int id) const {
@@ -88,7 +101,7 @@ float Animator::GetFloat(int id) const {
 
 void Animator::SetInteger(int id, int value) {
     if (ParameterValue* p = ParameterFor(id, AnimatorParameterType::Int))
-        p->floatValue = static_cast<float>(value);
+        StoreFloat(*p, static_cast<float>(value));
 }
 
 int Animator::GetInteger(int id) const {
@@ -97,7 +110,7 @@ int Animator::GetInteger(int id) const {
 }
 
 void Animator::SetBool(int id, bool value) {
-    if (ParameterValue* p = ParameterFor(id, AnimatorParameterType::Bool)) p->boolValue = value;
+    if (ParameterValue* p = ParameterFor(id, AnimatorParameterType::Bool)) StoreFlag(*p, value);
 }
 
 bool Animator::GetBool(int id) const {
@@ -106,11 +119,11 @@ bool Animator::GetBool(int id) const {
 }
 
 void Animator::SetTrigger(int id) {
-    if (ParameterValue* p = ParameterFor(id, AnimatorParameterType::Trigger)) p->boolValue = true;
+    if (ParameterValue* p = ParameterFor(id, AnimatorParameterType::Trigger)) StoreFlag(*p, true);
 }
 
 void Animator::ResetTrigger(int id) {
-    if (ParameterValue* p = ParameterFor(id, AnimatorParameterType::Trigger)) p->boolValue = false;
+    if (ParameterValue* p = ParameterFor(id, AnimatorParameterType::Trigger)) StoreFlag(*p, false);
 }
 
 // ---- layers ----
@@ -287,7 +300,7 @@ void Animator::ConsumeTriggers(const CompiledTransition& t) {
         const int index = conditions_[k].parameter;
         if (index < 0) continue;
         ParameterValue& p = parameters_[static_cast<std::size_t>(index)];
-        if (p.type == AnimatorParameterType::Trigger) p.boolValue = false;
+        if (p.type == AnimatorParameterType::Trigger) StoreFlag(p, false);
     }
 }
 
@@ -318,6 +331,12 @@ void Animator::CompileTransitions(Layer& layer) {
 }
 
 void Animator::EvaluateTransitions(Layer& layer) {
+    // What a transition sees is the state, the parameters and, through its exit time, how far the
+    // state has played; time only grows within a state.
+    if (layer.quietEpoch == layer.epoch && layer.quietVersion == parameterVersion_ &&
+        layer.time < layer.quietUntil)
+        return;
+    double quietUntil = std::numeric_limits<double>::infinity();
     // The first transition that holds wins; at most one per update.
     for (const CompiledTransition& t : layer.transitions) {
         if (t.from == CompiledTransition::kAny) {
@@ -325,7 +344,10 @@ void Animator::EvaluateTransitions(Layer& layer) {
         } else if (t.from != layer.state) {
             continue;
         }
-        if (t.hasExitTime && layer.time < t.exitTime) continue;
+        if (t.hasExitTime && layer.time < t.exitTime) {
+            quietUntil = std::min(quietUntil, static_cast<double>(t.exitTime));
+            continue;
+        }
         if (!ConditionsHold(t)) continue;
         if (t.to < 0) {
             WarnOnce(StringToHash(t.def->to),
@@ -336,6 +358,9 @@ void Animator::EvaluateTransitions(Layer& layer) {
         Enter(layer, t.to, 0.f);
         return;
     }
+    layer.quietEpoch = layer.epoch;
+    layer.quietVersion = parameterVersion_;
+    layer.quietUntil = quietUntil;
 }
 
 void Animator::AdvanceLayer(int index, float seconds) {
@@ -422,6 +447,7 @@ bool Animator::LoadControllerAsset() {
 
 void Animator::Rebind() {
     bound_ = true;
+    ++parameterVersion_;
     parameters_.clear();
     for (const AnimatorParameterDef& d : controller.parameters) {
         int hash = StringToHash(d.name);

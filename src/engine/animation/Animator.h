@@ -154,6 +154,13 @@ private:
         double time = 0.0;        // in clip lengths since the state was entered
         bool entering = false;    // events at time 0 are still due
         std::uint64_t epoch = 0;  // changes whenever the state is (re)entered
+        // The last evaluation that took no transition, as (epoch, parameter version): while both
+        // stand and the time is below `quietUntil` (the nearest exit time that was still ahead), no
+        // transition can hold, so the layer is not evaluated again. Most characters sit in one state
+        // for many frames while their parameters are written with the values they already hold.
+        std::uint64_t quietEpoch = 0;
+        std::uint64_t quietVersion = 0;
+        double quietUntil = -1.0;  // below any time: nothing recorded yet
     };
     struct Goal {
         Vector3 position{};
@@ -163,6 +170,8 @@ private:
     ParameterValue* FindParameter(int id);
     const ParameterValue* FindParameter(int id) const;
     ParameterValue* ParameterFor(int id, AnimatorParameterType type);
+    void StoreFloat(ParameterValue& p, float value);
+    void StoreFlag(ParameterValue& p, bool value);
     void WarnOnce(int key, const std::string& message) const;
     bool LoadControllerAsset();
     int FindState(const Layer& layer, std::string_view name) const;
@@ -178,6 +187,9 @@ private:
     std::vector<ParameterValue> parameters_;
     std::vector<Layer> layers_;
     std::vector<CompiledCondition> conditions_;
+    // Moves whenever a parameter takes a different value (as a condition sees it) or the
+    // parameters are rebuilt.
+    std::uint64_t parameterVersion_ = 0;
     // The components of this object that take the IK pass, found again when the object's
     // components change.
     std::vector<Ref<Component>> ikOwners_;

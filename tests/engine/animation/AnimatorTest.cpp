@@ -218,6 +218,83 @@ TEST_F(AnimatorTest, TriggerIsUsedUpAndExitTimeReturns) {
     EXPECT_TRUE(a.IsInState(0, "Idle"));
 }
 
+// A layer that took no transition is not evaluated again until something a transition reads
+// moves: each step here changes exactly one of those things, or only rewrites what is there.
+TEST_F(AnimatorTest, TransitionsFollowEveryChangeOfWhatTheyRead) {
+    const char* controller = R"({
+      "parameters": [{"name": "Speed", "type": "Float"}, {"name": "Level", "type": "Int"},
+                     {"name": "Hold", "type": "Bool"}, {"name": "Go", "type": "Trigger"}],
+      "layers": [{"name": "Base", "defaultState": "A",
+        "states": [{"name": "A"}, {"name": "B"}, {"name": "C"}, {"name": "D"}],
+        "transitions": [
+          {"from": "A", "to": "B", "conditions": [{"parameter": "Speed", "mode": "Greater", "threshold": 0.5}]},
+          {"from": "B", "to": "A", "conditions": [{"parameter": "Speed", "mode": "Less", "threshold": 0.5}]},
+          {"from": "A", "to": "C", "conditions": [{"parameter": "Level", "mode": "Equals", "threshold": 2}]},
+          {"from": "C", "to": "A", "hasExitTime": true, "exitTime": 0.5,
+           "conditions": [{"parameter": "Hold", "mode": "IfNot"}, {"parameter": "Level", "mode": "NotEqual", "threshold": 2}]},
+          {"from": "*", "to": "D", "conditions": [{"parameter": "Go", "mode": "If"}]}]}]})";
+    GameObject& o = scene.CreateObject("Rig");
+    Animator& a = o.AddComponent<Animator>();
+    std::string error;
+    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    fields["controller"] = nlohmann::ordered_json::parse(controller);
+    ASSERT_TRUE(ReadFields(a, fields, "test", error)) << error;
+    a.Rebind();
+    auto state = [&] { return std::string(a.layerState(0).state); };
+    const float frame = 0.1f;  // clips are 1 s long: a frame is a tenth of a clip
+
+    for (int i = 0; i < 3; ++i) {  // the same value, written again and again
+        a.SetFloat("Speed", 0.5f);
+        a.Advance(frame);
+    }
+    EXPECT_EQ(state(), "A");
+    a.SetFloat("Speed", 0.6f);
+    a.Advance(frame);
+    a.Advance(frame);
+    EXPECT_EQ(state(), "B");
+    a.SetFloat("Speed", -0.f);  // a fall counts as much as a rise
+    a.Advance(frame);
+    EXPECT_EQ(state(), "A");
+    a.SetFloat("Speed", 0.f);  // equal to -0: still A, and still not B
+    a.Advance(frame);
+    EXPECT_EQ(state(), "A");
+
+    // An int rounds: 2.4 is 2.
+    a.SetFloat("Level", 2.4f);
+    a.Advance(frame);
+    EXPECT_EQ(state(), "C");
+    // The way back needs Level off 2 and half a clip played; the exit time alone ends the wait.
+    a.SetInteger("Level", 0);
+    for (int i = 0; i < 4; ++i) a.Advance(frame);  // looked at 0.1 to 0.4 into the clip
+    EXPECT_EQ(state(), "C");
+    a.Advance(frame);  // looked at just past 0.5
+    EXPECT_EQ(state(), "A");
+
+    // Past the exit time a condition still holds it; letting go leaves at the next update.
+    a.SetInteger("Level", 2);
+    a.Advance(frame);
+    a.SetBool("Hold", true);
+    a.SetInteger("Level", 1);
+    for (int i = 0; i < 10; ++i) a.Advance(frame);
+    EXPECT_EQ(state(), "C");
+    a.SetBool("Hold", false);
+    a.Advance(frame);
+    EXPECT_EQ(state(), "A");
+
+    // A trigger is used up when taken and the layer settles; Play re-enters a state, whose
+    // transitions are looked at afresh although no parameter moved.
+    a.SetTrigger("Go");
+    a.Advance(frame);
+    EXPECT_EQ(state(), "D");
+    EXPECT_FALSE(a.GetBool("Go"));
+    a.SetFloat("Speed", 0.9f);
+    a.Advance(frame);
+    EXPECT_EQ(state(), "D");
+    ASSERT_TRUE(a.Play("A"));
+    a.Advance(frame);
+    EXPECT_EQ(state(), "B");
+}
+
 TEST_F(AnimatorTest, LayerWeightsAndReadableState) {
     GameObject& o = scene.CreateObject("Hero");
     Animator& a = MakeAnimator(o);
