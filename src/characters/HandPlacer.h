@@ -9,11 +9,12 @@ namespace Game::Scripts::Character {
 // Puts the hands on the tool by inverse kinematics while it is switched on.
 class HandPlacer : public Engine::Component, public Engine::IAnimatorIKReceiver {
 public:
+    // First: the IK pass reads it every frame, and the component's own fields share its line.
+    bool ikActive = false;
     Engine::Ref<Engine::Transform> leftHandTarget;
     Engine::Ref<Engine::Transform> rightHandTarget;
     // When not authored, the animator on this object.
     Engine::Ref<Engine::Animator> _animator;
-    bool ikActive = false;
 
     void VisitFields(Engine::FieldVisitor& v) override;
     void Awake() override;

@@ -56,6 +56,20 @@ void State::Dispose() {
 
 void State::AddTransition(std::shared_ptr<Transition> transition) {
     _transitionsList.push_back(std::move(transition));
+    RebuildEdges();
+}
+
+void State::RebuildEdges() {
+    moreEdges_.clear();
+    for (std::size_t i = 0; i < _transitionsList.size(); ++i) {
+        const Transition& t = *_transitionsList[i];
+        const Edge edge{t.Condition.get(), t.Target};
+        if (i < kInlineEdges)
+            inlineEdges_[i] = edge;
+        else
+            moreEdges_.push_back(edge);
+    }
+    edgeCount_ = _transitionsList.size();
 }
 
 void State::RemoveTransition(const Transition* transition) {
@@ -65,6 +79,7 @@ void State::RemoveTransition(const Transition* transition) {
     if (found == _transitionsList.end()) return;
     if (checking_ > 0) retired_.push_back(std::move(*found));
     _transitionsList.erase(found);
+    RebuildEdges();
 }
 
 bool State::UpdateState() {
@@ -84,24 +99,23 @@ void State::Disable() {
 }
 
 bool State::DoTransitionIfNeed() {
-    const Transition* transition = IsNeedTransition();
-    State* target = transition ? transition->Target : nullptr;
+    State* target = IsNeedTransition();
     if (checking_ == 0 && !retired_.empty()) retired_.clear();
     if (!target) return false;
     DoTransition(target);
     return true;
 }
 
-const Transition* State::IsNeedTransition() const {
-    // By index with the length read again each step: a guard may add or remove transitions (a
+State* State::IsNeedTransition() const {
+    // By index with the count read again each step: a guard may add or remove transitions (a
     // removed one stays alive in retired_ until the guards are done).
     ++checking_;
-    const Transition* result = nullptr;
+    State* result = nullptr;
     try {
-        for (std::size_t i = 0; i < _transitionsList.size(); ++i) {
-            const Transition* transition = _transitionsList[i].get();
-            if (transition->Condition->IsTrue()) {
-                result = transition;
+        for (std::size_t i = 0; i < edgeCount_; ++i) {
+            const Edge edge = EdgeAt(i);  // a copy: the guard may move the edges
+            if (edge.condition->IsTrue()) {
+                result = edge.target;
                 break;
             }
         }

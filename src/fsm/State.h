@@ -1,9 +1,15 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace Quillfen::Conditions {
+class ICondition;
+}
 
 namespace Quillfen::Fsm {
 
@@ -70,18 +76,32 @@ private:
     bool UpdateState();
     void Enable();
     void Disable();
-    // The first transition whose guard holds, or none.
-    const Transition* IsNeedTransition() const;
+    // The target of the first transition whose guard holds, or none.
+    State* IsNeedTransition() const;
     void DoTransition(State* target);
+
+    // One transition's guard and target, read straight from the state on every step instead of
+    // through the transition's own allocation. Transitions never change either after creation.
+    struct Edge {
+        const Conditions::ICondition* condition = nullptr;
+        State* target = nullptr;
+    };
+    static constexpr std::size_t kInlineEdges = 2;
+    const Edge& EdgeAt(std::size_t i) const { return i < kInlineEdges ? inlineEdges_[i] : moreEdges_[i - kInlineEdges]; }
+    // Mirrors _transitionsList, index for index.
+    void RebuildEdges();
 
     bool isEnable_ = false;
     bool isHierarchical_ = false;
-    std::vector<std::shared_ptr<Transition>> _transitionsList;
-    StateHierarchical* _parent = nullptr;
-    // While guards run (nested runs count), a transition taken out of the list waits here instead
-    // of being destroyed: its own guard may be the one removing it, and the winner's target is
-    // still to be read.
+    // While guards run (nested runs count), a transition taken out of the list waits in retired_
+    // instead of being destroyed: its own guard may be the one removing it.
     mutable int checking_ = 0;
+    StateHierarchical* _parent = nullptr;
+    std::size_t edgeCount_ = 0;
+    // Most states have one or two transitions: theirs live here.
+    std::array<Edge, kInlineEdges> inlineEdges_{};
+    std::vector<Edge> moreEdges_;
+    std::vector<std::shared_ptr<Transition>> _transitionsList;
     std::vector<std::shared_ptr<Transition>> retired_;
     // Filled on first use: the concrete class is only known once construction has finished.
     mutable std::string _nameForToString;

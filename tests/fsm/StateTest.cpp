@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -236,6 +237,46 @@ TEST_F(StateTest, GuardsMayChangeTheListTheyAreScannedFrom) {
     EXPECT_TRUE(fsm.Update());
     EXPECT_EQ(fsm.StateCurrent(), c.get());
     EXPECT_TRUE(b->TransitionsList().empty());
+}
+
+// Four transitions out of one state, some removed from the front or the middle: the guards still
+// run in insertion order and the first true one still picks its own target.
+TEST(StatePriorityTest, FollowsInsertionOrderThroughRemovals) {
+    struct Case {
+        std::vector<int> removed;
+        int holds;  // the guard that is true, -1: none
+        const char* reached;
+        Strings asked;
+    };
+    const std::vector<Case> cases = {
+        {{}, 2, "T2", {"g0?", "g1?", "g2?"}},
+        {{0}, 3, "T3", {"g1?", "g2?", "g3?"}},
+        {{1}, 2, "T2", {"g0?", "g2?"}},
+        {{0, 1}, -1, "A", {"g2?", "g3?"}},
+    };
+    for (const Case& c : cases) {
+        FSM fsm;
+        Journal journal;
+        auto& root = fsm.StatesCollection;
+        auto a = MakeState(journal, "A");
+        root.Add(a, true);
+        std::vector<std::shared_ptr<RecordingState>> targets;
+        std::vector<std::unique_ptr<Guard>> guards;
+        for (int i = 0; i < 4; ++i) {
+            targets.push_back(MakeState(journal, "T" + std::to_string(i)));
+            root.Add(targets.back());
+            guards.push_back(std::make_unique<Guard>(journal, "g" + std::to_string(i), i == c.holds));
+            root.Transitions.From(a).To(targets.back()).Set(guards.back().get(), &Guard::Check);
+        }
+        for (int i : c.removed) root.Transitions.From(a).To(targets[static_cast<std::size_t>(i)]).Remove();
+        fsm.Initialize();
+        fsm.Update();
+        Strings asked;
+        for (const std::string& line : journal.lines)
+            if (line.back() == '?') asked.push_back(line);
+        EXPECT_EQ(asked, c.asked) << c.reached;
+        EXPECT_EQ(fsm.StateCurrent()->Name, c.reached);
+    }
 }
 
 TEST_F(StateTest, HierarchicalStateWithoutStartStateCannotBeEntered) {

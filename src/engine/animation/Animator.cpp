@@ -236,31 +236,34 @@ Vector3 Animator::GetIKPosition(AvatarIKGoal goal) const {
 }
 void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
     goals_[static_cast<std::size_t>(goal)].positionWeight = Mathf::Clamp01(weight);
+    goalsSet_ = true;
 }
 float Animator::GetIKPositionWeight(AvatarIKGoal goal) const {
     return goals_[static_cast<std::size_t>(goal)].positionWeight;
 }
 
 void Animator::RunIKPass() {
-    for (Goal& g : goals_) g.positionWeight = 0.f;
+    // Weights are only ever set through SetIKPositionWeight: untouched since the last pass, they
+    // are all 0 already.
+    if (goalsSet_) {
+        for (Goal& g : goals_) g.positionWeight = 0.f;
+        goalsSet_ = false;
+    }
     const auto& components = gameObject().components();
     bool stale = components.size() != ikComponentCount_;
-    for (std::size_t i = 0; i < ikOwners_.size() && !stale; ++i) stale = !ikOwners_[i];
+    for (std::size_t i = 0; i < ikReceivers_.size() && !stale; ++i) stale = !ikReceivers_[i].owner;
     if (stale) {
         ikComponentCount_ = components.size();
-        ikOwners_.clear();
         ikReceivers_.clear();
         for (const auto& c : components)
-            if (auto* receiver = dynamic_cast<IAnimatorIKReceiver*>(c.get())) {
-                ikOwners_.emplace_back(c.get());
-                ikReceivers_.push_back(receiver);
-            }
+            if (auto* receiver = dynamic_cast<IAnimatorIKReceiver*>(c.get()))
+                ikReceivers_.push_back(IKReceiver{Ref<Component>(c.get()), receiver});
     }
     // By index: a receiver may add components, which wait for the next pass.
     for (std::size_t i = 0; i < ikReceivers_.size(); ++i) {
-        Component* c = ikOwners_[i].Get();
+        Component* c = ikReceivers_[i].owner.Get();
         if (!c || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
-        ikReceivers_[i]->OnAnimatorIK(0);
+        ikReceivers_[i].receiver->OnAnimatorIK(0);
     }
 }
 
@@ -385,7 +388,7 @@ void Animator::AdvanceLayer(int index, float seconds) {
     const AnimationClipDef& clip = state.clip;
 
     // Every event time passed in (before, after]; on entry the start itself counts.
-    const std::uint64_t epoch = layer.epoch;
+    const std::uint32_t epoch = layer.epoch;
     const auto first = static_cast<long long>(std::floor(before));
     const auto last = clip.loop ? static_cast<long long>(std::floor(after)) : 0;
     for (long long loop = first; loop <= last; ++loop) {

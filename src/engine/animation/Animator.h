@@ -34,11 +34,12 @@ public:
 class Animator : public Component {
 public:
     struct ParameterValue {
-        std::string name;
+        // What a look-up and a write touch come first; the name is read only in warnings.
         int hash = 0;
         AnimatorParameterType type = AnimatorParameterType::Float;
         float floatValue = 0.f;
         bool boolValue = false;  // bools and triggers
+        std::string name;
     };
     // What one layer shows now.
     struct LayerState {
@@ -56,10 +57,8 @@ public:
         std::string_view state;
     };
 
-    // Authored.
-    AnimatorController controller;
-    std::string controllerAsset;
-    std::vector<Ref<GameObject>> eventReceivers;
+    // The authored fields (controller, controllerAsset, eventReceivers) are declared last, after
+    // the playback state every frame reads, so that state sits next to the component's own fields.
 
     // The identifier of a parameter or state name: 32-bit FNV-1a, stable across runs.
     static int StringToHash(std::string_view name);
@@ -139,28 +138,35 @@ private:
     };
     static constexpr int kNoSpeedParameter = -1;
     static constexpr int kUnknownSpeedParameter = -2;  // named but not declared: the state stands still
-    struct Layer {
-        const AnimatorLayerDef* def = nullptr;
-        std::vector<CompiledTransition> transitions;
-        float weight = 1.f;
-        int state = -1;
-        // The current state's playback figures, copied at entry: a layer is advanced every frame, and
-        // reading them through the authored definition costs a cache miss per animator.
-        double clipLength = 1.0;
-        float stateSpeed = 1.f;
-        int speedParameter = kNoSpeedParameter;  // an index into parameters_
-        bool loop = true;
-        bool hasEvents = false;
-        double time = 0.0;        // in clip lengths since the state was entered
-        bool entering = false;    // events at time 0 are still due
-        std::uint64_t epoch = 0;  // changes whenever the state is (re)entered
+    // The first line holds everything a frame reads or writes when the layer takes no transition
+    // and fires no event; the definition and the compiled transitions follow.
+    struct alignas(64) Layer {
+        double time = 0.0;  // in clip lengths since the state was entered
         // The last evaluation that took no transition, as (epoch, parameter version): while both
         // stand and the time is below `quietUntil` (the nearest exit time that was still ahead), no
         // transition can hold, so the layer is not evaluated again. Most characters sit in one state
         // for many frames while their parameters are written with the values they already hold.
-        std::uint64_t quietEpoch = 0;
-        std::uint64_t quietVersion = 0;
         double quietUntil = -1.0;  // below any time: nothing recorded yet
+        std::uint64_t quietVersion = 0;
+        // The current state's playback figures, copied at entry: reading them through the authored
+        // definition costs a cache miss per animator.
+        double clipLength = 1.0;
+        std::uint32_t epoch = 0;  // changes whenever the state is (re)entered
+        std::uint32_t quietEpoch = 0;
+        float weight = 1.f;
+        float stateSpeed = 1.f;
+        int state = -1;
+        int speedParameter = kNoSpeedParameter;  // an index into parameters_
+        bool loop = true;
+        bool hasEvents = false;
+        bool entering = false;  // events at time 0 are still due
+
+        const AnimatorLayerDef* def = nullptr;
+        std::vector<CompiledTransition> transitions;
+    };
+    struct IKReceiver {
+        Ref<Component> owner;
+        IAnimatorIKReceiver* receiver = nullptr;
     };
     struct Goal {
         Vector3 position{};
@@ -184,22 +190,31 @@ private:
     void Fire(int layerIndex, const AnimatorStateDef& state, const std::string& function);
     void RunIKPass();
 
-    std::vector<ParameterValue> parameters_;
+    // Read every frame.
     std::vector<Layer> layers_;
-    std::vector<CompiledCondition> conditions_;
+    std::vector<ParameterValue> parameters_;
     // Moves whenever a parameter takes a different value (as a condition sees it) or the
     // parameters are rebuilt.
     std::uint64_t parameterVersion_ = 0;
     // The components of this object that take the IK pass, found again when the object's
     // components change.
-    std::vector<Ref<Component>> ikOwners_;
-    std::vector<IAnimatorIKReceiver*> ikReceivers_;
+    std::vector<IKReceiver> ikReceivers_;
     std::size_t ikComponentCount_ = static_cast<std::size_t>(-1);
     float speed_ = 1.f;
+    bool bound_ = false;
+    // Whether a goal's weight was set since the last pass reset them all.
+    bool goalsSet_ = false;
+
+    std::vector<CompiledCondition> conditions_;
     std::array<Goal, 4> goals_{};
     Subject<EventInfo> onEvent_;
     mutable std::vector<int> warned_;
-    bool bound_ = false;
+
+public:
+    // Authored.
+    AnimatorController controller;
+    std::string controllerAsset;
+    std::vector<Ref<GameObject>> eventReceivers;
 };
 
 }  // namespace Engine
