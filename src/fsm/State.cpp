@@ -77,7 +77,10 @@ void State::RemoveTransition(const Transition* transition) {
     const auto found = std::find_if(_transitionsList.begin(), _transitionsList.end(),
                                     [&](const auto& t) { return t.get() == transition; });
     if (found == _transitionsList.end()) return;
-    if (checking_ > 0) retired_.push_back(std::move(*found));
+    if (checking_ > 0) {
+        retired_.push_back(std::move(*found));
+        hasRetired_ = true;
+    }
     _transitionsList.erase(found);
     RebuildEdges();
 }
@@ -100,7 +103,10 @@ void State::Disable() {
 
 bool State::DoTransitionIfNeed() {
     State* target = IsNeedTransition();
-    if (checking_ == 0 && !retired_.empty()) retired_.clear();
+    if (hasRetired_ && checking_ == 0) {
+        retired_.clear();
+        hasRetired_ = false;
+    }
     if (!target) return false;
     DoTransition(target);
     return true;

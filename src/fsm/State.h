@@ -24,7 +24,31 @@ class TransitionsHelper;
 
 // A state of a machine: an ordered list of guarded outgoing transitions and three hooks.
 // Game states derive from it and override OnEnable / OnUpdate / OnDisable.
-class State {
+//
+// A state starts on a cache line of its own, with what every step reads (the parent, the guards
+// and targets of the first transitions) beside its virtual table pointer: a crowd of characters
+// steps thousands of machines a frame, and each one's line has usually left the cache since.
+class alignas(64) State {
+    // One transition's guard and target, read straight from the state on every step instead of
+    // through the transition's own allocation. Transitions never change either after creation.
+    struct Edge {
+        const Conditions::ICondition* condition = nullptr;
+        State* target = nullptr;
+    };
+    static constexpr std::size_t kInlineEdges = 2;
+
+    bool isEnable_ = false;
+    bool isHierarchical_ = false;
+    // Some transition waits in retired_.
+    bool hasRetired_ = false;
+    // While guards run (nested runs count), a transition taken out of the list waits in retired_
+    // instead of being destroyed: its own guard may be the one removing it.
+    mutable int checking_ = 0;
+    StateHierarchical* _parent = nullptr;
+    std::size_t edgeCount_ = 0;
+    // Most states have one or two transitions: theirs live here, the rest in moreEdges_.
+    std::array<Edge, kInlineEdges> inlineEdges_{};
+
 public:
     explicit State(std::string name = "");
     virtual ~State();
@@ -80,26 +104,12 @@ private:
     State* IsNeedTransition() const;
     void DoTransition(State* target);
 
-    // One transition's guard and target, read straight from the state on every step instead of
-    // through the transition's own allocation. Transitions never change either after creation.
-    struct Edge {
-        const Conditions::ICondition* condition = nullptr;
-        State* target = nullptr;
-    };
-    static constexpr std::size_t kInlineEdges = 2;
-    const Edge& EdgeAt(std::size_t i) const { return i < kInlineEdges ? inlineEdges_[i] : moreEdges_[i - kInlineEdges]; }
+    const Edge& EdgeAt(std::size_t i) const {
+        return i < kInlineEdges ? inlineEdges_[i] : moreEdges_[i - kInlineEdges];
+    }
     // Mirrors _transitionsList, index for index.
     void RebuildEdges();
 
-    bool isEnable_ = false;
-    bool isHierarchical_ = false;
-    // While guards run (nested runs count), a transition taken out of the list waits in retired_
-    // instead of being destroyed: its own guard may be the one removing it.
-    mutable int checking_ = 0;
-    StateHierarchical* _parent = nullptr;
-    std::size_t edgeCount_ = 0;
-    // Most states have one or two transitions: theirs live here.
-    std::array<Edge, kInlineEdges> inlineEdges_{};
     std::vector<Edge> moreEdges_;
     std::vector<std::shared_ptr<Transition>> _transitionsList;
     std::vector<std::shared_ptr<Transition>> retired_;
