@@ -221,8 +221,21 @@ private:
     void LinkToTarget(Record& r, std::uint32_t index) {
         r.prevOfTarget = r.nextOfTarget = kNone;
         if (r.target == nullptr) return;
-        auto [it, added] = byTarget_.try_emplace(r.target, index, index);
-        if (added) return;
+        auto it = byTarget_.find(r.target);
+        if (it == byTarget_.end()) {
+            // A target tweened again and again (a prop sinking at every hit) comes back to a node
+            // its last tween left, instead of a fresh allocation each time.
+            if (spareNodes_.empty()) {
+                byTarget_.try_emplace(r.target, index, index);
+            } else {
+                TargetMap::node_type node = std::move(spareNodes_.back());
+                spareNodes_.pop_back();
+                node.key() = r.target;
+                node.mapped() = {index, index};
+                byTarget_.insert(std::move(node));
+            }
+            return;
+        }
         records_[it->second.second].nextOfTarget = index;
         r.prevOfTarget = it->second.second;
         it->second.second = index;
@@ -231,7 +244,8 @@ private:
     void UnlinkFromTarget(Record& r) {
         if (r.target == nullptr) return;
         if (r.prevOfTarget == kNone && r.nextOfTarget == kNone) {
-            byTarget_.erase(r.target);
+            // Kept like the records: as many as were ever running at once (a crowd swings together).
+            spareNodes_.push_back(byTarget_.extract(r.target));
             return;
         }
         auto it = byTarget_.find(r.target);
@@ -276,7 +290,9 @@ private:
     std::vector<std::uint32_t> retired_;
     std::vector<Entry> order_;
     // Running tweens by target: first and last of the target's list.
-    std::unordered_map<const void*, std::pair<std::uint32_t, std::uint32_t>> byTarget_;
+    using TargetMap = std::unordered_map<const void*, std::pair<std::uint32_t, std::uint32_t>>;
+    TargetMap byTarget_;
+    std::vector<TargetMap::node_type> spareNodes_;
     std::vector<Entry> killing_;
     std::size_t alive_ = 0;
     std::size_t staleInOrder_ = 0;
