@@ -216,6 +216,25 @@ TEST_F(TweenTest, KillAllOnATarget) {
     EXPECT_EQ(tweens.Count(), 1u);
 }
 
+// A target whose last tween ended hands its index entry on: the next target must own it alone.
+TEST_F(TweenTest, TargetsComeAndGoWithoutSeeingEachOthersTweens) {
+    int first = 0, second = 0, third = 0;
+    float a = 0.f, b = 0.f, c = 0.f;
+    FloatTween(a, 1.f, 0.5f, &first);
+    FloatTween(b, 1.f, 2.f, &second);
+    tweens.Update(1.f);  // the first target's tween ends
+    EXPECT_EQ(tweens.Count(&first), 0u);
+    FloatTween(c, 1.f, 1.f, &third);
+    FloatTween(c, 2.f, 1.f, &third);
+    EXPECT_EQ(tweens.KillAll(&first), 0);
+    EXPECT_EQ(tweens.Count(&third), 2u);
+    EXPECT_EQ(tweens.KillAll(&second), 1);
+    EXPECT_EQ(tweens.KillAll(&third), 2);
+    FloatTween(a, 3.f, 1.f, &first);
+    EXPECT_EQ(tweens.Count(&first), 1u);
+    EXPECT_EQ(tweens.Count(), 1u);
+}
+
 TEST_F(TweenTest, CallbacksKillingDuringUpdate) {
     int target = 0;
     float a = 0.f, b = 0.f, c = 0.f, d = 0.f;
