@@ -187,10 +187,15 @@ void FieldReader::VisitStruct(std::string_view name, const std::function<void(Fi
 }
 
 const JsonValue* FieldReader::Get(std::string_view name) {
-    std::string key(name);
-    used_.insert(key);
-    auto it = object_.find(key);
-    return it == object_.end() ? nullptr : &*it;
+    auto it = object_.find(name);
+    if (it == object_.end()) return nullptr;
+    const JsonValue* member = &*it;
+    if (usedCount_ < kFew) {
+        usedFew_[usedCount_++] = member;
+    } else {
+        usedMore_.push_back(member);
+    }
+    return member;
 }
 
 std::string FieldReader::At(std::string_view name) const {

@@ -4,7 +4,6 @@
 #include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,7 +53,7 @@ public:
     void CheckAllUsed(std::initializer_list<std::string_view> reserved) {
         for (auto it = object_.begin(); it != object_.end(); ++it) {
             if (std::find(reserved.begin(), reserved.end(), it.key()) != reserved.end()) continue;
-            if (!used_.count(it.key())) ctx_.Fail(where_ + "." + it.key(), "unknown field");
+            if (!Used(&*it)) ctx_.Fail(where_ + "." + it.key(), "unknown field");
         }
     }
 
@@ -78,12 +77,22 @@ private:
     const nlohmann::ordered_json* Get(std::string_view name);
     std::string At(std::string_view name) const;
     void Bad(std::string_view name, const char* expected);
+    bool Used(const nlohmann::ordered_json* member) const {
+        const auto* end = usedFew_ + std::min(usedCount_, kFew);
+        return std::find(usedFew_, end, member) != end ||
+               std::find(usedMore_.begin(), usedMore_.end(), member) != usedMore_.end();
+    }
 
     const nlohmann::ordered_json& object_;
     ReadContext& ctx_;
     std::string where_;
     GameObject* contextRoot_;
-    std::set<std::string> used_;
+    // The members a declared field read, by address: a component has a handful, and a pickup built at
+    // every hit should not allocate a set of names for them.
+    static constexpr std::size_t kFew = 24;
+    const nlohmann::ordered_json* usedFew_[kFew] = {};
+    std::size_t usedCount_ = 0;
+    std::vector<const nlohmann::ordered_json*> usedMore_;
     bool nameOverride_ = false;
 };
 

@@ -40,9 +40,25 @@ public:
     }
 };
 
+// More authored fields than the reader tracks without a list of its own.
+class Wide : public Component {
+public:
+    static constexpr int kFields = 40;
+    int values[kFields] = {};
+    void VisitFields(FieldVisitor& v) override {
+        static const std::vector<std::string> names = [] {
+            std::vector<std::string> out;
+            for (int i = 0; i < kFields; ++i) out.push_back("f" + std::to_string(i));
+            return out;
+        }();
+        for (int i = 0; i < kFields; ++i) v(names[static_cast<std::size_t>(i)], values[i]);
+    }
+};
+
 }  // namespace
 
 BLOCKSTEAD_COMPONENT(Sample)
+BLOCKSTEAD_COMPONENT(Wide)
 
 namespace {
 
@@ -154,6 +170,25 @@ TEST_F(AssetsTest, LoadErrorsNameTheFileAndThePathAndLoadNothing) {
         EXPECT_EQ(world.sceneCount(), 0) << c.scene;
         EXPECT_TRUE(log.Contains("failed to load"));
     }
+}
+
+TEST_F(AssetsTest, EveryFieldOfAWideComponentIsReadAndOnlyTheUnknownOneRefused) {
+    std::string fields;
+    for (int i = Wide::kFields - 1; i >= 0; --i) fields += ", \"f" + std::to_string(i) + "\": " + std::to_string(i + 1);
+    Write("scenes/wide.json", R"({"objects": [{"name": "W", "components": [{"type": "Wide")" + fields + "}]}]}");
+    world.LoadSceneAsync("wide");
+    world.Tick(0.02f);
+    ASSERT_NE(world.GetSceneByName("wide"), nullptr);
+    const Wide* wide = world.GetSceneByName("wide")->Find("W")->GetComponent<Wide>();
+    for (int i = 0; i < Wide::kFields; ++i) EXPECT_EQ(wide->values[i], i + 1);
+
+    Write("scenes/wider.json",
+          R"({"objects": [{"name": "W", "components": [{"type": "Wide")" + fields + R"(, "f40": 1}]}]})");
+    LogCapture log;
+    auto load = world.LoadSceneAsync("wider");
+    world.Tick(0.02f);
+    EXPECT_TRUE(load->failed);
+    EXPECT_NE(load->error.find("components[0](Wide).f40: unknown field"), std::string::npos) << load->error;
 }
 
 TEST_F(AssetsTest, EnumerationFieldsTakeTheirNamesAndValues) {
