@@ -170,8 +170,7 @@ void FieldReader::VisitList(std::string_view name, std::size_t,
     for (std::size_t i = 0; i < j->size(); ++i) {
         JsonValue wrapper = JsonValue::object();
         wrapper[std::string(name)] = (*j)[i];
-        FieldReader inner(wrapper, ctx_, where_ + "." + std::string(name) + "[" + std::to_string(i) + "]",
-                          contextRoot_);
+        FieldReader inner(wrapper, *this, name, i);
         inner.nameOverride_ = true;
         element(inner, i);
     }
@@ -181,7 +180,7 @@ void FieldReader::VisitStruct(std::string_view name, const std::function<void(Fi
     const JsonValue* j = Get(name);
     if (!j) return;
     if (!j->is_object()) return Bad(name, "an object");
-    FieldReader inner(*j, ctx_, At(name), contextRoot_);
+    FieldReader inner(*j, *this, name, kNoIndex);
     fields(inner);
     inner.CheckAllUsed({});
 }
@@ -198,8 +197,18 @@ const JsonValue* FieldReader::Get(std::string_view name) {
     return member;
 }
 
+std::string FieldReader::Where() const {
+    if (base_) return *base_ + ".components[" + std::to_string(component_) + "](" + std::string(type_) + ")";
+    if (parent_) {
+        std::string out = parent_->Where() + "." + std::string(name_);
+        if (index_ != kNoIndex) out += "[" + std::to_string(index_) + "]";
+        return out;
+    }
+    return where_;
+}
+
 std::string FieldReader::At(std::string_view name) const {
-    return nameOverride_ ? where_ : where_ + "." + std::string(name);
+    return nameOverride_ ? Where() : Where() + "." + std::string(name);
 }
 
 void FieldReader::Bad(std::string_view name, const char* expected) {

@@ -48,12 +48,18 @@ public:
     FieldReader(const nlohmann::ordered_json& object, ReadContext& ctx, std::string where,
                 GameObject* contextRoot)
         : object_(object), ctx_(ctx), where_(std::move(where)), contextRoot_(contextRoot) {}
+    // A component's entry: `base` + ".components[index](type)", put into words only when an error
+    // needs it (a pickup built at every hit should not pay for the text). `base` and `type` must
+    // outlive the reader.
+    FieldReader(const nlohmann::ordered_json& object, ReadContext& ctx, const std::string& base,
+                std::size_t component, std::string_view type, GameObject* contextRoot)
+        : object_(object), ctx_(ctx), base_(&base), component_(component), type_(type), contextRoot_(contextRoot) {}
 
     // Every authored member must name a declared field: a typo is an error, not a silent default.
     void CheckAllUsed(std::initializer_list<std::string_view> reserved) {
         for (auto it = object_.begin(); it != object_.end(); ++it) {
             if (std::find(reserved.begin(), reserved.end(), it.key()) != reserved.end()) continue;
-            if (!Used(&*it)) ctx_.Fail(where_ + "." + it.key(), "unknown field");
+            if (!Used(&*it)) ctx_.Fail(Where() + "." + it.key(), "unknown field");
         }
     }
 
@@ -75,6 +81,13 @@ public:
 
 private:
     const nlohmann::ordered_json* Get(std::string_view name);
+    // A struct or list element inside `parent`: parent's place + "." + name (+ "[index]").
+    FieldReader(const nlohmann::ordered_json& object, const FieldReader& parent, std::string_view name,
+                std::size_t index)
+        : object_(object), ctx_(parent.ctx_), parent_(&parent), name_(name), index_(index),
+          contextRoot_(parent.contextRoot_) {}
+    static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+    std::string Where() const;
     std::string At(std::string_view name) const;
     void Bad(std::string_view name, const char* expected);
     bool Used(const nlohmann::ordered_json* member) const {
@@ -85,7 +98,14 @@ private:
 
     const nlohmann::ordered_json& object_;
     ReadContext& ctx_;
+    // Where the object sits: given whole, or worked out from a component entry or a parent reader.
     std::string where_;
+    const std::string* base_ = nullptr;
+    std::size_t component_ = 0;
+    std::string_view type_;
+    const FieldReader* parent_ = nullptr;
+    std::string_view name_;
+    std::size_t index_ = kNoIndex;
     GameObject* contextRoot_;
     // The members a declared field read, by address: a component has a handful, and a pickup built at
     // every hit should not allocate a set of names for them.

@@ -67,10 +67,11 @@ bool ApplyComponents(GameObject& o, const JsonValue& j, const std::string& where
     if (!it->is_array()) return ctx.Fail(where + ".components", "expected a list");
     for (std::size_t i = 0; i < it->size(); ++i) {
         const JsonValue& cj = (*it)[i];
-        std::string at = where + ".components[" + std::to_string(i) + "]";
+        // Put into words only for an error: a pickup is built from its template at every hit.
+        auto at = [&] { return where + ".components[" + std::to_string(i) + "]"; };
         if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-            return ctx.Fail(at, "expected an object with a \"type\"");
-        std::string type = cj["type"].get<std::string>();
+            return ctx.Fail(at(), "expected an object with a \"type\"");
+        const std::string& type = cj["type"].get_ref<const std::string&>();
         // On a template's copy, an entry of a type the copy already has overrides its fields.
         Component* target = nullptr;
         for (const auto& existing : o.components())
@@ -80,14 +81,14 @@ bool ApplyComponents(GameObject& o, const JsonValue& j, const std::string& where
             }
         if (!target) {
             auto made = ComponentRegistry::Create(type);
-            if (!made) return ctx.Fail(at + ".type", "unknown component type \"" + type + "\"");
+            if (!made) return ctx.Fail(at() + ".type", "unknown component type \"" + type + "\"");
             target = &o.AddComponent(std::move(made));
         }
         if (auto e = cj.find("enabled"); e != cj.end()) {
-            if (!e->is_boolean()) return ctx.Fail(at + ".enabled", "expected a boolean");
+            if (!e->is_boolean()) return ctx.Fail(at() + ".enabled", "expected a boolean");
             target->SetEnabled(e->get<bool>());
         }
-        FieldReader reader(cj, ctx, at + "(" + type + ")", contextRoot);
+        FieldReader reader(cj, ctx, where, i, type, contextRoot);
         target->VisitFields(reader);
         reader.CheckAllUsed({"type", "enabled"});
         if (!ctx.error.empty()) return false;
