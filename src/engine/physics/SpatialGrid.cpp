@@ -24,8 +24,11 @@ void SpatialGrid::Fill(const std::vector<Collision::Aabb>& boxes, const std::vec
     const std::int64_t maxCells =
         wideAside_ ? std::min(kMaxCellsPerBox, std::max<std::int64_t>(16, static_cast<std::int64_t>(boxes.size())))
                    : kMaxCellsPerBox;
+    // Each box's cell range, worked out once for the three passes below.
+    ranges_.resize(boxes.size());
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        Cell a = CellOf(boxes[i].min), b = CellOf(boxes[i].max);
+        const Cell a = CellOf(boxes[i].min), b = CellOf(boxes[i].max);
+        ranges_[i] = {a, b};
         std::int64_t n = (std::int64_t{b.x} - a.x + 1) * (std::int64_t{b.z} - a.z + 1);
         if (n > maxCells) {
             isOversize_[i] = 1;
@@ -57,8 +60,8 @@ void SpatialGrid::Fill(const std::vector<Collision::Aabb>& boxes, const std::vec
     bucketStart_.assign(buckets + 1, 0);
     entries_.resize(total);
 
-    auto forEachCell = [&](const Collision::Aabb& box, auto&& fn) {
-        Cell a = CellOf(box.min), b = CellOf(box.max);
+    auto forEachCell = [&](std::size_t i, auto&& fn) {
+        const Cell a = ranges_[i].lo, b = ranges_[i].hi;
         for (std::int32_t z = a.z; z <= b.z; ++z)
             for (std::int32_t x = a.x; x <= b.x; ++x) fn(Cell{x, z});
     };
@@ -67,7 +70,7 @@ void SpatialGrid::Fill(const std::vector<Collision::Aabb>& boxes, const std::vec
     // placed from the last one down, which leaves every bucket in box order and its start behind.
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         if (isOversize_[i]) continue;
-        forEachCell(boxes[i], [&](const Cell& c) { ++bucketStart_[Bucket(c)]; });
+        forEachCell(i, [&](const Cell& c) { ++bucketStart_[Bucket(c)]; });
     }
     for (std::size_t b = 1; b < buckets; ++b) bucketStart_[b] += bucketStart_[b - 1];
     bucketStart_[buckets] = static_cast<std::uint32_t>(total);
@@ -78,8 +81,7 @@ void SpatialGrid::Fill(const std::vector<Collision::Aabb>& boxes, const std::vec
             const bool marked = marks && (*marks)[i] != 0;
             if (marks && marked != (pass == 1)) continue;
             // Within a box, its cells go in reverse too: the walks see them in their usual order.
-            const Collision::Aabb& box = boxes[i];
-            Cell a = CellOf(box.min), b = CellOf(box.max);
+            const Cell a = ranges_[i].lo, b = ranges_[i].hi;
             for (std::int32_t z = b.z; z >= a.z; --z)
                 for (std::int32_t x = b.x; x >= a.x; --x) {
                     const Cell c{x, z};

@@ -52,6 +52,9 @@ private:
         std::int32_t x = 0, z = 0;
         bool operator==(const Cell&) const = default;
     };
+    struct CellRange {
+        Cell lo, hi;
+    };
     struct Entry {
         Cell cell;
         std::uint32_t index = 0;
@@ -94,6 +97,7 @@ private:
     float inverseCell_ = 0.5f;
     const std::vector<Collision::Aabb>* boxes_ = nullptr;
     std::vector<Entry> entries_;
+    std::vector<CellRange> ranges_;
     std::vector<std::uint32_t> bucketStart_;
     std::vector<std::uint32_t> oversize_;
     std::vector<std::uint8_t> isOversize_;
