@@ -1,7 +1,6 @@
 #include "render/UiRenderer.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -13,6 +12,7 @@
 #include "engine/ui/UIModule.h"
 #include "render/Shaders.h"
 #include "render/TextureAtlas.h"
+#include "engine/math/Math.h"
 
 namespace Render {
 namespace {
@@ -21,7 +21,7 @@ namespace {
 constexpr std::uint64_t kKeepUndrawnFrames = 600;
 
 bool Same(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    return Engine::Mathf::Bits(a) == Engine::Mathf::Bits(b);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "engine/graphics/Camera.h"
 
-#include <bit>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/graphics/GraphicsRegistry.h"
 #include "engine/input/Screen.h"
+#include "engine/math/Math.h"
 
 namespace Engine {
 
@@ -55,7 +55,7 @@ Matrix4x4 Camera::ProjectionMatrix(float aspectRatio) const {
 
 Matrix4x4 Camera::ViewProjection(float aspectRatio) const {
     // Keys compared bit for bit: the cached matrix is the one the same inputs would give again.
-    auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+    auto same = [](float a, float b) { return Engine::Mathf::Bits(a) == Engine::Mathf::Bits(b); };
     const std::uint32_t stamp = transform().ChangeStamp();
     ViewProjectionCache& c = viewProjection_;
     if (!c.valid || c.stamp != stamp || !same(c.fieldOfView, fieldOfView) || !same(c.nearClipPlane, nearClipPlane) ||

@@ -1,6 +1,5 @@
 #include "engine/graphics/RigRenderer.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "engine/graphics/BlockyMesh.h"
 #include "engine/graphics/GraphicsRegistry.h"
 #include "engine/graphics/SkinnedMeshStandIn.h"
+#include "engine/math/Math.h"
 
 namespace Engine {
 namespace {
@@ -40,7 +40,7 @@ float ChopTwist(float t) {
 }
 
 bool Same(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    return Engine::Mathf::Bits(a) == Engine::Mathf::Bits(b);
 }
 bool Same(Quaternion a, Quaternion b) {
     return std::memcmp(&a, &b, sizeof a) == 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace Engine {
 
@@ -10,6 +12,13 @@ inline constexpr float PI = 3.14159265358979f;
 inline constexpr float Deg2Rad = PI / 180.f;
 inline constexpr float Rad2Deg = 180.f / PI;
 inline constexpr float Epsilon = 1e-6f;
+// A float's bit pattern, to tell values apart exactly (-0 from 0, one NaN from another). The web
+// build's standard library has no std::bit_cast.
+inline std::uint32_t Bits(float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
 inline float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 inline float Clamp01(float v) { return Clamp(v, 0.f, 1.f); }
 inline int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }

@@ -3,7 +3,6 @@
 #include <RecastAlloc.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -13,6 +12,7 @@
 #include "engine/navigation/RecastConfig.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/math/Math.h"
 
 namespace Engine {
 
@@ -221,7 +221,7 @@ NavMeshWorld::Cutouts NavMeshWorld::GatherCutouts(World& world, const NavMeshBui
         for (Vector2 p : hull) poly.insert(poly.end(), {p.x, gy, p.y});
     }
     // By bits, which orders even a stray NaN (it then never compares equal, so the mesh is rebuilt).
-    auto byBits = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) < std::bit_cast<std::uint32_t>(b); };
+    auto byBits = [](float a, float b) { return Engine::Mathf::Bits(a) < Engine::Mathf::Bits(b); };
     std::sort(cut.footprints.begin(), cut.footprints.end(),
               [&](const std::vector<float>& a, const std::vector<float>& b) {
                   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), byBits);

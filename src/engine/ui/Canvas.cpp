@@ -1,6 +1,5 @@
 #include "engine/ui/Canvas.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -9,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/UIModule.h"
+#include "engine/math/Math.h"
 
 namespace Engine {
 
@@ -31,7 +31,7 @@ void Canvas::SetSortingOrder(int order) {
 }
 
 float Canvas::ScaleFor(Vector2 screen) const {
-    auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+    auto same = [](float a, float b) { return Engine::Mathf::Bits(a) == Engine::Mathf::Bits(b); };
     ScaleCache& c = scale_;
     if (c.valid && c.mode == scaleMode_ && same(c.screen.x, screen.x) && same(c.screen.y, screen.y) &&
         same(c.factor, scaleFactor_) && same(c.reference.x, referenceResolution_.x) &&

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <bit>
 #include <cstdint>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +13,7 @@
 #include "engine/graphics/GraphicsRegistry.h"
 #include "engine/graphics/RigRenderer.h"
 #include "engine/graphics/SkinnedMeshStandIn.h"
+#include "engine/math/Math.h"
 
 using namespace Engine;
 
@@ -153,8 +153,8 @@ TEST(RigEuler, GivesQuaternionEulerBitForBit) {
     // Zero angles of either sign take the short way: the products must keep their signed zeros.
     const float angles[] = {0.f, -0.f, 1e-30f, -1e-30f, 3.f, -4.f, 38.f, -165.f, 180.f, -180.f, 359.9f, 720.5f};
     auto bits = [](Quaternion q) {
-        return std::array<std::uint32_t, 4>{std::bit_cast<std::uint32_t>(q.x), std::bit_cast<std::uint32_t>(q.y),
-                                            std::bit_cast<std::uint32_t>(q.z), std::bit_cast<std::uint32_t>(q.w)};
+        return std::array<std::uint32_t, 4>{Engine::Mathf::Bits(q.x), Engine::Mathf::Bits(q.y),
+                                            Engine::Mathf::Bits(q.z), Engine::Mathf::Bits(q.w)};
     };
     for (float x : angles)
         for (float y : angles)

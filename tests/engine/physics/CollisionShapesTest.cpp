@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -13,6 +12,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CollisionShapes.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/math/Math.h"
 
 using namespace Engine;
 using Collision::Shape;
@@ -157,7 +157,7 @@ TEST(CollisionShapesTest, SegmentAgainstBoxAnswersAsTheSearchBitForBit) {
         upright += la.x == lb.x && la.z == lb.z;
         const float got = Collision::ClosestSegmentParameterToBox(la, lb, half);
         const float want = SearchedSegmentParameter(la, lb, half);
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want))
+        ASSERT_EQ(Engine::Mathf::Bits(got), Engine::Mathf::Bits(want))
             << "case " << i << ": " << got << " vs " << want;
     }
     EXPECT_GT(upright, 10000);
