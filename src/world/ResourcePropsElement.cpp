@@ -102,16 +102,18 @@ void ResourcePropsElement::SpawnResources(float, Character::CharacterController*
             break;
         }
         if (source) {
-            Engine::Ref<ResourceElement> flying(element);
+            // Ends with the pickup (AddTo), so the bare pointer is never called once it is gone; a
+            // pointer, unlike a Ref, fits the handler without an allocation of its own.
             source->OnMovement()
-                .Subscribe([flying](const Engine::Vector2& input) {
-                    if (input.magnitude() > kCollectorMoving)
-                        if (ResourceElement* e = flying.Get()) e->_isMove = true;
+                .Subscribe([element](const Engine::Vector2& input) {
+                    if (input.magnitude() > kCollectorMoving) element->_isMove = true;
                 })
                 .AddTo(*element);
         }
         element->target = source;
-        pickupRewards_.push_back(element->OnElementMovementEnd().First().Subscribe([this] {
+        // The pickup raises its arrival once, so a plain subscription pays once, as First() would,
+        // without the operator's own allocations at every pickup.
+        pickupRewards_.push_back(element->OnElementMovementEnd().Subscribe([this] {
             if (_inventoryController) _inventoryController->AddItem(_resource);
         }));
     }
