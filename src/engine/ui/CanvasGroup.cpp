@@ -1,5 +1,6 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
@@ -10,6 +11,8 @@
 namespace Engine {
 
 namespace {
+
+std::atomic<int> groupsIgnoringParents{0};
 
 // Walks the enabled groups from `object` upward, stopping after one that ignores its parents.
 template <class F>
@@ -27,6 +30,20 @@ void ForEachGroup(const GameObject& object, F&& f) {
 }
 
 }  // namespace
+
+CanvasGroup::~CanvasGroup() {
+    if (counted_) groupsIgnoringParents.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void CanvasGroup::Count() {
+    if (ignoreParentGroups_ == counted_) return;
+    counted_ = ignoreParentGroups_;
+    groupsIgnoringParents.fetch_add(counted_ ? 1 : -1, std::memory_order_relaxed);
+}
+
+bool CanvasGroup::AnyIgnoresParents() {
+    return groupsIgnoringParents.load(std::memory_order_relaxed) != 0;
+}
 
 void CanvasGroup::SetAlpha(float value) {
     if (std::isnan(value)) return;
@@ -55,6 +72,7 @@ void CanvasGroup::VisitFields(FieldVisitor& v) {
     v("alpha", alpha_)("interactable", interactable_)("blocksRaycasts", blocksRaycasts_);
     v("ignoreParentGroups", ignoreParentGroups_);
     alpha_ = std::isnan(alpha_) ? 1.f : Mathf::Clamp01(alpha_);
+    Count();
 }
 
 }  // namespace Engine

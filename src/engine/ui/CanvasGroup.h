@@ -17,7 +17,15 @@ public:
     bool blocksRaycasts() const { return blocksRaycasts_; }
     void SetBlocksRaycasts(bool value) { blocksRaycasts_ = value; }
     bool ignoreParentGroups() const { return ignoreParentGroups_; }
-    void SetIgnoreParentGroups(bool value) { ignoreParentGroups_ = value; }
+    void SetIgnoreParentGroups(bool value) {
+        ignoreParentGroups_ = value;
+        Count();
+    }
+    // False while no group in the process ignores its parents: then nothing under a group at alpha 0
+    // can show, and the UI's draw walk leaves such a subtree (a closed screen) unvisited.
+    static bool AnyIgnoresParents();
+
+    ~CanvasGroup() override;
 
     // The combined values of the enabled groups on `object` and its ancestors.
     static float EffectiveAlpha(const GameObject& object);
@@ -27,10 +35,14 @@ public:
     void VisitFields(FieldVisitor& v) override;
 
 private:
+    // Keeps the process-wide count of groups that ignore their parents in step with this one.
+    void Count();
+
     float alpha_ = 1.f;
     bool interactable_ = true;
     bool blocksRaycasts_ = true;
     bool ignoreParentGroups_ = false;
+    bool counted_ = false;
 };
 
 }  // namespace Engine

@@ -49,17 +49,18 @@ const std::vector<Canvas*>& UIModule::Canvases() {
 }
 
 template <class Visitor>
-void UIModule::Walk(Visitor&& visit) {
+void UIModule::Walk(bool drawing, Visitor&& visit) {
+    const bool skipUnseen = drawing && !CanvasGroup::AnyIgnoresParents();
     for (Canvas* canvas : Canvases()) {
         const GameObject& root = canvas->gameObject();
         if (!root.activeInHierarchy() || root.IsDestroying()) continue;
         // The canvas object's own graphics and groups count like any element's.
-        WalkObject(root, canvas->RootFrame(*this), Inherited{}, visit);
+        WalkObject(root, canvas->RootFrame(*this), Inherited{}, skipUnseen, visit);
     }
 }
 
 template <class Visitor>
-void UIModule::WalkObject(const GameObject& object, const UIFrame& parent, Inherited inherited,
+void UIModule::WalkObject(const GameObject& object, const UIFrame& parent, Inherited inherited, bool skipUnseen,
                           Visitor& visit) {
     const Canvas* canvas = object.GetComponent<Canvas>();
     const UIFrame frame = canvas && canvas->IsRootCanvas()
@@ -73,18 +74,20 @@ void UIModule::WalkObject(const GameObject& object, const UIFrame& parent, Inher
         inherited.interactable = inherited.interactable && group->interactable();
         inherited.blocksRaycasts = inherited.blocksRaycasts && group->blocksRaycasts();
     }
+    // Every colour below is multiplied by this alpha: none of it would be drawn.
+    if (skipUnseen && !(inherited.alpha > 0.f)) return;
     for (const auto& c : object.components()) {
         auto* graphic = ComponentCast<Graphic>(c.get());
         if (graphic && graphic->isActiveAndEnabled() && !graphic->IsDestroying())
             visit(*graphic, frame, inherited);
     }
     for (const auto& child : object.children())
-        if (child->activeSelf() && !child->IsDestroying()) WalkObject(*child, frame, inherited, visit);
+        if (child->activeSelf() && !child->IsDestroying()) WalkObject(*child, frame, inherited, skipUnseen, visit);
 }
 
 const std::vector<UIDrawItem>& UIModule::BuildDrawList() {
     drawList_.clear();
-    Walk([this](Graphic& g, const UIFrame& frame, const Inherited& inherited) {
+    Walk(true, [this](Graphic& g, const UIFrame& frame, const Inherited& inherited) {
         const Color c = g.color(), t = g.tint();
         const Color color{c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a * inherited.alpha};
         if (!(color.a > 0.f)) return;
@@ -95,7 +98,7 @@ const std::vector<UIDrawItem>& UIModule::BuildDrawList() {
 
 Graphic* UIModule::Raycast(Vector2 point) {
     Graphic* top = nullptr;
-    Walk([&](Graphic& g, const UIFrame& frame, const Inherited& inherited) {
+    Walk(false, [&](Graphic& g, const UIFrame& frame, const Inherited& inherited) {
         if (g.raycastTarget() && inherited.blocksRaycasts && frame.ScreenRect().Contains(point)) top = &g;
     });
     return top;

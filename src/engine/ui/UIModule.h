@@ -65,10 +65,13 @@ private:
         bool blocksRaycasts = true;
     };
 
+    // `drawing`: only what can show is wanted, so a subtree whose groups bring the alpha to 0 is
+    // left unvisited (when no group ignores its parents, nothing below it can show).
     template <class Visitor>
-    void Walk(Visitor&& visit);
+    void Walk(bool drawing, Visitor&& visit);
     template <class Visitor>
-    void WalkObject(const GameObject& object, const UIFrame& parent, Inherited inherited, Visitor& visit);
+    void WalkObject(const GameObject& object, const UIFrame& parent, Inherited inherited, bool skipUnseen,
+                    Visitor& visit);
 
     World* world_;
     std::vector<Entry> entries_;

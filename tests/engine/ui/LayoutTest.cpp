@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -158,6 +159,32 @@ TEST_F(LayoutTest, DrawListIsInDrawOrderWithGroupAlphaAndTintMultipliedIn) {
     EXPECT_FLOAT_EQ(list[1].color.r, 0.5f);
     EXPECT_FLOAT_EQ(list[1].color.a, 0.4f);
     ExpectRect(list[1].rect, 10, 10, 50, 50);
+}
+
+TEST_F(LayoutTest, AClosedScreenDrawsNothingButAGroupIgnoringItStillShowsAndStillTakesTouches) {
+    canvas.SetScaleMode(CanvasScaleMode::ConstantPixelSize);
+    GameObject& screen = Element("Screen", root, 0, 0, 300, 300);
+    auto& fade = screen.AddComponent<CanvasGroup>();
+    fade.SetAlpha(0);
+    GameObject& panel = Element("Panel", screen, 0, 0, 200, 200);
+    GameObject& icon = Element("Icon", panel, 10, 10, 50, 50);
+    UIModule& ui = world.Module<UIModule>();
+    auto drawn = [&] {
+        std::vector<const GameObject*> out;
+        for (const UIDrawItem& item : ui.BuildDrawList()) out.push_back(&item.graphic->gameObject());
+        return out;
+    };
+    EXPECT_TRUE(drawn().empty());
+    // A faded-out screen still blocks touches: hit-testing walks what drawing leaves out.
+    EXPECT_EQ(ui.Raycast({20, 20}), icon.GetComponent<Image>());
+
+    auto& own = panel.AddComponent<CanvasGroup>();
+    own.SetIgnoreParentGroups(true);
+    EXPECT_EQ(drawn(), (std::vector<const GameObject*>{&panel, &icon}));
+    own.SetIgnoreParentGroups(false);
+    EXPECT_TRUE(drawn().empty());
+    fade.SetAlpha(1);
+    EXPECT_EQ(drawn(), (std::vector<const GameObject*>{&screen, &panel, &icon}));
 }
 
 TEST_F(LayoutTest, SliderKeepsItsValueInRangeAndDrivesItsFill) {
