@@ -215,6 +215,13 @@ void PhysicsWorld::IndexPairs() {
 
 void PhysicsWorld::FindTriggerPairs() {
     newPairs_.clear();
+    // The pair lists sized once for a pair per collider and more: a crowd gathering round the
+    // player would otherwise grow them to a new high every few steps.
+    if (const std::size_t room = 2 * colliders_.size(); newPairs_.capacity() < room) {
+        for (auto* list : {&newPairs_, &pairs_, &exits_}) list->reserve(room);
+        enters_.reserve(room);
+        stays_.reserve(room);
+    }
     // The static world is never a trigger, so static colliders never pair with each other: the
     // grid of this step holds only the rest (triggers, characters, bodies), and each trigger among
     // them looks into the static grid, which is rebuilt only when the static world changes. A
