@@ -34,8 +34,7 @@ void MiningController::Start() {
     _idleMiningState = std::make_shared<IdleMiningState>(_animationController);
     _miningState = std::make_shared<MiningState>(_animationController, _weaponPathController);
 
-    _miningFSM = std::make_unique<Quillfen::Fsm::FSM>();
-    auto& states = _miningFSM->StatesCollection;
+    auto& states = _miningFSM.StatesCollection;
     states.Add(_idleMiningState).Add(_miningState).SetStartState(_idleMiningState.get());
     states.Transitions.From(_idleMiningState)
         .To(_miningState)
@@ -43,7 +42,8 @@ void MiningController::Start() {
     states.Transitions.From(_miningState)
         .To(_idleMiningState)
         .Set(Condition::Get(this, &MiningController::IsNotMining));
-    _miningFSM->Initialize();
+    _miningFSM.Initialize();
+    miningReady_ = true;
 }
 
 void MiningController::Potion(PotionType potionType, float count) {
@@ -69,12 +69,12 @@ float MiningController::swingSpeed() const {
 }
 
 void MiningController::Update() {
-    if (!_miningFSM) return;
+    if (!miningReady_) return;
     const int contacts = _damageDetector ? _damageDetector->NumOfContacts() : 0;
     isMining = contacts > 0;
     _miningState->SpeedIncrement(SwingSpeed(contacts));
     // A change of isMining switches the state in this same frame.
-    _miningFSM->Update();
+    _miningFSM.Update();
 }
 
 }  // namespace Game::Scripts::Character

@@ -45,7 +45,8 @@ public:
     void Potion(::Game::UI::PotionType potionType, float count);
     // The animator speed the swing runs at this frame (0 before the first frame).
     float swingSpeed() const;
-    Quillfen::Fsm::FSM* Fsm() const override { return _miningFSM.get(); }
+    // None before Start.
+    Quillfen::Fsm::FSM* Fsm() const override { return miningReady_ ? &_miningFSM : nullptr; }
 
     void Inject(Engine::Container& container) override;
     void Start() override;
@@ -56,7 +57,9 @@ private:
     bool IsNotMining() const { return !isMining; }
     float SwingSpeed(int contacts) const;
 
-    std::unique_ptr<Quillfen::Fsm::FSM> _miningFSM;
+    // Held in the component, which every frame reads anyway, rather than in an allocation of its own.
+    mutable Quillfen::Fsm::FSM _miningFSM;
+    bool miningReady_ = false;
     std::shared_ptr<States::MiningStates::IdleMiningState> _idleMiningState;
     std::shared_ptr<States::MiningStates::MiningState> _miningState;
 };

@@ -251,19 +251,28 @@ void Animator::RunIKPass() {
     }
     const auto& components = gameObject().components();
     bool stale = components.size() != ikComponentCount_;
-    for (std::size_t i = 0; i < ikReceivers_.size() && !stale; ++i) stale = !ikReceivers_[i].owner;
+    for (std::size_t i = 0; i < ikReceiverCount_ && !stale; ++i) stale = !IKReceiverAt(i).owner;
     if (stale) {
         ikComponentCount_ = components.size();
-        ikReceivers_.clear();
+        ikReceiverCount_ = 0;
+        firstIKReceiver_ = {};
+        moreIKReceivers_.clear();
         for (const auto& c : components)
-            if (auto* receiver = dynamic_cast<IAnimatorIKReceiver*>(c.get()))
-                ikReceivers_.push_back(IKReceiver{Ref<Component>(c.get()), receiver});
+            if (auto* receiver = dynamic_cast<IAnimatorIKReceiver*>(c.get())) {
+                IKReceiver entry{Ref<Component>(c.get()), receiver};
+                if (ikReceiverCount_ == 0)
+                    firstIKReceiver_ = std::move(entry);
+                else
+                    moreIKReceivers_.push_back(std::move(entry));
+                ++ikReceiverCount_;
+            }
     }
     // By index: a receiver may add components, which wait for the next pass.
-    for (std::size_t i = 0; i < ikReceivers_.size(); ++i) {
-        Component* c = ikReceivers_[i].owner.Get();
+    for (std::size_t i = 0; i < ikReceiverCount_; ++i) {
+        IKReceiver& entry = IKReceiverAt(i);
+        Component* c = entry.owner.Get();
         if (!c || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
-        ikReceivers_[i].receiver->OnAnimatorIK(0);
+        entry.receiver->OnAnimatorIK(0);
     }
 }
 

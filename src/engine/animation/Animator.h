@@ -189,6 +189,7 @@ private:
     void AdvanceLayer(int index, float seconds);
     void Fire(int layerIndex, const AnimatorStateDef& state, const std::string& function);
     void RunIKPass();
+    IKReceiver& IKReceiverAt(std::size_t i) { return i == 0 ? firstIKReceiver_ : moreIKReceivers_[i - 1]; }
 
     // Read every frame.
     std::vector<Layer> layers_;
@@ -197,8 +198,10 @@ private:
     // parameters are rebuilt.
     std::uint64_t parameterVersion_ = 0;
     // The components of this object that take the IK pass, found again when the object's
-    // components change.
-    std::vector<IKReceiver> ikReceivers_;
+    // components change: the first one here (a character has one at most), any others beside.
+    IKReceiver firstIKReceiver_;
+    std::vector<IKReceiver> moreIKReceivers_;
+    std::size_t ikReceiverCount_ = 0;
     std::size_t ikComponentCount_ = static_cast<std::size_t>(-1);
     float speed_ = 1.f;
     bool bound_ = false;

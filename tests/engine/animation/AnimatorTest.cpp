@@ -45,11 +45,14 @@ namespace {
 class Hands : public Component, public IAnimatorIKReceiver {
 public:
     bool ikActive = false;
+    AvatarIKGoal goal = AvatarIKGoal::RightHand;
+    int passes = 0;
     void OnAnimatorIK(int) override {
+        ++passes;
         if (!ikActive) return;
         auto* animator = GetComponent<Animator>();
-        animator->SetIKPositionWeight(AvatarIKGoal::RightHand, 1);
-        animator->SetIKPosition(AvatarIKGoal::RightHand, {1, 2, 3});
+        animator->SetIKPositionWeight(goal, 1);
+        animator->SetIKPosition(goal, {1, 2, 3});
     }
 };
 
@@ -323,6 +326,23 @@ TEST_F(AnimatorTest, IKGoalsAreStoredForTheRendererEachPass) {
     EXPECT_EQ(a.GetIKPosition(AvatarIKGoal::RightHand), Vector3(1, 2, 3));
     hands.ikActive = false;
     world.Tick(1.f / 60.f);
+    EXPECT_FLOAT_EQ(a.GetIKPositionWeight(AvatarIKGoal::RightHand), 0.f);
+
+    // More receivers on the object each take the pass; one that goes leaves the others theirs.
+    auto& left = o.AddComponent<Hands>();
+    left.goal = AvatarIKGoal::LeftHand;
+    left.ikActive = true;
+    auto& third = o.AddComponent<Hands>();
+    world.Tick(1.f / 60.f);
+    EXPECT_EQ(hands.passes, 3);
+    EXPECT_EQ(left.passes, 1);
+    EXPECT_EQ(third.passes, 1);
+    EXPECT_FLOAT_EQ(a.GetIKPositionWeight(AvatarIKGoal::LeftHand), 1.f);
+    world.Destroy(hands);
+    world.Tick(1.f / 60.f);
+    EXPECT_EQ(left.passes, 2);
+    EXPECT_EQ(third.passes, 2);
+    EXPECT_FLOAT_EQ(a.GetIKPositionWeight(AvatarIKGoal::LeftHand), 1.f);
     EXPECT_FLOAT_EQ(a.GetIKPositionWeight(AvatarIKGoal::RightHand), 0.f);
 }
 
