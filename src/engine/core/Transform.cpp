@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/GameObject.h"
@@ -51,8 +52,16 @@ Vector3 Transform::ScaleAt(std::uint32_t stamp) const {
 Vector3 Transform::lossyScale() const { return ScaleAt(ChangeStamp()); }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    Vector3 p = localRotation_ * Vector3::Scale(localScale_, local) + localPosition_;
-    return parent_ ? parent_->TransformPoint(p) : p;
+    Vector3 p = local;
+    for (const Transform* t = this; t; t = t->parent_) {
+        // A view, a sensor or a hit box hangs under its character unturned and unscaled.
+        if (t->plain_ && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) {
+            p += t->localPosition_;
+        } else {
+            p = t->localRotation_ * Vector3::Scale(t->localScale_, p) + t->localPosition_;
+        }
+    }
+    return p;
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {

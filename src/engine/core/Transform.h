@@ -89,7 +89,22 @@ private:
     // stay bit for bit the same. A change costs one increment whatever hangs below; a read checks
     // the cache against the stamp, which walks up the parent chain (a few objects deep) instead of
     // a move walking down the whole subtree (a rig's every bone).
-    void Changed() { ++ownStamp_; }
+    void Changed() {
+        ++ownStamp_;
+        plain_ = IsPlain();
+    }
+    // No turn and no scale, bit for bit, and no negative zero in the offset: on a finite point
+    // this transform's full formula, rotation and scale included, then adds only the offset (the
+    // identity turn changes nothing but the sign of zero components, and adding an offset free of
+    // negative zeros sets those signs the same way), so TransformPoint can skip to the addition.
+    bool IsPlain() const {
+        auto bits = [](float f) { return Mathf::Bits(f); };
+        constexpr std::uint32_t kOne = 0x3f800000u, kNegativeZero = 0x80000000u;
+        return bits(localRotation_.x) == 0 && bits(localRotation_.y) == 0 && bits(localRotation_.z) == 0 &&
+               bits(localRotation_.w) == kOne && bits(localScale_.x) == kOne && bits(localScale_.y) == kOne &&
+               bits(localScale_.z) == kOne && bits(localPosition_.x) != kNegativeZero &&
+               bits(localPosition_.y) != kNegativeZero && bits(localPosition_.z) != kNegativeZero;
+    }
     // Drops the cached values when they were worked out at another stamp.
     void Refresh(std::uint32_t stamp) const {
         if (stamp != cacheStamp_) {
@@ -106,6 +121,7 @@ private:
     std::uint32_t ownStamp_ = 0;
     mutable std::uint32_t cacheStamp_ = 0;
     mutable std::uint8_t valid_ = 0;
+    bool plain_ = true;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};

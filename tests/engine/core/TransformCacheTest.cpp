@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -44,14 +46,24 @@ struct WorldPose {
     Vector3 scale;
 };
 
-// The world pose worked out from the local values alone, in the order the engine composes them
-// (TransformPoint keeps no cache), so a cached value must match it bit for bit.
+// A point through the full formula of every level up the chain, with no shortcut.
+Vector3 FullTransformPoint(const Transform& t, Vector3 v) {
+    const Vector3 p = t.localRotation() * Vector3::Scale(t.localScale(), v) + t.localPosition();
+    return t.parent() ? FullTransformPoint(*t.parent(), p) : p;
+}
+
+// The world pose worked out from the local values alone, in the order the engine composes them,
+// so a cached value must match it bit for bit.
 WorldPose Uncached(const Transform& t) {
     const Transform* parent = t.parent();
     if (!parent) return {t.localPosition(), t.localRotation(), t.localScale()};
     const WorldPose up = Uncached(*parent);
-    return {parent->TransformPoint(t.localPosition()), up.rotation * t.localRotation(),
+    return {FullTransformPoint(*parent, t.localPosition()), up.rotation * t.localRotation(),
             Vector3::Scale(up.scale, t.localScale())};
+}
+
+std::array<std::uint32_t, 3> Bits(Vector3 v) {
+    return {Mathf::Bits(v.x), Mathf::Bits(v.y), Mathf::Bits(v.z)};
 }
 
 void ExpectSamePose(const Transform& t, const std::string& label) {
@@ -179,4 +191,38 @@ TEST(TransformCacheTest, AChildTakenFromAParentDestroyedInTheSameFrameKeepsItsPl
     chain.other.transform().SetPosition({0, 50, 0});
     EXPECT_NE(child.ChangeStamp(), stamp);
     ExpectSamePose(child, "after its new parent moved");
+}
+
+TEST(TransformCacheTest, UnturnedUnscaledLevelsGiveTheFullFormulasBitsForEveryPoint) {
+    // Zero components of either sign, where the identity turn only moves the sign of zeros, and
+    // points that are not finite, where it makes them NaN.
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<Vector3> points = {{0, 0, 0},     {-0.f, -0.f, -0.f}, {-0.f, 1, -2},  {3, -0.f, 0},
+                                         {1e-30f, -1e30f, 7}, {inf, 0, 1},  {-inf, -0.f, 2}, {std::nanf(""), 1, 1}};
+    const std::vector<Vector3> offsets = {{0, 0, 0}, {-0.f, 0, 0}, {0, 0.9f, 1}, {-0.f, -0.f, -0.f}, {2, -3, 0}};
+    for (const Vector3& offset : offsets) {
+        World world;
+        Scene& scene = world.CreateScene("S");
+        Transform& root = scene.CreateObject("root").transform();
+        root.SetLocalPosition({1, 2, 3});
+        Transform& plainRoot = scene.CreateObject("plain root").transform();
+        plainRoot.SetLocalPosition(offset);
+        Transform& view = scene.CreateObject("view", &root).transform();
+        view.SetLocalPosition(offset);
+        Transform& box = scene.CreateObject("box", &view).transform();
+        box.SetLocalPosition({0, 0.9f, 1});
+        Transform& turned = scene.CreateObject("turned", &box).transform();
+        turned.SetLocalPosition(offset);
+        turned.SetLocalEulerAngles({0, 30, 0});
+        for (const Vector3& point : points)
+            for (const Transform* t : {&plainRoot, &view, &box, &turned}) {
+                EXPECT_EQ(Bits(t->TransformPoint(point)), Bits(FullTransformPoint(*t, point)))
+                    << t->gameObject().name() << " offset " << offset.x << "," << offset.y << "," << offset.z
+                    << " point " << point.x << "," << point.y << "," << point.z;
+            }
+        // Turned and scaled back to plain values, the levels count as plain again.
+        turned.SetLocalRotation(Quaternion::identity());
+        EXPECT_EQ(Bits(turned.TransformPoint({-0.f, 0, 5})), Bits(FullTransformPoint(turned, {-0.f, 0, 5})));
+        EXPECT_EQ(Bits(turned.position()), Bits(FullTransformPoint(box, turned.localPosition())));
+    }
 }
