@@ -56,6 +56,17 @@ void World::UnlinkFromOwner(Scheduled& s) {
 namespace {
 
 constexpr int kMaxFixedStepsPerTick = 10;
+constexpr std::size_t kPrefetchAhead = 4;
+
+// A hint only: no effect on what the program computes, and nothing where the compiler has no such
+// builtin.
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
 
 template <class It>
 void SortByExecutionOrder(It begin, It end) {
@@ -406,6 +417,9 @@ void World::RunUpdates(int list, void (Component::*hook)()) {
     const std::vector<Component*>& components = hookLists_[list];
     const std::size_t count = components.size();
     for (std::size_t i = 0; i < count; ++i) {
+        // A crowd's components are spread over the heap: asking for one a few places ahead hides
+        // most of the wait for its memory behind the hooks run meanwhile.
+        if (i + kPrefetchAhead < count) Prefetch(components[i + kPrefetchAhead]);
         Component* c = components[i];
         if (c && c->started_) (c->*hook)();
     }
