@@ -13,11 +13,25 @@ ObjectInstaller::~ObjectInstaller() = default;
 class TreeInjector {
 public:
     static void Inject(GameObject& root, Container& container) {
-        std::vector<std::pair<GameObject*, Container*>> objects;
-        std::vector<Container*> containers{&container};
+        // Lists kept between calls, since a pickup is built at every hit; an Inject may build another
+        // tree, so each call works on its own stretch from its base, by index, and leaves the lists as
+        // it found them.
+        std::vector<std::pair<GameObject*, Container*>>& objects = Objects();
+        std::vector<Container*>& containers = Containers();
+        const std::size_t objectsBase = objects.size(), containersBase = containers.size();
+        struct Restore {
+            std::size_t objects, containers;
+            ~Restore() {
+                Objects().resize(objects);
+                Containers().resize(containers);
+            }
+        } restore{objectsBase, containersBase};
+        containers.push_back(&container);
         Collect(root, container, objects, containers);
-        for (Container* c : containers) c->InjectInstances();
-        for (auto [object, c] : objects) {
+        const std::size_t objectsEnd = objects.size(), containersEnd = containers.size();
+        for (std::size_t k = containersBase; k < containersEnd; ++k) containers[k]->InjectInstances();
+        for (std::size_t k = objectsBase; k < objectsEnd; ++k) {
+            auto [object, c] = objects[k];
             // By index: a component's Inject must not add components, but if one does we stay safe.
             for (std::size_t i = 0; i < object->components().size(); ++i) c->Inject(*object->components()[i]);
         }
@@ -30,6 +44,15 @@ public:
     }
 
 private:
+    static std::vector<std::pair<GameObject*, Container*>>& Objects() {
+        static thread_local std::vector<std::pair<GameObject*, Container*>> list;
+        return list;
+    }
+    static std::vector<Container*>& Containers() {
+        static thread_local std::vector<Container*> list;
+        return list;
+    }
+
     // Depth first in tree order, so an outer object's bindings exist before an inner one installs.
     static void Collect(GameObject& object, Container& enclosing,
                         std::vector<std::pair<GameObject*, Container*>>& objects,
@@ -70,8 +93,16 @@ void InjectTree(GameObject& root, Container& container) {
 }
 
 void InitializeTree(GameObject& root) {
-    std::vector<GameObject*> stack{&root};
-    while (!stack.empty()) {
+    // Kept between calls; an Initialize may build and initialize another tree, which works above
+    // this call's base and leaves the stack as it found it.
+    static thread_local std::vector<GameObject*> stack;
+    const std::size_t base = stack.size();
+    struct Restore {
+        std::size_t base;
+        ~Restore() { stack.resize(base); }
+    } restore{base};
+    stack.push_back(&root);
+    while (stack.size() > base) {
         GameObject* object = stack.back();
         stack.pop_back();
         if (Container* context = TreeInjector::ContextOf(*object)) context->Initialize();

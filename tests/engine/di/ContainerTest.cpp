@@ -294,6 +294,40 @@ TEST_F(ContainerTest, ObjectInstallerScopesItsBindingsToItsObject) {
     EXPECT_EQ(first.user->injections, 1);
 }
 
+// A component wiring a tree of its own while its own tree is being wired: the rest of the outer
+// tree is still wired, once, and so is the inner one.
+TEST_F(ContainerTest, ATreeWiredFromAnInjectLeavesTheOuterWiringWhole) {
+    class Spawner final : public Engine::Component {
+    public:
+        Scene* elsewhere = nullptr;
+        ToolUser* made = nullptr;
+        void Inject(Container& c) override {
+            GameObject& root = elsewhere->CreateDormantObject("Made");
+            made = &root.AddComponent<ToolUser>();
+            // Larger than what the outer wiring has done so far, so nothing of it may be overwritten.
+            for (const char* name : {"Below 1", "Below 2", "Below 3"}) Object(root, name).AddComponent<ToolUser>();
+            Engine::InjectTree(root, c);
+        }
+        static GameObject& Object(GameObject& parent, const char* name) {
+            return parent.scene().CreateDormantObject(name, &parent.transform());
+        }
+    };
+    Tool tool;
+    world.ProjectContainer().BindInstance(tool);
+    GameObject& outer = Object("Outer");
+    auto& spawner = Object("First", &outer).AddComponent<Spawner>();
+    spawner.elsewhere = &world.CreateScene("elsewhere");
+    ToolUser& second = Object("Second", &outer).AddComponent<ToolUser>();
+    ToolUser& third = Object("Third", &Object("Deep", &outer)).AddComponent<ToolUser>();
+    Load();
+    for (ToolUser* user : {&second, &third, spawner.made}) {
+        EXPECT_EQ(user->injections, 1);
+        EXPECT_EQ(user->tool, &tool);
+    }
+    for (const char* name : {"Below 1", "Below 2", "Below 3"})
+        EXPECT_EQ(spawner.made->gameObject().Find(name)->GetComponent<ToolUser>()->injections, 1) << name;
+}
+
 TEST_F(ContainerTest, NestedObjectInstallersInstallOutermostFirst) {
     std::vector<std::string> order;
     class Recording final : public Engine::ObjectInstaller {
