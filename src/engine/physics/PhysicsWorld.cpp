@@ -474,21 +474,22 @@ void PhysicsWorld::RefreshStatics() {
                 break;
             }
     if (!membership) {
+        // A static moving within its grid cells (a tree shaking as it is chopped) changes its own
+        // shape and box only: the grid built again would come out the same, entry for entry. One
+        // leaving its cells means a rebuild, which works every shape out anyway.
         movedStatics_.clear();
+        bool inPlace = true;
         for (std::size_t k = 0; k < statics_.size(); ++k) {
             bool changed = false;
-            statics_[k]->CachedWorldShape(&changed);
-            if (changed) movedStatics_.push_back(static_cast<std::uint32_t>(k));
-        }
-        if (movedStatics_.empty()) return;
-        // A static moving within its grid cells (a tree shaking as it is chopped) changes its own
-        // shape and box only: the grid built again would come out the same, entry for entry.
-        bool inPlace = true;
-        for (std::uint32_t k : movedStatics_)
-            if (!staticGrid_.SameCells(staticBoxes_[k], statics_[k]->CachedWorldShape().aabb())) {
+            const Collision::Shape& shape = statics_[k]->CachedWorldShape(&changed);
+            if (!changed) continue;
+            if (!staticGrid_.SameCells(staticBoxes_[k], shape.aabb())) {
                 inPlace = false;
                 break;
             }
+            movedStatics_.push_back(static_cast<std::uint32_t>(k));
+        }
+        if (inPlace && movedStatics_.empty()) return;
         if (inPlace) {
             for (std::uint32_t k : movedStatics_) {
                 staticShapes_[k] = statics_[k]->CachedWorldShape();
