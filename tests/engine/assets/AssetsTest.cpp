@@ -159,6 +159,14 @@ TEST_F(AssetsTest, LoadErrorsNameTheFileAndThePathAndLoadNothing) {
         {R"({"objects": [{"components": [{"type": "Sample", "grain": 1099511627777}]}]})",
          "grain: unknown value 1099511627777"},
         {R"({"objects": [{"components": [{"type": "Sample", "grain": "Smooth"}]}]})", "unknown value \"Smooth\""},
+        // The place named in an error is put together only when there is one: a list element, a
+        // struct member and a second component still read as the full path.
+        {R"({"objects": [{"components": [{"type": "Sample", "steps": [1, "two"]}]}]})",
+         "scenes/broken.json:$.objects[0].components[0](Sample).steps[1]: expected a 32-bit integer"},
+        {R"({"objects": [{"components": [{"type": "Sample"}, {"type": "MeshRenderer", "material": {"colour": 1}}]}]})",
+         "scenes/broken.json:$.objects[0].components[1](MeshRenderer).material.colour: unknown field"},
+        {R"({"objects": [{"children": [{"components": [{"type": "Sample", "enabled": 1}]}]}]})",
+         "scenes/broken.json:$.objects[0].children[0].components[0].enabled: expected a boolean"},
     };
     for (const auto& c : cases) {
         Write("scenes/broken.json", c.scene);
@@ -189,31 +197,6 @@ TEST_F(AssetsTest, EveryFieldOfAWideComponentIsReadAndOnlyTheUnknownOneRefused) 
     world.Tick(0.02f);
     EXPECT_TRUE(load->failed);
     EXPECT_NE(load->error.find("components[0](Wide).f40: unknown field"), std::string::npos) << load->error;
-}
-
-// The place named in an error is put together only when there is one: a list element, a struct
-// member and a second component still read as the full path.
-TEST_F(AssetsTest, ErrorsDeepInAComponentNameTheWholePath) {
-    struct Case {
-        const char* scene;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {R"({"objects": [{"components": [{"type": "Sample", "steps": [1, "two"]}]}]})",
-         "scenes/deep.json:$.objects[0].components[0](Sample).steps[1]: expected a 32-bit integer"},
-        {R"({"objects": [{"components": [{"type": "Sample"}, {"type": "MeshRenderer", "material": {"colour": 1}}]}]})",
-         "scenes/deep.json:$.objects[0].components[1](MeshRenderer).material.colour: unknown field"},
-        {R"({"objects": [{"children": [{"components": [{"type": "Sample", "enabled": 1}]}]}]})",
-         "scenes/deep.json:$.objects[0].children[0].components[0].enabled: expected a boolean"},
-    };
-    for (const auto& c : cases) {
-        Write("scenes/deep.json", c.scene);
-        LogCapture log;
-        auto load = world.LoadSceneAsync("deep");
-        world.Tick(0.02f);
-        EXPECT_TRUE(load->failed) << c.scene;
-        EXPECT_NE(load->error.find(c.expected), std::string::npos) << load->error;
-    }
 }
 
 TEST_F(AssetsTest, EnumerationFieldsTakeTheirNamesAndValues) {
