@@ -186,22 +186,21 @@ void PlayerDataController::WriteRecord(const ResourceList& items, const ToolList
     data.WriteJson(out);
 }
 
+bool PlayerDataController::CanSaveInventory() const {
+    // Without the catalogue every position would be -1: keep the saved record instead.
+    if (!_config) Engine::Log::Warning("PlayerDataController: no item catalogue; the inventory is not saved");
+    return _config != nullptr;
+}
+
 void PlayerDataController::SaveInventoryData(const ResourceList& items, const ToolList& tools,
                                              const Tool* currentTool, const ArmorList& armors) {
-    if (!_config) {
-        // Without the catalogue every position would be -1: keep the saved record instead.
-        Engine::Log::Warning("PlayerDataController: no item catalogue; the inventory is not saved");
-        return;
-    }
+    if (!CanSaveInventory()) return;
     WriteRecord(items, tools, currentTool, armors, savingText_);
     Store().SetString(InventoryKey(), savingText_);
 }
 
 void PlayerDataController::SaveInventoryDataLater(const IInventoryRecord& record) {
-    if (!_config) {
-        Engine::Log::Warning("PlayerDataController: no item catalogue; the inventory is not saved");
-        return;
-    }
+    if (!CanSaveInventory()) return;
     // Another inventory's waiting record is its own: written before this one takes the place.
     if (lateRecord_ && lateRecord_ != &record) Store().SettleLateString(*this);
     lateRecord_ = &record;

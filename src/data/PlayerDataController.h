@@ -57,6 +57,8 @@ public:
 private:
     Engine::Prefs& Store();
     void SetMoney(int64_t value);
+    // Warns and answers false without the item catalogue.
+    bool CanSaveInventory() const;
     // Positions of the lists into saving_, and its text into `out`.
     void WriteRecord(const ResourceList& items, const ToolList& tools, const Scripts::Craft::Tool* currentTool,
                      const ArmorList& armors, std::string& out);

@@ -13,7 +13,7 @@ void MemoryPrefs::Store(const std::string& key, const std::string& value) {
 }
 
 void MemoryPrefs::Settle(const std::string& key) {
-    late_.Settle(key, [this](const std::string& k, const std::string& text) { Store(k, text); });
+    late_.Settle(key, LateWriter());
 }
 
 bool MemoryPrefs::HasKey(const std::string& key) {
@@ -59,15 +59,15 @@ void MemoryPrefs::DeleteAll() {
 }
 
 void MemoryPrefs::SetStringLater(const std::string& key, LateString& source) {
-    late_.Hold(key, source, [this](const std::string& k, const std::string& text) { Store(k, text); });
+    late_.Hold(key, source, LateWriter());
 }
 
 void MemoryPrefs::SettleLateString(LateString& source) {
-    late_.Settle(source, [this](const std::string& k, const std::string& text) { Store(k, text); });
+    late_.Settle(source, LateWriter());
 }
 
 void MemoryPrefs::Commit() {
-    late_.SettleAll([this](const std::string& k, const std::string& text) { Store(k, text); });
+    late_.SettleAll(LateWriter());
     ++commits_;
 }
 

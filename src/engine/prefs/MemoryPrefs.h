@@ -35,6 +35,10 @@ public:
 private:
     void Settle(const std::string& key);
     void Store(const std::string& key, const std::string& value);
+    // How a late value is written once its source gave it.
+    auto LateWriter() {
+        return [this](const std::string& key, const std::string& text) { Store(key, text); };
+    }
 
     std::map<std::string, std::variant<int32_t, std::string>, std::less<>> values_;
     int commits_ = 0;

@@ -549,7 +549,7 @@ bool SqlitePrefs::Replay() {
 }
 
 void SqlitePrefs::Commit() {
-    late_.SettleAll([this](const std::string& k, const std::string& text) { StoreText(k, text); });
+    late_.SettleAll(LateWriter());
     if (replay_ && !Replay()) return;
     if (sqlite3_get_autocommit(db_.get())) return;
     if (Run(s_.commit.get(), "commit")) {
@@ -683,15 +683,15 @@ void SqlitePrefs::KeepUnreadable(const std::string& key, const Value& value, con
 }
 
 void SqlitePrefs::Settle(const std::string& key) {
-    late_.Settle(key, [this](const std::string& k, const std::string& text) { StoreText(k, text); });
+    late_.Settle(key, LateWriter());
 }
 
 void SqlitePrefs::SetStringLater(const std::string& key, LateString& source) {
-    late_.Hold(key, source, [this](const std::string& k, const std::string& text) { StoreText(k, text); });
+    late_.Hold(key, source, LateWriter());
 }
 
 void SqlitePrefs::SettleLateString(LateString& source) {
-    late_.Settle(source, [this](const std::string& k, const std::string& text) { StoreText(k, text); });
+    late_.Settle(source, LateWriter());
 }
 
 bool SqlitePrefs::HasKey(const std::string& key) {

@@ -113,6 +113,10 @@ private:
     void KeepUnreadable(const std::string& key, const Value& value, const std::string& readAs);
     void Settle(const std::string& key);
     void StoreText(const std::string& key, const std::string& value);
+    // How a late value is written once its source gave it.
+    auto LateWriter() {
+        return [this](const std::string& key, const std::string& text) { StoreText(key, text); };
+    }
 
     // Declared first so the statements are finalised before the connection closes.
     ConnectionHandle db_;
