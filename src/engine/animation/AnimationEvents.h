@@ -1,12 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
-namespace Engine {
+#include "engine/core/Component.h"
 
-class Component;
+namespace Engine {
 
 // Component methods that animation events may call by name, as a clip's event names them
 // ("Attack", "StartLine"). Types register once, at static initialisation:
@@ -20,14 +21,22 @@ public:
     template <class T>
     static bool Register(std::string function, void (T::*method)()) {
         return Register(std::move(function), [method](Component& c) {
-            auto* t = dynamic_cast<T*>(&c);
+            // The cast is answered once per component type: events fire on every component of a
+            // character and the objects it names.
+            T* t = ComponentCast<T>(&c);
             if (!t) return false;
             (t->*method)();
             return true;
         });
     }
+    // The identifier of the methods registered under `function`, or kNone while there are none.
+    // An identifier stays valid for good; kNone may change as types register, which moves version().
+    static constexpr int kNone = -1;
+    static int Find(std::string_view function);
+    static std::uint32_t version();
     // Calls `function` on `component` if its type registered one by that name; true if it did.
     static bool Invoke(Component& component, std::string_view function);
+    static bool Invoke(Component& component, int function);
 };
 
 }  // namespace Engine

@@ -42,36 +42,23 @@ int Animator::StringToHash(std::string_view name) {
 
 // ---- parameters ----
 
-Animator::ParameterValue* Animator::FindParameter(int id) {
-    for (ParameterValue& p : parameters_)
-        if (p.hash == id) return &p;
-    return nullptr;
-}
-
-const Animator::ParameterValue* Animator::FindParameter(int id) const {
-    for (const ParameterValue& p : parameters_)
-        if (p.hash == id) return &p;
-    return nullptr;
-}
-
 void Animator::WarnOnce(int key, const std::string& message) const {
     if (std::find(warned_.begin(), warned_.end(), key) != warned_.end()) return;
     warned_.push_back(key);
     Log::Warning(message);
 }
 
-Animator::ParameterValue* Animator::ParameterFor(int id, AnimatorParameterType type) {
-    ParameterValue* p = FindParameter(id);
+Animator::Parameter* Animator::ParameterFor(int id, AnimatorParameterType type) {
+    Parameter* p = FindParameter(id);
     if (!p) {
         WarnOnce(id,
                  "Animator on \"" + gameObject().name() + "\": no parameter with id " + std::to_string(id));
         return nullptr;
     }
     bool flagLike = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
-    bool isFlag = p->type == AnimatorParameterType::Bool || p->type == AnimatorParameterType::Trigger;
-    if (flagLike != isFlag) {
-        WarnOnce(id, "Animator on \"" + gameObject().name() + "\": parameter \"" + p->name +
-                         "\" has another type");
+    if (flagLike != p->IsFlag()) {
+        WarnOnce(id, "Animator on \"" + gameObject().name() + "\": parameter \"" +
+                         parameterInfo_[static_cast<std::size_t>(IndexOf(p))].name + "\" has another type");
         return nullptr;
     }
     return p;
@@ -79,58 +66,58 @@ Animator::ParameterValue* Animator::ParameterFor(int id, AnimatorParameterType t
 
 // Every condition compares with ==, < or >, which do not tell 0 from -0: only a value that
 // compares unequal can change what a transition sees. The value itself is stored either way.
-void Animator::StoreFloat(ParameterValue& p, float value) {
-    if (!(value == p.floatValue)) ++parameterVersion_;
+void Animator::StoreFloat(Parameter& p, float value) {
+    if (!(value == p.floatValue)) ++play_.parameterVersion;
     p.floatValue = value;
 }
 
-void Animator::StoreFlag(ParameterValue& p, bool value) {
-    if (value != p.boolValue) ++parameterVersion_;
+void Animator::StoreFlag(Parameter& p, bool value) {
+    if (value != p.boolValue) ++play_.parameterVersion;
     p.boolValue = value;
 }
 
 void Animator::SetFloat(int id, float value) {
-    if (ParameterValue* p = ParameterFor(id, AnimatorParameterType::Float))
-        StoreFloat(*p, p->type == AnimatorParameterType::Int ? std::round(value) : value);
+    if (Parameter* p = ParameterFor(id, AnimatorParameterType::Float))
+        StoreFloat(*p, p->type == static_cast<std::uint8_t>(AnimatorParameterType::Int) ? std::round(value) : value);
 }
 
 float Animator::GetFloat(int id) const {
-    const ParameterValue* p = FindParameter(id);
+    const Parameter* p = FindParameter(id);
     return p ? p->floatValue : 0.f;
 }
 
 void Animator::SetInteger(int id, int value) {
-    if (ParameterValue* p = ParameterFor(id, AnimatorParameterType::Int))
+    if (Parameter* p = ParameterFor(id, AnimatorParameterType::Int))
         StoreFloat(*p, static_cast<float>(value));
 }
 
 int Animator::GetInteger(int id) const {
-    const ParameterValue* p = FindParameter(id);
+    const Parameter* p = FindParameter(id);
     return p ? static_cast<int>(std::lround(p->floatValue)) : 0;
 }
 
 void Animator::SetBool(int id, bool value) {
-    if (ParameterValue* p = ParameterFor(id, AnimatorParameterType::Bool)) StoreFlag(*p, value);
+    if (Parameter* p = ParameterFor(id, AnimatorParameterType::Bool)) StoreFlag(*p, value);
 }
 
 bool Animator::GetBool(int id) const {
-    const ParameterValue* p = FindParameter(id);
+    const Parameter* p = FindParameter(id);
     return p && p->boolValue;
 }
 
 void Animator::SetTrigger(int id) {
-    if (ParameterValue* p = ParameterFor(id, AnimatorParameterType::Trigger)) StoreFlag(*p, true);
+    if (Parameter* p = ParameterFor(id, AnimatorParameterType::Trigger)) StoreFlag(*p, true);
 }
 
 void Animator::ResetTrigger(int id) {
-    if (ParameterValue* p = ParameterFor(id, AnimatorParameterType::Trigger)) StoreFlag(*p, false);
+    if (Parameter* p = ParameterFor(id, AnimatorParameterType::Trigger)) StoreFlag(*p, false);
 }
 
 // ---- layers ----
 
 int Animator::GetLayerIndex(std::string_view name) const {
-    for (std::size_t i = 0; i < layers_.size(); ++i)
-        if (layers_[i].def->name == name) return static_cast<int>(i);
+    for (std::size_t i = 0; i < setups_.size(); ++i)
+        if (setups_[i].def->name == name) return static_cast<int>(i);
     return -1;
 }
 
@@ -140,33 +127,35 @@ void Animator::SetLayerWeight(int layer, float weight) {
                  "Animator on \"" + gameObject().name() + "\": no layer " + std::to_string(layer));
         return;
     }
-    layers_[static_cast<std::size_t>(layer)].weight = Mathf::Clamp01(weight);
+    layersData()[layer].weight = Mathf::Clamp01(weight);
 }
 
 float Animator::GetLayerWeight(int layer) const {
     if (layer < 0 || layer >= layerCount()) return 0.f;
-    return layers_[static_cast<std::size_t>(layer)].weight;
+    return layersData()[layer].weight;
 }
 
-int Animator::FindState(const Layer& layer, std::string_view name) const {
-    const auto& states = layer.def->states;
+int Animator::FindState(const AnimatorLayerDef& layer, std::string_view name) const {
+    const auto& states = layer.states;
     for (std::size_t i = 0; i < states.size(); ++i)
         if (states[i].name == name) return static_cast<int>(i);
     return -1;
 }
 
-void Animator::Enter(Layer& layer, int state, float normalizedTime) {
+void Animator::Enter(int layerIndex, Layer& layer, int state, float normalizedTime) {
     layer.state = state;
     if (state >= 0) {
-        const AnimatorStateDef& s = layer.def->states[static_cast<std::size_t>(state)];
+        const AnimatorStateDef& s =
+            setups_[static_cast<std::size_t>(layerIndex)].def->states[static_cast<std::size_t>(state)];
         layer.clipLength = std::max(s.clip.length, 1e-3f);
         layer.stateSpeed = s.speed;
         layer.loop = s.clip.loop;
         layer.hasEvents = !s.clip.events.empty();
+        layer.hasClip = !s.clip.name.empty();
         layer.speedParameter = kNoSpeedParameter;
         if (!s.speedParameter.empty()) {
-            const ParameterValue* p = FindParameter(StringToHash(s.speedParameter));
-            layer.speedParameter = p ? static_cast<int>(p - parameters_.data()) : kUnknownSpeedParameter;
+            const Parameter* p = FindParameter(StringToHash(s.speedParameter));
+            layer.speedParameter = p ? IndexOf(p) : kUnknownSpeedParameter;
         }
     }
     layer.time = std::max(0.f, normalizedTime);
@@ -176,28 +165,47 @@ void Animator::Enter(Layer& layer, int state, float normalizedTime) {
 
 bool Animator::Play(std::string_view state, int layer, float normalizedTime) {
     if (layer < 0 || layer >= layerCount()) return false;
-    Layer& l = layers_[static_cast<std::size_t>(layer)];
-    int index = FindState(l, state);
+    int index = FindState(*setups_[static_cast<std::size_t>(layer)].def, state);
     if (index < 0) return false;
-    Enter(l, index, normalizedTime);
+    Enter(layer, layersData()[layer], index, normalizedTime);
     return true;
 }
+
+namespace {
+// Where a clip shows at `time` clip lengths since its state began.
+float NormalizedTime(double time, bool loop) {
+    float t = loop ? static_cast<float>(time - std::floor(time)) : static_cast<float>(std::min(time, 1.0));
+    // A looping clip that just completed a loop shows its end, not its start.
+    if (loop && t == 0.f && time > 0) t = 1.f;
+    return t;
+}
+}  // namespace
 
 Animator::LayerState Animator::layerState(int layer) const {
     LayerState out;
     if (layer < 0 || layer >= layerCount()) return out;
-    const Layer& l = layers_[static_cast<std::size_t>(layer)];
-    out.layer = l.def->name;
+    const Layer& l = layersData()[layer];
+    const AnimatorLayerDef& def = *setups_[static_cast<std::size_t>(layer)].def;
+    out.layer = def.name;
     out.weight = l.weight;
     out.totalNormalizedTime = static_cast<float>(l.time);
     if (l.state >= 0) {
-        const AnimatorStateDef& s = l.def->states[static_cast<std::size_t>(l.state)];
+        const AnimatorStateDef& s = def.states[static_cast<std::size_t>(l.state)];
         out.state = s.name;
         out.clip = s.clip.name;
-        out.normalizedTime = s.clip.loop ? static_cast<float>(l.time - std::floor(l.time))
-                                         : static_cast<float>(std::min(l.time, 1.0));
-        // A looping clip that just completed a loop shows its end, not its start.
-        if (s.clip.loop && out.normalizedTime == 0.f && l.time > 0) out.normalizedTime = 1.f;
+        out.normalizedTime = NormalizedTime(l.time, s.clip.loop);
+    }
+    return out;
+}
+
+Animator::LayerPose Animator::layerPose(int layer) const {
+    LayerPose out;
+    if (layer < 0 || layer >= layerCount()) return out;
+    const Layer& l = layersData()[layer];
+    out.weight = l.weight;
+    if (l.state >= 0) {
+        out.normalizedTime = NormalizedTime(l.time, l.loop);
+        out.hasClip = l.hasClip;
     }
     return out;
 }
@@ -213,14 +221,17 @@ Subscription Animator::AddEventListener(std::string function, std::function<void
         .Subscribe([listener](const EventInfo&) { listener(); });
 }
 
-void Animator::Fire(int layerIndex, const AnimatorStateDef& state, const std::string& function) {
+void Animator::Fire(int layerIndex, const AnimatorStateDef& state, const std::string& function,
+                    int functionId) {
     onEvent_.OnNext(EventInfo{function, layerIndex, state.name});
+    // No type registered a method by this name: no component can take it.
+    if (functionId == AnimationEvents::kNone) return;
     auto callOn = [&](GameObject& target) {
         const auto& components = target.components();
         for (std::size_t i = 0; i < components.size(); ++i) {
             Component* c = components[i].get();
             if (c->IsDestroying() || !c->isActiveAndEnabled()) continue;
-            AnimationEvents::Invoke(*c, function);
+            AnimationEvents::Invoke(*c, functionId);
         }
     };
     callOn(gameObject());
@@ -236,7 +247,7 @@ Vector3 Animator::GetIKPosition(AvatarIKGoal goal) const {
 }
 void Animator::SetIKPositionWeight(AvatarIKGoal goal, float weight) {
     goals_[static_cast<std::size_t>(goal)].positionWeight = Mathf::Clamp01(weight);
-    goalsSet_ = true;
+    play_.goalsSet = true;
 }
 float Animator::GetIKPositionWeight(AvatarIKGoal goal) const {
     return goals_[static_cast<std::size_t>(goal)].positionWeight;
@@ -245,30 +256,30 @@ float Animator::GetIKPositionWeight(AvatarIKGoal goal) const {
 void Animator::RunIKPass() {
     // Weights are only ever set through SetIKPositionWeight: untouched since the last pass, they
     // are all 0 already.
-    if (goalsSet_) {
+    if (play_.goalsSet) {
         for (Goal& g : goals_) g.positionWeight = 0.f;
-        goalsSet_ = false;
+        play_.goalsSet = false;
     }
     const auto& components = gameObject().components();
-    bool stale = components.size() != ikComponentCount_;
-    for (std::size_t i = 0; i < ikReceiverCount_ && !stale; ++i) stale = !IKReceiverAt(i).owner;
+    bool stale = components.size() != play_.ikComponentCount;
+    for (std::size_t i = 0; i < play_.ikReceiverCount && !stale; ++i) stale = !IKReceiverAt(i).owner;
     if (stale) {
-        ikComponentCount_ = components.size();
-        ikReceiverCount_ = 0;
+        play_.ikComponentCount = static_cast<std::uint32_t>(components.size());
+        play_.ikReceiverCount = 0;
         firstIKReceiver_ = {};
         moreIKReceivers_.clear();
         for (const auto& c : components)
             if (auto* receiver = dynamic_cast<IAnimatorIKReceiver*>(c.get())) {
                 IKReceiver entry{Ref<Component>(c.get()), receiver};
-                if (ikReceiverCount_ == 0)
+                if (play_.ikReceiverCount == 0)
                     firstIKReceiver_ = std::move(entry);
                 else
                     moreIKReceivers_.push_back(std::move(entry));
-                ++ikReceiverCount_;
+                ++play_.ikReceiverCount;
             }
     }
     // By index: a receiver may add components, which wait for the next pass.
-    for (std::size_t i = 0; i < ikReceiverCount_; ++i) {
+    for (std::size_t i = 0; i < play_.ikReceiverCount; ++i) {
         IKReceiver& entry = IKReceiverAt(i);
         Component* c = entry.owner.Get();
         if (!c || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
@@ -282,7 +293,7 @@ bool Animator::ConditionsHold(const CompiledTransition& t) const {
     for (std::uint32_t k = t.firstCondition; k < t.firstCondition + t.conditionCount; ++k) {
         const CompiledCondition& c = conditions_[k];
         if (c.parameter < 0) return false;
-        const ParameterValue& p = parameters_[static_cast<std::size_t>(c.parameter)];
+        const Parameter& p = parametersData()[c.parameter];
         switch (c.mode) {
             case AnimatorConditionMode::If:
                 if (!p.boolValue) return false;
@@ -311,46 +322,45 @@ void Animator::ConsumeTriggers(const CompiledTransition& t) {
     for (std::uint32_t k = t.firstCondition; k < t.firstCondition + t.conditionCount; ++k) {
         const int index = conditions_[k].parameter;
         if (index < 0) continue;
-        ParameterValue& p = parameters_[static_cast<std::size_t>(index)];
-        if (p.type == AnimatorParameterType::Trigger) StoreFlag(p, false);
+        Parameter& p = parametersData()[index];
+        if (p.type == static_cast<std::uint8_t>(AnimatorParameterType::Trigger)) StoreFlag(p, false);
     }
 }
 
-void Animator::CompileTransitions(Layer& layer) {
-    layer.transitions.clear();
-    for (const AnimatorTransitionDef& t : layer.def->transitions) {
+void Animator::CompileTransitions(LayerSetup& setup) {
+    setup.transitions.clear();
+    for (const AnimatorTransitionDef& t : setup.def->transitions) {
         CompiledTransition c;
         c.def = &t;
         if (!(t.from.empty() || t.from == "*")) {
-            const int from = FindState(layer, t.from);
+            const int from = FindState(*setup.def, t.from);
             c.from = from >= 0 ? from : CompiledTransition::kUnknown;
         }
-        c.to = FindState(layer, t.to);
+        c.to = FindState(*setup.def, t.to);
         c.hasExitTime = t.hasExitTime;
         c.exitTime = t.exitTime;
         c.firstCondition = static_cast<std::uint32_t>(conditions_.size());
         for (const AnimatorConditionDef& d : t.conditions) {
             CompiledCondition cc;
-            const ParameterValue* p = FindParameter(StringToHash(d.parameter));
-            cc.parameter = p ? static_cast<int>(p - parameters_.data()) : -1;
+            cc.parameter = IndexOf(FindParameter(StringToHash(d.parameter)));
             cc.mode = d.mode;
             cc.threshold = d.threshold;
             conditions_.push_back(cc);
         }
         c.conditionCount = static_cast<std::uint32_t>(t.conditions.size());
-        layer.transitions.push_back(c);
+        setup.transitions.push_back(c);
     }
 }
 
-void Animator::EvaluateTransitions(Layer& layer) {
+void Animator::EvaluateTransitions(int index, Layer& layer) {
     // What a transition sees is the state, the parameters and, through its exit time, how far the
     // state has played; time only grows within a state.
-    if (layer.quietEpoch == layer.epoch && layer.quietVersion == parameterVersion_ &&
+    if (layer.quietEpoch == layer.epoch && layer.quietVersion == play_.parameterVersion &&
         layer.time < layer.quietUntil)
         return;
     double quietUntil = std::numeric_limits<double>::infinity();
     // The first transition that holds wins; at most one per update.
-    for (const CompiledTransition& t : layer.transitions) {
+    for (const CompiledTransition& t : setups_[static_cast<std::size_t>(index)].transitions) {
         if (t.from == CompiledTransition::kAny) {
             if (layer.state >= 0 && t.to == layer.state) continue;
         } else if (t.from != layer.state) {
@@ -367,37 +377,47 @@ void Animator::EvaluateTransitions(Layer& layer) {
             continue;
         }
         ConsumeTriggers(t);
-        Enter(layer, t.to, 0.f);
+        Enter(index, layer, t.to, 0.f);
         return;
     }
     layer.quietEpoch = layer.epoch;
-    layer.quietVersion = parameterVersion_;
-    layer.quietUntil = quietUntil;
+    layer.quietVersion = play_.parameterVersion;
+    layer.quietUntil = static_cast<float>(quietUntil);
+}
+
+int Animator::EventFunction(int layer, int state, std::size_t event, const std::string& function) {
+    // Resolved at Rebind; a name nothing had registered then is looked up again.
+    auto& states = setups_[static_cast<std::size_t>(layer)].eventFunctions;
+    if (static_cast<std::size_t>(state) >= states.size() || event >= states[static_cast<std::size_t>(state)].size())
+        return AnimationEvents::Find(function);  // added in code since
+    int& id = states[static_cast<std::size_t>(state)][event];
+    if (id == AnimationEvents::kNone) id = AnimationEvents::Find(function);
+    return id;
 }
 
 void Animator::AdvanceLayer(int index, float seconds) {
-    Layer& layer = layers_[static_cast<std::size_t>(index)];
-    EvaluateTransitions(layer);
+    Layer& layer = layersData()[index];
+    EvaluateTransitions(index, layer);
     if (layer.state < 0) return;
-    float rate = std::max(0.f, speed_) * layer.stateSpeed;
+    float rate = std::max(0.f, play_.speed) * layer.stateSpeed;
     if (layer.speedParameter != kNoSpeedParameter)
-        rate *= layer.speedParameter >= 0
-                    ? parameters_[static_cast<std::size_t>(layer.speedParameter)].floatValue
-                    : 0.f;
+        rate *= layer.speedParameter >= 0 ? parametersData()[layer.speedParameter].floatValue : 0.f;
     rate = std::max(0.f, rate);
     const double before = layer.time;
-    double after = before + static_cast<double>(seconds) * rate / layer.clipLength;
+    double after = before + static_cast<double>(seconds) * rate / static_cast<double>(layer.clipLength);
     if (!layer.loop) after = std::min(after, 1.0);
     if (layer.loop && after - before > kMaxLoopsPerUpdate) after = before + kMaxLoopsPerUpdate;
     const bool entering = layer.entering;
     layer.entering = false;
     layer.time = after;
     if (!layer.hasEvents) return;
-    const AnimatorStateDef& state = layer.def->states[static_cast<std::size_t>(layer.state)];
+    const AnimatorStateDef& state =
+        setups_[static_cast<std::size_t>(index)].def->states[static_cast<std::size_t>(layer.state)];
     const AnimationClipDef& clip = state.clip;
 
     // Every event time passed in (before, after]; on entry the start itself counts.
     const std::uint32_t epoch = layer.epoch;
+    const int stateIndex = layer.state;
     const auto first = static_cast<long long>(std::floor(before));
     const auto last = clip.loop ? static_cast<long long>(std::floor(after)) : 0;
     for (long long loop = first; loop <= last; ++loop) {
@@ -407,17 +427,16 @@ void Animator::AdvanceLayer(int index, float seconds) {
             double at = static_cast<double>(loop) + Mathf::Clamp01(ev.time);
             bool due = at <= after && (at > before || (entering && at >= before));
             if (!due) continue;
-            Fire(index, state, ev.function);
+            Fire(index, state, ev.function, EventFunction(index, stateIndex, pick, ev.function));
             // A handler that switched the state or rebuilt the animator ends this clip's events.
-            if (layers_.size() <= static_cast<std::size_t>(index) ||
-                layers_[static_cast<std::size_t>(index)].epoch != epoch)
+            if (layerCount() <= index || layersData()[index].epoch != epoch)
                 return;
         }
     }
 }
 
 void Animator::Advance(float seconds) {
-    if (!bound_) Rebind();
+    if (!play_.bound) Rebind();
     seconds = std::max(0.f, seconds);
     for (int i = 0; i < layerCount(); ++i) AdvanceLayer(i, seconds);
     RunIKPass();
@@ -458,44 +477,68 @@ bool Animator::LoadControllerAsset() {
 }
 
 void Animator::Rebind() {
-    bound_ = true;
-    ++parameterVersion_;
-    parameters_.clear();
+    play_.bound = true;
+    ++play_.parameterVersion;
+    parameterInfo_.clear();
+    std::vector<Parameter> parameters;
     for (const AnimatorParameterDef& d : controller.parameters) {
         int hash = StringToHash(d.name);
-        if (FindParameter(hash)) {
+        bool twice = false;
+        for (const Parameter& q : parameters) twice = twice || q.hash == hash;
+        if (twice) {
             WarnOnce(hash, "Animator on \"" + gameObject().name() + "\": parameter \"" + d.name +
                                "\" declared twice");
             continue;
         }
-        ParameterValue p;
-        p.name = d.name;
+        Parameter p;
         p.hash = hash;
-        p.type = d.type;
+        p.type = static_cast<std::uint8_t>(d.type);
         p.floatValue = d.type == AnimatorParameterType::Int ? std::round(d.defaultFloat) : d.defaultFloat;
         p.boolValue = d.type == AnimatorParameterType::Bool && d.defaultBool;
-        parameters_.push_back(std::move(p));
+        parameters.push_back(p);
+        parameterInfo_.push_back({hash, d.type, d.name});
     }
+    play_.parameterCount = static_cast<std::uint16_t>(parameters.size());
+    play_.parameters = {};
+    spilledParameters_.clear();
+    if (parameters.size() <= kInlineParameters)
+        std::copy(parameters.begin(), parameters.end(), play_.parameters.begin());
+    else
+        spilledParameters_ = std::move(parameters);
+
     for (AnimatorLayerDef& d : controller.layers)
         for (AnimatorStateDef& s : d.states)
             std::stable_sort(
                 s.clip.events.begin(), s.clip.events.end(),
                 [](const AnimationEventDef& a, const AnimationEventDef& b) { return a.time < b.time; });
-    layers_.clear();
+    setups_.clear();
     conditions_.clear();
     for (const AnimatorLayerDef& d : controller.layers) {
-        Layer l;
-        l.def = &d;
-        CompileTransitions(l);
+        LayerSetup setup;
+        setup.def = &d;
+        CompileTransitions(setup);
+        for (const AnimatorStateDef& state : d.states) {
+            std::vector<int> functions;
+            for (const AnimationEventDef& ev : state.clip.events) functions.push_back(AnimationEvents::Find(ev.function));
+            setup.eventFunctions.push_back(std::move(functions));
+        }
+        setups_.push_back(std::move(setup));
+    }
+    // Set before the layers enter their default states, which read them through layersData().
+    play_.layerCount = static_cast<std::uint16_t>(setups_.size());
+    play_.layers = {};
+    spilledLayers_.assign(setups_.size() > kInlineLayers ? setups_.size() : 0, Layer{});
+    for (int i = 0; i < layerCount(); ++i) {
+        const AnimatorLayerDef& d = *setups_[static_cast<std::size_t>(i)].def;
+        Layer& l = layersData()[i];
         l.weight = Mathf::Clamp01(d.weight);
-        int start = d.defaultState.empty() ? (d.states.empty() ? -1 : 0) : FindState(l, d.defaultState);
+        int start = d.defaultState.empty() ? (d.states.empty() ? -1 : 0) : FindState(d, d.defaultState);
         if (start < 0 && !d.states.empty()) {
             WarnOnce(StringToHash(d.defaultState),
                      "Animator on \"" + gameObject().name() + "\": no state \"" + d.defaultState + "\"");
             start = 0;
         }
-        if (start >= 0) Enter(l, start, 0.f);
-        layers_.push_back(l);
+        if (start >= 0) Enter(i, l, start, 0.f);
     }
 }
 
@@ -505,12 +548,13 @@ void Animator::VisitFields(FieldVisitor& v) {
 }
 
 void Animator::Awake() {
+    play_.world = &world();
     if (!controllerAsset.empty()) LoadControllerAsset();
     Rebind();
 }
 
 void Animator::LateUpdate() {
-    Advance(world().deltaTime());
+    Advance((play_.world ? *play_.world : world()).deltaTime());
 }
 
 }  // namespace Engine

@@ -30,15 +30,13 @@ public:
 // weights, one state per layer switched by transitions, and clip events that call registered
 // component methods (AnimationEvents) on the animator's object and on `eventReceivers`, plus
 // listeners added in code. Time advances after every frame's updates by the frame time ×
-// `speed` × the state's speed. The renderer poses rigs from layerState() and parameters().
+// `speed` × the state's speed. The renderer poses rigs from layerPose() and TryGetFloat().
 class Animator : public Component {
 public:
-    struct ParameterValue {
-        // What a look-up and a write touch come first; the name is read only in warnings.
+    // A declared parameter as authored: its identifier, type and name (for warnings and tools).
+    struct ParameterInfo {
         int hash = 0;
         AnimatorParameterType type = AnimatorParameterType::Float;
-        float floatValue = 0.f;
-        bool boolValue = false;  // bools and triggers
         std::string name;
     };
     // What one layer shows now.
@@ -49,6 +47,12 @@ public:
         std::string_view clip;
         float normalizedTime = 0.f;       // 0..1 within the current loop
         float totalNormalizedTime = 0.f;  // loops played, with the fraction
+    };
+    // What the renderer poses a layer from, read without the authored definition.
+    struct LayerPose {
+        float weight = 0.f;
+        float normalizedTime = 0.f;  // as layerState() gives it
+        bool hasClip = false;        // false for a state without a clip, or no state
     };
     // The name of an event that fired, for listeners.
     struct EventInfo {
@@ -81,20 +85,29 @@ public:
     void ResetTrigger(int id);
     void ResetTrigger(std::string_view name) { ResetTrigger(StringToHash(name)); }
     bool HasParameter(int id) const { return FindParameter(id) != nullptr; }
-    const std::vector<ParameterValue>& parameters() const { return parameters_; }
+    // A float or int parameter's value in one look-up; false (and `value` untouched) without one.
+    bool TryGetFloat(int id, float& value) const {
+        const Parameter* p = FindParameter(id);
+        if (!p) return false;
+        value = p->floatValue;
+        return true;
+    }
+    const std::vector<ParameterInfo>& parameters() const { return parameterInfo_; }
 
-    int layerCount() const { return static_cast<int>(layers_.size()); }
+    int layerCount() const { return play_.layerCount; }
     int GetLayerIndex(std::string_view name) const;
     void SetLayerWeight(int layer, float weight);
     float GetLayerWeight(int layer) const;
 
     // Playback speed of every layer; negative counts as 0.
-    float speed() const { return speed_; }
-    void SetSpeed(float value) { speed_ = value; }
+    float speed() const { return play_.speed; }
+    void SetSpeed(float value) { play_.speed = value; }
 
     // Jumps a layer to a state by name. False when there is no such state.
     bool Play(std::string_view state, int layer = 0, float normalizedTime = 0.f);
     LayerState layerState(int layer) const;
+    // The weight and time layerState() gives, from the playback state alone (zeros without the layer).
+    LayerPose layerPose(int layer) const;
     // True when the layer's current state has this name.
     bool IsInState(int layer, std::string_view state) const;
 
@@ -121,7 +134,7 @@ private:
     // A transition with its names resolved once at Rebind, so evaluating it every frame compares
     // indices instead of strings.
     struct CompiledCondition {
-        int parameter = -1;  // index into parameters_, -1: unknown (never holds)
+        int parameter = -1;  // index into the parameters, -1: unknown (never holds)
         AnimatorConditionMode mode = AnimatorConditionMode::If;
         float threshold = 0.f;
     };
@@ -138,31 +151,47 @@ private:
     };
     static constexpr int kNoSpeedParameter = -1;
     static constexpr int kUnknownSpeedParameter = -2;  // named but not declared: the state stands still
-    // The first line holds everything a frame reads or writes when the layer takes no transition
-    // and fires no event; the definition and the compiled transitions follow.
-    struct alignas(64) Layer {
+    // A parameter's value as conditions and callers read it: 12 bytes, so a character's few share a
+    // line with the animator's own counters.
+    struct Parameter {
+        int hash = 0;
+        float floatValue = 0.f;  // floats and ints
+        std::uint8_t type = 0;   // an AnimatorParameterType
+        bool boolValue = false;  // bools and triggers
+        bool IsFlag() const {
+            return type == static_cast<std::uint8_t>(AnimatorParameterType::Bool) ||
+                   type == static_cast<std::uint8_t>(AnimatorParameterType::Trigger);
+        }
+    };
+    // Everything a frame reads or writes of a layer when it takes no transition and fires no event.
+    struct Layer {
         double time = 0.0;  // in clip lengths since the state was entered
         // The last evaluation that took no transition, as (epoch, parameter version): while both
         // stand and the time is below `quietUntil` (the nearest exit time that was still ahead), no
         // transition can hold, so the layer is not evaluated again. Most characters sit in one state
         // for many frames while their parameters are written with the values they already hold.
-        double quietUntil = -1.0;  // below any time: nothing recorded yet
         std::uint64_t quietVersion = 0;
+        float quietUntil = -1.f;  // below any time: nothing recorded yet (exit times are floats)
         // The current state's playback figures, copied at entry: reading them through the authored
         // definition costs a cache miss per animator.
-        double clipLength = 1.0;
+        float clipLength = 1.f;
         std::uint32_t epoch = 0;  // changes whenever the state is (re)entered
         std::uint32_t quietEpoch = 0;
         float weight = 1.f;
         float stateSpeed = 1.f;
         int state = -1;
-        int speedParameter = kNoSpeedParameter;  // an index into parameters_
+        int speedParameter = kNoSpeedParameter;  // an index into the parameters
         bool loop = true;
         bool hasEvents = false;
         bool entering = false;  // events at time 0 are still due
-
+        bool hasClip = false;
+    };
+    // What a layer is built from, read only when it is evaluated or an event fires.
+    struct LayerSetup {
         const AnimatorLayerDef* def = nullptr;
         std::vector<CompiledTransition> transitions;
+        // Per state, its clip's events' methods (AnimationEvents::Find), in the clip's order.
+        std::vector<std::vector<int>> eventFunctions;
     };
     struct IKReceiver {
         Ref<Component> owner;
@@ -172,42 +201,79 @@ private:
         Vector3 position{};
         float positionWeight = 0.f;
     };
+    // A character's controller (two layers, two parameters) fits the inline room; bigger ones live
+    // in the spill vectors instead, whole.
+    static constexpr std::size_t kInlineParameters = 2;
+    static constexpr std::size_t kInlineLayers = 2;
+    // The playback state every frame reads and writes, in one aligned block of three lines, so that
+    // a character's parameter writes and its late update touch those lines and no others: the
+    // counters and parameters first, then the layers.
+    struct alignas(64) Playback {
+        // Moves whenever a parameter takes a different value (as a condition sees it) or the
+        // parameters are rebuilt.
+        std::uint64_t parameterVersion = 0;
+        float speed = 1.f;
+        std::uint16_t parameterCount = 0;
+        std::uint16_t layerCount = 0;
+        bool bound = false;
+        // Whether a goal's weight was set since the last pass reset them all.
+        bool goalsSet = false;
+        // The object's component count when the IK receivers were last found (none yet: never
+        // matches), and how many there are.
+        std::uint32_t ikComponentCount = ~std::uint32_t{0};
+        std::uint32_t ikReceiverCount = 0;
+        World* world = nullptr;  // remembered at Awake: the late update needs its frame time
+        std::array<Parameter, kInlineParameters> parameters{};
+        std::array<Layer, kInlineLayers> layers{};
+    };
+    static_assert(sizeof(Playback) <= 3 * 64, "the playback block outgrew its three lines");
 
-    ParameterValue* FindParameter(int id);
-    const ParameterValue* FindParameter(int id) const;
-    ParameterValue* ParameterFor(int id, AnimatorParameterType type);
-    void StoreFloat(ParameterValue& p, float value);
-    void StoreFlag(ParameterValue& p, bool value);
+    Parameter* parametersData() {
+        return play_.parameterCount <= kInlineParameters ? play_.parameters.data() : spilledParameters_.data();
+    }
+    const Parameter* parametersData() const {
+        return play_.parameterCount <= kInlineParameters ? play_.parameters.data() : spilledParameters_.data();
+    }
+    Layer* layersData() { return play_.layerCount <= kInlineLayers ? play_.layers.data() : spilledLayers_.data(); }
+    const Layer* layersData() const {
+        return play_.layerCount <= kInlineLayers ? play_.layers.data() : spilledLayers_.data();
+    }
+    Parameter* FindParameter(int id) {
+        Parameter* p = parametersData();
+        for (std::uint16_t i = 0; i < play_.parameterCount; ++i)
+            if (p[i].hash == id) return p + i;
+        return nullptr;
+    }
+    const Parameter* FindParameter(int id) const { return const_cast<Animator*>(this)->FindParameter(id); }
+    int IndexOf(const Parameter* p) const { return p ? static_cast<int>(p - parametersData()) : -1; }
+    Parameter* ParameterFor(int id, AnimatorParameterType type);
+    void StoreFloat(Parameter& p, float value);
+    void StoreFlag(Parameter& p, bool value);
     void WarnOnce(int key, const std::string& message) const;
     bool LoadControllerAsset();
-    int FindState(const Layer& layer, std::string_view name) const;
-    void Enter(Layer& layer, int state, float normalizedTime);
+    int FindState(const AnimatorLayerDef& layer, std::string_view name) const;
+    void Enter(int layerIndex, Layer& layer, int state, float normalizedTime);
     bool ConditionsHold(const CompiledTransition& t) const;
     void ConsumeTriggers(const CompiledTransition& t);
-    void CompileTransitions(Layer& layer);
-    void EvaluateTransitions(Layer& layer);
+    void CompileTransitions(LayerSetup& setup);
+    void EvaluateTransitions(int index, Layer& layer);
     void AdvanceLayer(int index, float seconds);
-    void Fire(int layerIndex, const AnimatorStateDef& state, const std::string& function);
+    void Fire(int layerIndex, const AnimatorStateDef& state, const std::string& function, int functionId);
+    int EventFunction(int layer, int state, std::size_t event, const std::string& function);
     void RunIKPass();
     IKReceiver& IKReceiverAt(std::size_t i) { return i == 0 ? firstIKReceiver_ : moreIKReceivers_[i - 1]; }
 
     // Read every frame.
-    std::vector<Layer> layers_;
-    std::vector<ParameterValue> parameters_;
-    // Moves whenever a parameter takes a different value (as a condition sees it) or the
-    // parameters are rebuilt.
-    std::uint64_t parameterVersion_ = 0;
+    Playback play_;
     // The components of this object that take the IK pass, found again when the object's
     // components change: the first one here (a character has one at most), any others beside.
     IKReceiver firstIKReceiver_;
     std::vector<IKReceiver> moreIKReceivers_;
-    std::size_t ikReceiverCount_ = 0;
-    std::size_t ikComponentCount_ = static_cast<std::size_t>(-1);
-    float speed_ = 1.f;
-    bool bound_ = false;
-    // Whether a goal's weight was set since the last pass reset them all.
-    bool goalsSet_ = false;
 
+    std::vector<Parameter> spilledParameters_;
+    std::vector<Layer> spilledLayers_;
+    std::vector<LayerSetup> setups_;
+    std::vector<ParameterInfo> parameterInfo_;
     std::vector<CompiledCondition> conditions_;
     std::array<Goal, 4> goals_{};
     Subject<EventInfo> onEvent_;

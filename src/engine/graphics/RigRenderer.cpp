@@ -158,12 +158,16 @@ void RigRenderer::ReadAnimation(float dt) {
     rightGoal_.weight = leftGoal_.weight = 0;
     if (Animator* animator = GetComponentInParent<Animator>(); animator && animator->isActiveAndEnabled()) {
         playback = std::max(0.f, animator->speed());
-        const int speedId = Animator::StringToHash(speedParameter);
-        if (animator->HasParameter(speedId)) target = Mathf::Clamp01(animator->GetFloat(speedId));
+        if (!speedIdValid_ || speedParameter != speedName_) {
+            speedName_ = speedParameter;
+            speedIdValid_ = true;
+            speedId_ = Animator::StringToHash(speedParameter);
+        }
+        if (float speed; animator->TryGetFloat(speedId_, speed)) target = Mathf::Clamp01(speed);
         if (attackLayer >= 0 && attackLayer < animator->layerCount()) {
-            Animator::LayerState swing = animator->layerState(attackLayer);
+            const Animator::LayerPose swing = animator->layerPose(attackLayer);
             // A state without a clip (the empty state of the swing layer) shows nothing.
-            if (!swing.clip.empty()) {
+            if (swing.hasClip) {
                 pose_.attackWeight = Mathf::Clamp01(swing.weight);
                 pose_.attackTime = swing.normalizedTime;
             }

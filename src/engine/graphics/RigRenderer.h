@@ -91,6 +91,10 @@ private:
     Vector3 posedBodyPosition_{};
     bool bodyPositionValid_ = false;
     HandGoal rightGoal_, leftGoal_;
+    // The speed parameter's identifier, worked out again only when its name changes.
+    std::string speedName_;
+    int speedId_ = 0;
+    bool speedIdValid_ = false;
     Vector3 lastPosition_{};
     bool hasLastPosition_ = false;
     bool registered_ = false;
