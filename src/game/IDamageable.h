@@ -30,11 +30,12 @@ class DamageableRef {
 public:
     DamageableRef() = default;
     DamageableRef(IDamageable* target)
-        : target_(target), life_(target ? dynamic_cast<Engine::Object*>(target) : nullptr) {
-        tracked_ = life_.Token() != nullptr;
+        : target_(target) {
+        if (auto* object = target ? dynamic_cast<Engine::Object*>(target) : nullptr) life_ = object->Life();
     }
 
-    IDamageable* Get() const { return !tracked_ || life_ ? target_ : nullptr; }
+    // An untracked target has the empty handle, which never reads dead.
+    IDamageable* Get() const { return life_.Alive() ? target_ : nullptr; }
     IDamageable* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     // Identity, even once the target is gone.
@@ -42,8 +43,7 @@ public:
 
 private:
     IDamageable* target_ = nullptr;
-    Engine::Ref<Engine::Object> life_;
-    bool tracked_ = false;
+    Engine::LifeHandle life_;
 };
 
 }  // namespace Game::Scripts::InteractiveObjects

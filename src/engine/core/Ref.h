@@ -1,29 +1,26 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <type_traits>
 
+#include "engine/core/LifeTable.h"
+
 namespace Engine {
-
-class Object;
-
-// Shared between an object and every Ref to it; cleared when the object is destroyed.
-struct LifeToken {
-    Object* target = nullptr;
-};
 
 // Base of everything a Ref can point at: game objects and components.
 class Object {
 public:
-    Object() : life_(std::make_shared<LifeToken>(LifeToken{this})) {}
-    virtual ~Object() { life_->target = nullptr; }
+    Object() : slot_(LifeTable::Acquire()) {}
+    virtual ~Object() { LifeTable::Release(slot_); }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    const std::shared_ptr<LifeToken>& Life() const { return life_; }
+    // Tells, later, whether this object is still alive.
+    LifeHandle Life() const { return {slot_, LifeTable::GenerationOf(slot_)}; }
 
 private:
-    std::shared_ptr<LifeToken> life_;
+    std::uint32_t slot_;
 };
 
 // A checked handle to a game object or component: reads empty once the target is destroyed,
@@ -38,26 +35,27 @@ public:
     }
     Ref(T& target) : Ref(&target) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : ptr_(other.Get()), life_(other.Get() ? other.Token() : nullptr) {}
+    Ref(const Ref<U>& other) : ptr_(other.Get()), life_(ptr_ ? other.Token() : LifeHandle{}) {}
 
-    T* Get() const { return life_ && life_->target ? ptr_ : nullptr; }
+    // An empty Ref holds a null pointer and the empty handle, which never reads dead.
+    T* Get() const { return life_.Alive() ? ptr_ : nullptr; }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     void Reset() {
         ptr_ = nullptr;
-        life_.reset();
+        life_ = {};
     }
 
     bool operator==(const Ref& other) const { return Get() == other.Get(); }
     bool operator==(const T* other) const { return Get() == other; }
     bool operator==(std::nullptr_t) const { return Get() == nullptr; }
 
-    const std::shared_ptr<LifeToken>& Token() const { return life_; }
+    LifeHandle Token() const { return life_; }
 
 private:
     T* ptr_ = nullptr;
-    std::shared_ptr<LifeToken> life_;
+    LifeHandle life_;
 };
 
 }  // namespace Engine

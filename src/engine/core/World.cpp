@@ -11,7 +11,7 @@ namespace Engine {
 struct World::Scheduled {
     RoutineId id = 0;
     Component* owner = nullptr;
-    std::shared_ptr<LifeToken> ownerLife;
+    LifeHandle ownerLife;
     Routine::Handle routine{};
     std::function<void()> call;
     std::int64_t dueMicros = 0;
@@ -22,7 +22,7 @@ struct World::Scheduled {
     Scheduled* prevOfOwner = nullptr;
     Scheduled* nextOfOwner = nullptr;
 
-    bool OwnerAlive() const { return ownerLife && ownerLife->target; }
+    bool OwnerAlive() const { return ownerLife.Alive(); }
 };
 
 void World::LinkToOwner(Scheduled& s) {

@@ -93,7 +93,7 @@ public:
     T& BindInstance(std::unique_ptr<T> instance) {
         T& ref = *instance;
         Own(std::make_unique<Owned<std::unique_ptr<T>>>(std::move(instance)));
-        Add<T>(&ref, nullptr);
+        Add<T>(&ref, LifeHandle{});
         return ref;
     }
 
@@ -106,10 +106,10 @@ public:
         auto holder = std::make_unique<Owned<T>>(std::forward<Args>(args)...);
         T& ref = holder->value;
         Own(std::move(holder));
-        (Add<Interfaces>(static_cast<Interfaces*>(&ref), nullptr), ...);
+        (Add<Interfaces>(static_cast<Interfaces*>(&ref), LifeHandle{}), ...);
         if constexpr (std::is_base_of_v<IInitializable, T> &&
                       !(std::is_same_v<Interfaces, IInitializable> || ...))
-            Add<IInitializable>(static_cast<IInitializable*>(&ref), nullptr);
+            Add<IInitializable>(static_cast<IInitializable*>(&ref), LifeHandle{});
         return ref;
     }
 
@@ -167,7 +167,7 @@ public:
         auto holder = std::make_unique<Owned<Factory<T>>>(*this, std::move(instantiate), NameOf(typeid(T)));
         Factory<T>& ref = holder->value;
         Own(std::move(holder));
-        Add<Factory<T>>(&ref, nullptr);
+        Add<Factory<T>>(&ref, LifeHandle{});
         return ref;
     }
     template <class T>
@@ -217,8 +217,8 @@ public:
 private:
     struct Entry {
         void* ptr = nullptr;              // already cast to the bound type
-        std::shared_ptr<LifeToken> life;  // set for scene objects, which may be destroyed
-        bool Alive() const { return !life || life->target != nullptr; }
+        LifeHandle life;  // set for scene objects, which may be destroyed
+        bool Alive() const { return life.Alive(); }
     };
     struct OwnedBase {
         virtual ~OwnedBase() = default;
@@ -236,20 +236,20 @@ private:
     };
 
     template <class I>
-    void Add(I* ptr, std::shared_ptr<LifeToken> life) {
+    void Add(I* ptr, LifeHandle life) {
         bindings_[std::type_index(typeid(I))].push_back(
-            Entry{const_cast<void*>(static_cast<const void*>(ptr)), std::move(life)});
+            Entry{const_cast<void*>(static_cast<const void*>(ptr)), life});
     }
     template <class T>
     void AddComponent(T* found) {
         Add<T>(found, LifeOf(found));
     }
     template <class T>
-    static std::shared_ptr<LifeToken> LifeOf(T* instance) {
+    static LifeHandle LifeOf(T* instance) {
         if constexpr (std::is_polymorphic_v<T>) {
             if (auto* object = dynamic_cast<const Object*>(instance)) return object->Life();
         }
-        return nullptr;
+        return {};
     }
 
     void Own(std::unique_ptr<OwnedBase> owned) { owned_.push_back(std::move(owned)); }

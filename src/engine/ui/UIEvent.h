@@ -20,7 +20,7 @@ public:
 
     void AddListener(Listener listener) {
         if (!listener) throw std::invalid_argument("listener");
-        Append({std::move(listener), nullptr});
+        Append({std::move(listener), LifeHandle{}});
     }
     // A listener that stops being called once `owner` has been destroyed, for listeners that
     // reach into a component that may go before the element does.
@@ -36,13 +36,13 @@ public:
         std::shared_ptr<const std::vector<Entry>> list = listeners_;
         if (!list) return;
         for (const Entry& e : *list)
-            if (!e.owner || e.owner->target) e.listener(args...);
+            if (e.owner.Alive()) e.listener(args...);
     }
 
 private:
     struct Entry {
         Listener listener;
-        std::shared_ptr<LifeToken> owner;
+        LifeHandle owner;  // empty for a listener without an owner
     };
 
     void Append(Entry entry) {
