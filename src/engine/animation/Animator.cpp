@@ -31,6 +31,9 @@ constexpr int kMaxLoopsPerUpdate = 64;
 
 }  // namespace
 
+Animator::Animator() { ++existenceVersion_; }
+Animator::~Animator() { ++existenceVersion_; }
+
 int Animator::StringToHash(std::string_view name) {
     std::uint32_t h = 2166136261u;
     for (char c : name) {
@@ -137,13 +140,14 @@ float Animator::GetLayerWeight(int layer) const {
 
 int Animator::FindState(const AnimatorLayerDef& layer, std::string_view name) const {
     const auto& states = layer.states;
-    for (std::size_t i = 0; i < states.size(); ++i)
+    const std::size_t count = std::min<std::size_t>(states.size(), kMaxStates);
+    for (std::size_t i = 0; i < count; ++i)
         if (states[i].name == name) return static_cast<int>(i);
     return -1;
 }
 
 void Animator::Enter(int layerIndex, Layer& layer, int state, float normalizedTime) {
-    layer.state = state;
+    layer.state = static_cast<std::int16_t>(state);
     if (state >= 0) {
         const AnimatorStateDef& s =
             setups_[static_cast<std::size_t>(layerIndex)].def->states[static_cast<std::size_t>(state)];
@@ -155,7 +159,7 @@ void Animator::Enter(int layerIndex, Layer& layer, int state, float normalizedTi
         layer.speedParameter = kNoSpeedParameter;
         if (!s.speedParameter.empty()) {
             const Parameter* p = FindParameter(StringToHash(s.speedParameter));
-            layer.speedParameter = p ? IndexOf(p) : kUnknownSpeedParameter;
+            layer.speedParameter = static_cast<std::int16_t>(p ? IndexOf(p) : kUnknownSpeedParameter);
         }
     }
     layer.time = std::max(0.f, normalizedTime);
@@ -266,13 +270,13 @@ void Animator::RunIKPass() {
     if (stale) {
         play_.ikComponentCount = static_cast<std::uint32_t>(components.size());
         play_.ikReceiverCount = 0;
-        firstIKReceiver_ = {};
+        play_.firstIKReceiver = {};
         moreIKReceivers_.clear();
         for (const auto& c : components)
             if (auto* receiver = dynamic_cast<IAnimatorIKReceiver*>(c.get())) {
                 IKReceiver entry{Ref<Component>(c.get()), receiver};
                 if (play_.ikReceiverCount == 0)
-                    firstIKReceiver_ = std::move(entry);
+                    play_.firstIKReceiver = std::move(entry);
                 else
                     moreIKReceivers_.push_back(std::move(entry));
                 ++play_.ikReceiverCount;
@@ -485,6 +489,11 @@ void Animator::Rebind() {
         int hash = StringToHash(d.name);
         bool twice = false;
         for (const Parameter& q : parameters) twice = twice || q.hash == hash;
+        if (parameters.size() >= static_cast<std::size_t>(kMaxParameters)) {
+            WarnOnce(hash, "Animator on \"" + gameObject().name() + "\": more than " +
+                               std::to_string(kMaxParameters) + " parameters, \"" + d.name + "\" left out");
+            continue;
+        }
         if (twice) {
             WarnOnce(hash, "Animator on \"" + gameObject().name() + "\": parameter \"" + d.name +
                                "\" declared twice");
@@ -530,6 +539,10 @@ void Animator::Rebind() {
     spilledLayers_.assign(setups_.size() > kInlineLayers ? setups_.size() : 0, Layer{});
     for (int i = 0; i < layerCount(); ++i) {
         const AnimatorLayerDef& d = *setups_[static_cast<std::size_t>(i)].def;
+        if (d.states.size() > static_cast<std::size_t>(kMaxStates))
+            WarnOnce(StringToHash(d.name), "Animator on \"" + gameObject().name() + "\": layer \"" + d.name +
+                                               "\" has more than " + std::to_string(kMaxStates) +
+                                               " states; the rest are never entered");
         Layer& l = layersData()[i];
         l.weight = Mathf::Clamp01(d.weight);
         int start = d.defaultState.empty() ? (d.states.empty() ? -1 : 0) : FindState(d, d.defaultState);

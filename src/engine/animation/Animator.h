@@ -64,6 +64,12 @@ public:
     // The authored fields (controller, controllerAsset, eventReceivers) are declared last, after
     // the playback state every frame reads, so that state sits next to the component's own fields.
 
+    Animator();
+    ~Animator() override;
+    // Moves whenever an animator is made or destroyed anywhere, so whoever looks one up by where it
+    // sits (a rig, the nearest one above it) can keep the answer while this stands.
+    static std::uint32_t existenceVersion() { return existenceVersion_; }
+
     // The identifier of a parameter or state name: 32-bit FNV-1a, stable across runs.
     static int StringToHash(std::string_view name);
 
@@ -119,6 +125,9 @@ public:
     Vector3 GetIKPosition(AvatarIKGoal goal) const;
     void SetIKPositionWeight(AvatarIKGoal goal, float weight);
     float GetIKPositionWeight(AvatarIKGoal goal) const;
+    // False while every goal's weight is 0 (none set since the last IK pass reset them), so a reader
+    // can skip the goals altogether.
+    bool HasIKGoals() const { return play_.goalsSet; }
 
     // Rebuilds the runtime state from `controller` (parameters to defaults, layers to their
     // default states). Awake does this; call it after changing `controller` in code.
@@ -149,6 +158,9 @@ private:
         std::uint32_t firstCondition = 0;
         std::uint32_t conditionCount = 0;
     };
+    // What the playback block's 16-bit indices can hold; Rebind leaves out (and warns of) the rest.
+    static constexpr int kMaxStates = 32767;
+    static constexpr int kMaxParameters = 32767;
     static constexpr int kNoSpeedParameter = -1;
     static constexpr int kUnknownSpeedParameter = -2;  // named but not declared: the state stands still
     // A parameter's value as conditions and callers read it: 12 bytes, so a character's few share a
@@ -179,8 +191,8 @@ private:
         std::uint32_t quietEpoch = 0;
         float weight = 1.f;
         float stateSpeed = 1.f;
-        int state = -1;
-        int speedParameter = kNoSpeedParameter;  // an index into the parameters
+        std::int16_t state = -1;  // a layer holds at most kMaxStates
+        std::int16_t speedParameter = kNoSpeedParameter;  // an index into the parameters
         bool loop = true;
         bool hasEvents = false;
         bool entering = false;  // events at time 0 are still due
@@ -225,6 +237,9 @@ private:
         World* world = nullptr;  // remembered at Awake: the late update needs its frame time
         std::array<Parameter, kInlineParameters> parameters{};
         std::array<Layer, kInlineLayers> layers{};
+        // The components of this object that take the IK pass, found again when the object's
+        // components change: the first one here (a character has one at most), any others beside.
+        IKReceiver firstIKReceiver;
     };
     static_assert(sizeof(Playback) <= 3 * 64, "the playback block outgrew its three lines");
 
@@ -261,13 +276,10 @@ private:
     void Fire(int layerIndex, const AnimatorStateDef& state, const std::string& function, int functionId);
     int EventFunction(int layer, int state, std::size_t event, const std::string& function);
     void RunIKPass();
-    IKReceiver& IKReceiverAt(std::size_t i) { return i == 0 ? firstIKReceiver_ : moreIKReceivers_[i - 1]; }
+    IKReceiver& IKReceiverAt(std::size_t i) { return i == 0 ? play_.firstIKReceiver : moreIKReceivers_[i - 1]; }
 
     // Read every frame.
     Playback play_;
-    // The components of this object that take the IK pass, found again when the object's
-    // components change: the first one here (a character has one at most), any others beside.
-    IKReceiver firstIKReceiver_;
     std::vector<IKReceiver> moreIKReceivers_;
 
     std::vector<Parameter> spilledParameters_;
@@ -278,6 +290,7 @@ private:
     std::array<Goal, 4> goals_{};
     Subject<EventInfo> onEvent_;
     mutable std::vector<int> warned_;
+    static inline std::uint32_t existenceVersion_ = 0;
 
 public:
     // Authored.

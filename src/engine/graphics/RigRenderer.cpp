@@ -131,6 +131,7 @@ void RigRenderer::FindBones() {
 }
 
 void RigRenderer::OnEnable() {
+    world_ = &world();
     GraphicsRegistry::Of(world()).Add(this);
     registered_ = true;
     hasLastPosition_ = false;
@@ -139,6 +140,23 @@ void RigRenderer::OnEnable() {
 void RigRenderer::OnDisable() {
     if (registered_) GraphicsRegistry::Of(world()).Remove(this);
     registered_ = false;
+}
+
+Animator* RigRenderer::FindAnimator() {
+    // The nearest animator at or above the rig stays the same while no animator was made or
+    // destroyed, nothing was reparented and the one found is not on its way out (the search
+    // passes over a component queued for destruction).
+    World& w = world_ ? *world_ : world();
+    const std::uint64_t hierarchy = w.hierarchyVersion();
+    const std::uint32_t animators = Animator::existenceVersion();
+    if (animatorFound_ && hierarchy == animatorHierarchy_ && animators == animatorExistence_ &&
+        (!animator_ || !animator_->IsDestroying()))
+        return animator_;
+    animator_ = GetComponentInParent<Animator>();
+    animatorFound_ = true;
+    animatorHierarchy_ = hierarchy;
+    animatorExistence_ = animators;
+    return animator_;
 }
 
 void RigRenderer::ReadAnimation(float dt) {
@@ -156,7 +174,7 @@ void RigRenderer::ReadAnimation(float dt) {
     float playback = 1;
     pose_.attackWeight = 0;
     rightGoal_.weight = leftGoal_.weight = 0;
-    if (Animator* animator = GetComponentInParent<Animator>(); animator && animator->isActiveAndEnabled()) {
+    if (Animator* animator = FindAnimator(); animator && animator->isActiveAndEnabled()) {
         playback = std::max(0.f, animator->speed());
         if (!speedIdValid_ || speedParameter != speedName_) {
             speedName_ = speedParameter;
@@ -172,10 +190,13 @@ void RigRenderer::ReadAnimation(float dt) {
                 pose_.attackTime = swing.normalizedTime;
             }
         }
-        rightGoal_ = {animator->GetIKPosition(AvatarIKGoal::RightHand),
-                      animator->GetIKPositionWeight(AvatarIKGoal::RightHand)};
-        leftGoal_ = {animator->GetIKPosition(AvatarIKGoal::LeftHand),
-                     animator->GetIKPositionWeight(AvatarIKGoal::LeftHand)};
+        // Without goals both weights stay 0, and a goal of weight 0 is never reached for.
+        if (animator->HasIKGoals()) {
+            rightGoal_ = {animator->GetIKPosition(AvatarIKGoal::RightHand),
+                          animator->GetIKPositionWeight(AvatarIKGoal::RightHand)};
+            leftGoal_ = {animator->GetIKPosition(AvatarIKGoal::LeftHand),
+                         animator->GetIKPositionWeight(AvatarIKGoal::LeftHand)};
+        }
     }
     // Ease toward the wanted pace: "Speed" jumps between 0 and 1 and physics moves in steps.
     pose_.speed = Mathf::MoveTowards(pose_.speed, target, dt * 6);

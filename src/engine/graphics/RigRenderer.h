@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -10,6 +11,7 @@
 namespace Engine {
 
 class Scene;
+class Animator;
 
 // Quaternion::Euler bit for bit, without the trigonometry of zero angles (a leg turns about one
 // axis, an arm about two); what the rig poses its bones with.
@@ -79,6 +81,7 @@ private:
     void PoseBone(Bone b, float pitch, float yaw, float roll);
     void ForgetPoses();
     void ReadAnimation(float deltaSeconds);
+    Animator* FindAnimator();
     // Turns an arm so its hand reaches toward an inverse-kinematics goal.
     void Reach(Bone arm, const HandGoal& goal);
 
@@ -95,6 +98,12 @@ private:
     std::string speedName_;
     int speedId_ = 0;
     bool speedIdValid_ = false;
+    // The animator found last, and the world's counts it was found at.
+    World* world_ = nullptr;
+    Animator* animator_ = nullptr;
+    std::uint64_t animatorHierarchy_ = 0;
+    std::uint32_t animatorExistence_ = 0;
+    bool animatorFound_ = false;
     Vector3 lastPosition_{};
     bool hasLastPosition_ = false;
     bool registered_ = false;

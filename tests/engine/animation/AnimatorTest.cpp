@@ -376,3 +376,50 @@ TEST_F(AnimatorTest, SharedControllerComesFromTheAssetFolder) {
 }
 
 }  // namespace
+
+// Past the two layers a character's controller holds in place, and an event whose method is
+// registered only after the animator was built.
+TEST_F(AnimatorTest, AThirdLayerPlaysAndALateRegisteredEventIsCalled) {
+    const char* controller = R"({
+      "parameters": [{"name": "Wave", "type": "Bool"}],
+      "layers": [{"name": "Base", "states": [{"name": "Idle"}]},
+                 {"name": "Top", "states": [{"name": "Idle"}]},
+                 {"name": "Hands", "weight": 0.5, "defaultState": "Rest",
+                  "states": [{"name": "Rest"},
+                             {"name": "Wave", "clip": {"name": "Wave", "length": 1,
+                              "events": [{"time": 0.5, "function": "WaveLateRegistered"}]}}],
+                  "transitions": [{"from": "Rest", "to": "Wave", "conditions": [{"parameter": "Wave", "mode": "If"}]}]}]})";
+    GameObject& o = scene.CreateObject("Waver");
+    Animator& a = o.AddComponent<Animator>();
+    o.AddComponent<SwingCounter>();
+    std::string error;
+    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    fields["controller"] = nlohmann::ordered_json::parse(controller);
+    ASSERT_TRUE(ReadFields(a, fields, "test", error)) << error;
+    a.Rebind();
+    ASSERT_EQ(a.layerCount(), 3);
+    EXPECT_EQ(a.GetLayerIndex("Hands"), 2);
+    EXPECT_FLOAT_EQ(a.GetLayerWeight(2), 0.5f);
+    a.SetLayerWeight(2, 2.f);
+    EXPECT_FLOAT_EQ(a.layerPose(2).weight, 1.f);
+
+    int heard = 0, called = 0;
+    a.AddEventListener("WaveLateRegistered", [&] { ++heard; }).AddTo(a);
+    a.SetBool("Wave", true);
+    a.Advance(0.6f);
+    EXPECT_TRUE(a.IsInState(2, "Wave"));
+    EXPECT_TRUE(a.IsInState(1, "Idle"));
+    EXPECT_EQ(heard, 1);
+
+    AnimationEvents::Register("WaveLateRegistered", [&](Component& c) {
+        if (!dynamic_cast<SwingCounter*>(&c)) return false;
+        ++called;
+        return true;
+    });
+    a.Advance(1.f);
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(called, 1);
+    Animator::LayerPose pose = a.layerPose(2);
+    EXPECT_TRUE(pose.hasClip);
+    EXPECT_FLOAT_EQ(pose.normalizedTime, a.layerState(2).normalizedTime);
+}

@@ -251,3 +251,29 @@ TEST_F(RigTest, AnUnknownMeshIsReportedAndLeftUnbound) {
 }
 
 }  // namespace
+
+// The rig keeps the animator it found until animators come or go: one queued for destruction
+// already counts as gone, and one added nearer the rig takes over.
+TEST_F(RigTest, TheRigReadsWhicheverAnimatorIsNearestNow) {
+    Build(true);
+    animator->SetFloat("Speed", 1);
+    Frames(30);
+    ASSERT_GT(rig->pose().speed, 0.99f);
+
+    world.Destroy(*animator);
+    const float before = rig->pose().speed;
+    GraphicsRegistry::Of(world).UpdateVisuals(1.f / 60.f);  // standing still: the pace falls
+    EXPECT_LT(rig->pose().speed, before);
+    Frames(30);
+    EXPECT_EQ(rig->pose().speed, 0.f);
+
+    GameObject& view = rig->gameObject();
+    Animator& nearer = view.AddComponent<Animator>();
+    nlohmann::ordered_json fields = {{"controller", nlohmann::ordered_json::parse(kCharacterController)}};
+    std::string error;
+    ASSERT_TRUE(ReadFields(nearer, fields, "test", error)) << error;
+    nearer.Rebind();
+    nearer.SetFloat("Speed", 1);
+    Frames(30);
+    EXPECT_GT(rig->pose().speed, 0.99f);
+}
