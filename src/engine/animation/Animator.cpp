@@ -130,12 +130,12 @@ void Animator::SetLayerWeight(int layer, float weight) {
                  "Animator on \"" + gameObject().name() + "\": no layer " + std::to_string(layer));
         return;
     }
-    layersData()[layer].weight = Mathf::Clamp01(weight);
+    weightsData()[layer] = Mathf::Clamp01(weight);
 }
 
 float Animator::GetLayerWeight(int layer) const {
     if (layer < 0 || layer >= layerCount()) return 0.f;
-    return layersData()[layer].weight;
+    return weightsData()[layer];
 }
 
 int Animator::FindState(const AnimatorLayerDef& layer, std::string_view name) const {
@@ -191,7 +191,7 @@ Animator::LayerState Animator::layerState(int layer) const {
     const Layer& l = layersData()[layer];
     const AnimatorLayerDef& def = *setups_[static_cast<std::size_t>(layer)].def;
     out.layer = def.name;
-    out.weight = l.weight;
+    out.weight = weightsData()[layer];
     out.totalNormalizedTime = static_cast<float>(l.time);
     if (l.state >= 0) {
         const AnimatorStateDef& s = def.states[static_cast<std::size_t>(l.state)];
@@ -206,7 +206,7 @@ Animator::LayerPose Animator::layerPose(int layer) const {
     LayerPose out;
     if (layer < 0 || layer >= layerCount()) return out;
     const Layer& l = layersData()[layer];
-    out.weight = l.weight;
+    out.weight = weightsData()[layer];
     if (l.state >= 0) {
         out.normalizedTime = NormalizedTime(l.time, l.loop);
         out.hasClip = l.hasClip;
@@ -265,10 +265,10 @@ void Animator::RunIKPass() {
         play_.goalsSet = false;
     }
     const auto& components = gameObject().components();
-    bool stale = components.size() != play_.ikComponentCount;
+    bool stale = components.size() != play_.ikComponentCount || components.size() >= 0xffff;
     for (std::size_t i = 0; i < play_.ikReceiverCount && !stale; ++i) stale = !IKReceiverAt(i).owner;
     if (stale) {
-        play_.ikComponentCount = static_cast<std::uint32_t>(components.size());
+        play_.ikComponentCount = static_cast<std::uint16_t>(std::min<std::size_t>(components.size(), 0xffff));
         play_.ikReceiverCount = 0;
         play_.firstIKReceiver = {};
         moreIKReceivers_.clear();
@@ -536,7 +536,9 @@ void Animator::Rebind() {
     // Set before the layers enter their default states, which read them through layersData().
     play_.layerCount = static_cast<std::uint16_t>(setups_.size());
     play_.layers = {};
+    play_.weights = {};
     spilledLayers_.assign(setups_.size() > kInlineLayers ? setups_.size() : 0, Layer{});
+    spilledWeights_.assign(spilledLayers_.size(), 0.f);
     for (int i = 0; i < layerCount(); ++i) {
         const AnimatorLayerDef& d = *setups_[static_cast<std::size_t>(i)].def;
         if (d.states.size() > static_cast<std::size_t>(kMaxStates))
@@ -544,7 +546,7 @@ void Animator::Rebind() {
                                                "\" has more than " + std::to_string(kMaxStates) +
                                                " states; the rest are never entered");
         Layer& l = layersData()[i];
-        l.weight = Mathf::Clamp01(d.weight);
+        weightsData()[i] = Mathf::Clamp01(d.weight);
         int start = d.defaultState.empty() ? (d.states.empty() ? -1 : 0) : FindState(d, d.defaultState);
         if (start < 0 && !d.states.empty()) {
             WarnOnce(StringToHash(d.defaultState),

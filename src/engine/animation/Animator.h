@@ -189,7 +189,6 @@ private:
         float clipLength = 1.f;
         std::uint32_t epoch = 0;  // changes whenever the state is (re)entered
         std::uint32_t quietEpoch = 0;
-        float weight = 1.f;
         float stateSpeed = 1.f;
         std::int16_t state = -1;  // a layer holds at most kMaxStates
         std::int16_t speedParameter = kNoSpeedParameter;  // an index into the parameters
@@ -218,8 +217,8 @@ private:
     static constexpr std::size_t kInlineParameters = 2;
     static constexpr std::size_t kInlineLayers = 2;
     // The playback state every frame reads and writes, in one aligned block of three lines, so that
-    // a character's parameter writes and its late update touch those lines and no others: the
-    // counters and parameters first, then the layers.
+    // a character's parameter writes and its late update touch those lines and no others. The first
+    // line holds all a character writes in its update (parameters and layer weights).
     struct alignas(64) Playback {
         // Moves whenever a parameter takes a different value (as a condition sees it) or the
         // parameters are rebuilt.
@@ -231,15 +230,17 @@ private:
         // Whether a goal's weight was set since the last pass reset them all.
         bool goalsSet = false;
         // The object's component count when the IK receivers were last found (none yet: never
-        // matches), and how many there are.
-        std::uint32_t ikComponentCount = ~std::uint32_t{0};
+        // matches; a count past 16 bits never matches either, so those are found every pass),
+        // and how many there are.
+        std::uint16_t ikComponentCount = 0xffff;
         std::uint32_t ikReceiverCount = 0;
-        World* world = nullptr;  // remembered at Awake: the late update needs its frame time
         std::array<Parameter, kInlineParameters> parameters{};
+        std::array<float, kInlineLayers> weights{};
         std::array<Layer, kInlineLayers> layers{};
         // The components of this object that take the IK pass, found again when the object's
         // components change: the first one here (a character has one at most), any others beside.
         IKReceiver firstIKReceiver;
+        World* world = nullptr;  // remembered at Awake: the late update needs its frame time
     };
     static_assert(sizeof(Playback) <= 3 * 64, "the playback block outgrew its three lines");
 
@@ -248,6 +249,12 @@ private:
     }
     const Parameter* parametersData() const {
         return play_.parameterCount <= kInlineParameters ? play_.parameters.data() : spilledParameters_.data();
+    }
+    float* weightsData() {
+        return play_.layerCount <= kInlineLayers ? play_.weights.data() : spilledWeights_.data();
+    }
+    const float* weightsData() const {
+        return play_.layerCount <= kInlineLayers ? play_.weights.data() : spilledWeights_.data();
     }
     Layer* layersData() { return play_.layerCount <= kInlineLayers ? play_.layers.data() : spilledLayers_.data(); }
     const Layer* layersData() const {
@@ -284,6 +291,7 @@ private:
 
     std::vector<Parameter> spilledParameters_;
     std::vector<Layer> spilledLayers_;
+    std::vector<float> spilledWeights_;
     std::vector<LayerSetup> setups_;
     std::vector<ParameterInfo> parameterInfo_;
     std::vector<CompiledCondition> conditions_;

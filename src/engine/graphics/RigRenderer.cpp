@@ -51,8 +51,8 @@ bool Same(Vector3 a, Vector3 b) {
 
 // Quaternion::AngleAxis about a unit axis, without the sine and cosine of a zero angle (exactly
 // its own sign and 1, as the library gives them): most bones turn about one or two axes only.
-[[gnu::always_inline]] inline Quaternion Turn(float degrees, Vector3 axis) {
-    const Vector3 n = axis.normalized();
+// The axes here are the unit axes, which normalising leaves exactly as they are.
+[[gnu::always_inline]] inline Quaternion Turn(float degrees, Vector3 n) {
     const float h = degrees * Mathf::Deg2Rad * 0.5f;
     if (h == 0) return {n.x * h, n.y * h, n.z * h, 1.f};
     const float s = std::sin(h);
@@ -213,9 +213,10 @@ void RigRenderer::UpdatePose(float dt) {
 }
 
 void RigRenderer::Reach(Bone arm, const HandGoal& goal) {
-    Transform* bone = bones_[static_cast<std::size_t>(arm)].Get();
     const float w = Mathf::Clamp01(goal.weight);
-    if (!bone || w <= 0) return;
+    if (w <= 0) return;
+    Transform* bone = bones_[static_cast<std::size_t>(arm)].Get();
+    if (!bone) return;
     Vector3 toGoal = goal.position - bone->position();
     if (toGoal.sqrMagnitude() < 1e-8f) return;
     // The arm hangs along its -Y: turn that axis toward the goal by the goal's weight.
