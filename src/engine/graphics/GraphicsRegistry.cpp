@@ -1,11 +1,34 @@
 #include "engine/graphics/GraphicsRegistry.h"
 
+#include <algorithm>
+
 #include "engine/graphics/ParticleBurst.h"
 #include "engine/graphics/RigRenderer.h"
 #include "engine/graphics/StateDrivenCamera.h"
 #include "engine/graphics/TrailRenderer.h"
 
 namespace Engine {
+
+void GraphicsRegistry::FlushLeavingMeshes() const {
+    // What removing each in turn (the last place it stands, order kept) gives, as a mesh stands in
+    // the list once at most: found from the end, then the tail closed up once.
+    std::vector<MeshRenderer*>& leaving = leavingMeshes_;
+    std::sort(leaving.begin(), leaving.end());
+    leaving.erase(std::unique(leaving.begin(), leaving.end()), leaving.end());
+    auto isLeaving = [&](MeshRenderer* m) { return std::binary_search(leaving.begin(), leaving.end(), m); };
+    std::size_t found = 0;
+    std::size_t from = meshes_.size();
+    for (std::size_t i = meshes_.size(); i > 0 && found < leaving.size(); --i)
+        if (isLeaving(meshes_[i - 1])) {
+            ++found;
+            from = i - 1;
+        }
+    std::size_t kept = from;
+    for (std::size_t i = from; i < meshes_.size(); ++i)
+        if (!isLeaving(meshes_[i])) meshes_[kept++] = meshes_[i];
+    meshes_.resize(kept);
+    leaving.clear();
+}
 
 void GraphicsRegistry::EndOfTick() {
     if (visualsEnabled_) UpdateVisuals(world_->deltaTime());

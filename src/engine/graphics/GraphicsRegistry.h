@@ -32,7 +32,10 @@ public:
 
     static GraphicsRegistry& Of(World& world) { return world.Module<GraphicsRegistry>(); }
 
-    const std::vector<MeshRenderer*>& meshes() const { return meshes_; }
+    const std::vector<MeshRenderer*>& meshes() const {
+        if (!leavingMeshes_.empty()) FlushLeavingMeshes();
+        return meshes_;
+    }
     const std::vector<SkinnedMeshStandIn*>& skinnedMeshes() const { return skinned_; }
     const std::vector<RigRenderer*>& rigs() const { return rigs_; }
     const std::vector<Camera*>& cameras() const { return cameras_; }
@@ -40,6 +43,14 @@ public:
     const std::vector<ParticleBurst*>& particles() const { return particles_; }
     const std::vector<TrailRenderer*>& trails() const { return trails_; }
     const std::vector<StateDrivenCamera*>& cameraRigs() const { return cameraRigs_; }
+
+    // Meshes come and go by the dozen a frame (pickups, effects) in a list of thousands: they leave
+    // together, in one walk back from the end, the next time the list is read or grows.
+    void Add(MeshRenderer* item) {
+        if (!leavingMeshes_.empty()) FlushLeavingMeshes();
+        meshes_.push_back(item);
+    }
+    void Remove(MeshRenderer* item) { leavingMeshes_.push_back(item); }
 
     template <class T>
     void Add(T* item) {
@@ -74,9 +85,12 @@ private:
     std::vector<TrailRenderer*>& ListFor(TrailRenderer*) { return trails_; }
     std::vector<StateDrivenCamera*>& ListFor(StateDrivenCamera*) { return cameraRigs_; }
 
+    void FlushLeavingMeshes() const;
+
     World* world_;
     bool visualsEnabled_ = true;
-    std::vector<MeshRenderer*> meshes_;
+    mutable std::vector<MeshRenderer*> meshes_;
+    mutable std::vector<MeshRenderer*> leavingMeshes_;
     std::vector<SkinnedMeshStandIn*> skinned_;
     std::vector<RigRenderer*> rigs_;
     std::vector<Camera*> cameras_;

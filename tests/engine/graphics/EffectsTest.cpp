@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/graphics/GraphicsRegistry.h"
+#include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/ParticleBurst.h"
 #include "engine/graphics/TrailRenderer.h"
 
@@ -109,6 +110,28 @@ TEST_F(EffectsTest, RegistryKeepsTheOrderOfWhatStays) {
     EXPECT_EQ(registry.trails(), (std::vector<TrailRenderer*>{trails[1], trails[3]}));
     trails[0]->SetEnabled(true);
     EXPECT_EQ(registry.trails(), (std::vector<TrailRenderer*>{trails[1], trails[3], trails[0]}));
+}
+
+// Meshes leave in batches: whatever mix of leaving and joining comes first, the list reads as if
+// each had left at once, and one destroyed in the same frame leaves nothing behind.
+TEST_F(EffectsTest, MeshesLeaveInBatchesAndKeepTheOrderOfWhatStays) {
+    auto& registry = GraphicsRegistry::Of(world);
+    std::vector<MeshRenderer*> m;
+    for (int i = 0; i < 6; ++i) m.push_back(&scene.CreateObject("M").AddComponent<MeshRenderer>());
+    m[4]->SetEnabled(false);
+    m[1]->SetEnabled(false);
+    m[5]->SetEnabled(false);
+    m[1]->SetEnabled(true);  // back, at the end
+    EXPECT_EQ(registry.meshes(), (std::vector<MeshRenderer*>{m[0], m[2], m[3], m[1]}));
+    m[0]->SetEnabled(false);
+    m[1]->SetEnabled(false);
+    m[0]->SetEnabled(false);
+    EXPECT_EQ(registry.meshes(), (std::vector<MeshRenderer*>{m[2], m[3]}));
+
+    world.Destroy(m[3]->gameObject());
+    Frames(1);
+    MeshRenderer& fresh = scene.CreateObject("N").AddComponent<MeshRenderer>();
+    EXPECT_EQ(registry.meshes(), (std::vector<MeshRenderer*>{m[2], &fresh}));
 }
 
 }  // namespace
