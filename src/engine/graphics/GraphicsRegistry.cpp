@@ -30,6 +30,22 @@ void GraphicsRegistry::FlushLeavingMeshes() const {
     leaving.clear();
 }
 
+void GraphicsRegistry::StartSimulating(ParticleBurst* burst) {
+    if (burst->simulating_) return;
+    burst->simulating_ = true;
+    simulating_.push_back(burst);
+}
+
+void GraphicsRegistry::StopSimulating(ParticleBurst* burst) {
+    if (!burst->simulating_) return;
+    burst->simulating_ = false;
+    auto it = std::find(simulating_.begin(), simulating_.end(), burst);
+    if (it != simulating_.end()) {
+        *it = simulating_.back();
+        simulating_.pop_back();
+    }
+}
+
 void GraphicsRegistry::EndOfTick() {
     if (visualsEnabled_) UpdateVisuals(world_->deltaTime());
 }
@@ -38,7 +54,18 @@ void GraphicsRegistry::UpdateVisuals(float dt) {
     // Poses first: trails hang on the bones, and the cameras follow the posed characters.
     for (RigRenderer* r : rigs_) r->UpdatePose(dt);
     for (TrailRenderer* t : trails_) t->Sample(dt);
-    for (ParticleBurst* p : particles_) p->Simulate(dt);
+    // Each burst moves only its own particles, so the order they are moved in changes nothing.
+    for (std::size_t i = 0; i < simulating_.size();) {
+        ParticleBurst* p = simulating_[i];
+        p->Simulate(dt);
+        if (p->isPlaying()) {
+            ++i;
+        } else {
+            p->simulating_ = false;
+            simulating_[i] = simulating_.back();
+            simulating_.pop_back();
+        }
+    }
     for (StateDrivenCamera* c : cameraRigs_) c->UpdateRig(dt);
 }
 

@@ -28,6 +28,7 @@ public:
         // the first swings of a fight do not grow the lists mid-frame.
         trails_.reserve(64);
         particles_.reserve(64);
+        simulating_.reserve(64);
     }
 
     static GraphicsRegistry& Of(World& world) { return world.Module<GraphicsRegistry>(); }
@@ -51,6 +52,12 @@ public:
         meshes_.push_back(item);
     }
     void Remove(MeshRenderer* item) { leavingMeshes_.push_back(item); }
+
+    // The bursts with particles in the air, the only ones a tick moves: most of a level's bursts
+    // (one on every tree and rock) are still between hits. A burst joins when it throws particles
+    // while listed, and leaves once they have all gone, or with it.
+    void StartSimulating(ParticleBurst* burst);
+    void StopSimulating(ParticleBurst* burst);
 
     template <class T>
     void Add(T* item) {
@@ -96,6 +103,7 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<ParticleBurst*> particles_;
+    std::vector<ParticleBurst*> simulating_;
     std::vector<TrailRenderer*> trails_;
     std::vector<StateDrivenCamera*> cameraRigs_;
 };

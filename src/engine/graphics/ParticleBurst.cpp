@@ -38,12 +38,19 @@ void ParticleBurst::Update() {
 }
 
 void ParticleBurst::OnEnable() {
-    GraphicsRegistry::Of(world()).Add(this);
+    GraphicsRegistry& registry = GraphicsRegistry::Of(world());
+    registry.Add(this);
     registered_ = true;
+    // Thrown while switched off: they move from now on.
+    if (!particles_.empty()) registry.StartSimulating(this);
 }
 
 void ParticleBurst::OnDisable() {
-    if (registered_) GraphicsRegistry::Of(world()).Remove(this);
+    if (registered_) {
+        GraphicsRegistry& registry = GraphicsRegistry::Of(world());
+        registry.Remove(this);
+        registry.StopSimulating(this);
+    }
     registered_ = false;
     particles_.clear();
 }
@@ -76,6 +83,7 @@ void ParticleBurst::Emit(int n) {
         p.spin = (NextUnit() * 2 - 1) * 540;
         particles_.push_back(p);
     }
+    if (registered_ && !particles_.empty()) GraphicsRegistry::Of(world()).StartSimulating(this);
 }
 
 void ParticleBurst::Simulate(float dt) {

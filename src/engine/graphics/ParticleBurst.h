@@ -52,12 +52,14 @@ public:
     void Simulate(float deltaSeconds);
 
 private:
+    friend class GraphicsRegistry;
     float NextUnit();  // own sequence: visuals never disturb the world's random numbers
 
     std::vector<Particle> particles_;
     std::uint32_t rng_ = 0x9E3779B9u;
     float loopTimer_ = 0;
     bool registered_ = false;
+    bool simulating_ = false;  // in the registry's list of bursts to move
 };
 
 }  // namespace Engine

@@ -42,6 +42,33 @@ TEST_F(EffectsTest, ABurstThrowsItsCountAndAllLandAndFadeWithinTheirLifetime) {
     EXPECT_EQ(world.random().NextBits(), before);
 }
 
+// Only bursts with particles in the air are moved: one that went quiet moves again at its next
+// throw, and one that threw while switched off moves once it is on.
+TEST_F(EffectsTest, ABurstMovesWhenItThrowsAgainOrIsSwitchedOnWithParticles) {
+    GameObject& o = scene.CreateObject("Rock");
+    o.transform().SetPosition({0, 1, 0});
+    auto& burst = o.AddComponent<ParticleBurst>();
+    burst.lifetime = 0.1f;
+    auto moves = [&] {
+        const float before = burst.live().front().age;
+        Frames(1);
+        return burst.live().front().age > before;
+    };
+    burst.Play();
+    EXPECT_TRUE(moves());
+    Frames(30);
+    ASSERT_FALSE(burst.isPlaying());
+    burst.Play();
+    EXPECT_TRUE(moves());
+
+    burst.SetEnabled(false);
+    burst.Play();
+    Frames(1);
+    EXPECT_EQ(burst.live().front().age, 0.f);
+    burst.SetEnabled(true);
+    EXPECT_TRUE(moves());
+}
+
 TEST_F(EffectsTest, ALoopingBurstRepeatsAndStopsWhenDisabled) {
     GameObject& o = scene.CreateDormantObject("Portal");
     auto& burst = o.AddComponent<ParticleBurst>();
