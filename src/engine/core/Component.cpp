@@ -11,7 +11,6 @@ namespace Engine {
 
 Component::~Component() = default;
 
-World& Component::world() const { return gameObject_->world(); }
 Scene& Component::scene() const { return gameObject_->scene(); }
 const std::string& Component::name() const { return gameObject_->name(); }
 
@@ -42,7 +41,7 @@ void CastCache::Insert(const std::type_info* type, std::ptrdiff_t offset) {
     slots_[i] = Slot{type, offset};
 }
 
-bool Component::IsDestroying() const { return destroyQueued_ || gameObject_->IsDestroying(); }
+bool Component::IsDestroying() const { return destroyQueued_ || gameObject_->destroyingTree_; }
 
 std::string_view Component::TypeName() const { return ComponentRegistry::NameOf(typeid(*this)); }
 

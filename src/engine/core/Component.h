@@ -49,7 +49,8 @@ public:
     GameObject& gameObject() const { return *gameObject_; }
     // Inline and remembered: renderers and physics ask for it for every component every frame.
     Transform& transform() const { return *transform_; }
-    World& world() const;
+    // Inline and remembered, as a hook asks for it most frames and the object is one more line away.
+    World& world() const { return *world_; }
     Scene& scene() const;
     const std::string& name() const;
 
@@ -123,6 +124,7 @@ private:
 
     GameObject* gameObject_ = nullptr;
     Transform* transform_ = nullptr;  // the object's, which it keeps for life
+    World* world_ = nullptr;          // the object's, which never changes
     bool enabled_ = true;
     bool awoken_ = false;
     bool isOn_ = false;  // OnEnable delivered and OnDisable not yet

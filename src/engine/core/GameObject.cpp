@@ -13,6 +13,7 @@ GameObject::GameObject(World& world, Scene& scene, std::string name)
     transform->DeclareHooks(Component::HooksOf<Transform>());
     transform->gameObject_ = this;
     transform->transform_ = transform.get();
+    transform->world_ = &world;
     transform_ = transform.get();
     components_.push_back(std::move(transform));
 }
@@ -47,10 +48,12 @@ GameObject* GameObject::Find(std::string_view path) const {
     return t ? &t->gameObject() : nullptr;
 }
 
-bool GameObject::IsDestroying() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (o->destroyQueued_) return true;
-    return false;
+void GameObject::RefreshDestroying(bool parentDestroying) {
+    const bool destroying = destroyQueued_ || parentDestroying;
+    // The children already agree with an unchanged value.
+    if (destroying == destroyingTree_) return;
+    destroyingTree_ = destroying;
+    for (auto& child : children_) child->RefreshDestroying(destroying);
 }
 
 GameObject::ObjectList& GameObject::SiblingList() const {
@@ -80,6 +83,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component& ref = *component;
     ref.gameObject_ = this;
     ref.transform_ = transform_;
+    ref.world_ = world_;
     components_.push_back(std::move(component));
     if (live_ && activeInHierarchy_) world_->Activate(*this);
     return ref;

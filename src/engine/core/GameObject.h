@@ -38,7 +38,7 @@ public:
     // A descendant by a relative path of names ("Hand/Tool").
     GameObject* Find(std::string_view path) const;
     // True from the moment Destroy was called on this object or an ancestor.
-    bool IsDestroying() const;
+    bool IsDestroying() const { return destroyingTree_; }
     // False while the object is being built from authored data: no life-cycle calls yet.
     bool IsLive() const { return live_; }
 
@@ -102,6 +102,8 @@ private:
         for (const auto& child : children_) child->CollectInChildren(out, includeInactive);
     }
     void RefreshActiveInHierarchy(bool parentActive);
+    // Brings destroyingTree_ up to date below a parent whose own value is given.
+    void RefreshDestroying(bool parentDestroying);
     // Where this object sits in its parent's (or scene's) list. The remembered index is checked
     // and, when siblings before it went, found again from there, so many siblings can go in one
     // tick without each search walking the whole list.
@@ -122,6 +124,9 @@ private:
     bool activeInHierarchy_ = true;
     bool live_ = false;
     bool destroyQueued_ = false;
+    // destroyQueued_ here or on an ancestor, kept up to date when either changes, so the question
+    // asked for every component every frame reads one flag instead of walking up the tree.
+    bool destroyingTree_ = false;
 };
 
 template <class T>

@@ -28,6 +28,7 @@ GameObject& Scene::CreateDormantObject(std::string name, Transform* parent) {
         ref.parent_ = &parentObject;
         ref.transform_->parent_ = parent;
         ref.RefreshActiveInHierarchy(parentObject.activeInHierarchy());
+        ref.RefreshDestroying(parentObject.destroyingTree_);
         ref.siblingHint_ = static_cast<std::uint32_t>(parentObject.children_.size());
         parentObject.children_.push_back(std::move(object));
     } else {

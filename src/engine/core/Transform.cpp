@@ -146,6 +146,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     to.push_back(std::move(owned));
     self.parent_ = newParentObject;
     parent_ = newParent;
+    self.RefreshDestroying(newParentObject && newParentObject->destroyingTree_);
     // Under a new parent every world value may differ, even with the local ones kept: the stamp
     // of this object and of everything under it steps by one.
     ownStamp_ = stampBefore + 1 - (newParent ? newParent->ChangeStamp() : 0u);

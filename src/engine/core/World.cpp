@@ -258,6 +258,7 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 void World::Destroy(GameObject& object) {
     if (object.destroyQueued_) return;
     object.destroyQueued_ = true;
+    object.RefreshDestroying(object.parent_ && object.parent_->destroyingTree_);
     pendingDestroys_.emplace_back(&object);
 }
 
@@ -493,6 +494,7 @@ void World::TearDown(GameObject& object) {
         GameObject* o = teardownStack_.back();
         teardownStack_.pop_back();
         o->destroyQueued_ = true;
+        o->destroyingTree_ = true;
         teardownSubtree_.push_back(o);
         for (auto& c : o->children_) teardownStack_.push_back(c.get());
     }

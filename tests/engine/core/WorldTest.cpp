@@ -422,3 +422,37 @@ TEST(TransformTest, LookupsByBaseAndInterfaceAnswerTheSameEveryTime) {
 }
 
 }  // namespace
+
+// The destroying flag follows the tree as it is queued and as objects move in and out of a
+// queued subtree, down to grandchildren and their components.
+TEST_F(WorldTest, DestroyingFollowsObjectsMovedIntoAndOutOfAQueuedTree) {
+    GameObject& doomed = scene.CreateObject("doomed");
+    GameObject& leaving = scene.CreateObject("leaving", &doomed.transform());
+    GameObject& safe = scene.CreateObject("safe");
+    GameObject& joining = scene.CreateObject("joining");
+    GameObject& grandchild = scene.CreateObject("grandchild", &joining.transform());
+    Probe& probe = grandchild.AddComponent<Probe>();
+
+    world.Destroy(doomed);
+    EXPECT_TRUE(leaving.IsDestroying());
+    leaving.transform().SetParent(&safe.transform());
+    joining.transform().SetParent(&doomed.transform());
+    GameObject& bornDoomed = scene.CreateObject("born", &joining.transform());
+    EXPECT_FALSE(leaving.IsDestroying());
+    EXPECT_FALSE(safe.IsDestroying());
+    EXPECT_TRUE(grandchild.IsDestroying());
+    EXPECT_TRUE(probe.IsDestroying());
+    EXPECT_TRUE(bornDoomed.IsDestroying());
+
+    // Out again: only what was queued itself stays queued.
+    world.Destroy(grandchild);
+    joining.transform().SetParent(&safe.transform());
+    EXPECT_FALSE(joining.IsDestroying());
+    EXPECT_FALSE(bornDoomed.IsDestroying());
+    EXPECT_TRUE(grandchild.IsDestroying());
+
+    Ref<GameObject> leftAlive = &leaving;
+    world.Tick(0.1f);
+    EXPECT_TRUE(leftAlive);
+    EXPECT_FALSE(leftAlive->IsDestroying());
+}
