@@ -9,7 +9,11 @@
 
 namespace Engine {
 
-Component::~Component() = default;
+Component::~Component() {
+    // Gone without a teardown (a discarded copy, or a call made on it during its own teardown):
+    // whatever it still has scheduled stops at the next pass.
+    if (scheduledFirst_ && world_) world_->NoteDoomed(*this);
+}
 
 Scene& Component::scene() const { return gameObject_->scene(); }
 const std::string& Component::name() const { return gameObject_->name(); }

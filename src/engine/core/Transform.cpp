@@ -146,7 +146,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     to.push_back(std::move(owned));
     self.parent_ = newParentObject;
     parent_ = newParent;
+    const bool wasDestroying = self.destroyingTree_;
     self.RefreshDestroying(newParentObject && newParentObject->destroyingTree_);
+    // Moved under an object on its way out: its routines and calls stop at the next pass.
+    if (self.destroyingTree_ && !wasDestroying) self.world().NoteDoomed(self);
     // Under a new parent every world value may differ, even with the local ones kept: the stamp
     // of this object and of everything under it steps by one.
     ownStamp_ = stampBefore + 1 - (newParent ? newParent->ChangeStamp() : 0u);

@@ -18,6 +18,10 @@ struct World::Scheduled {
     std::int64_t repeatMicros = -1;
     bool running = false;
     bool stopped = false;
+    // Which queue it waits in, and where (see World::dueByTime_).
+    enum Queue : std::uint8_t { kNone, kByTime, kByFrame, kWaiting } queue = kNone;
+    std::uint32_t slot = 0;
+    std::uint64_t pass = 0;  // the last pass that looked at it
     // The owner's entries, in the order they were made (see Component::scheduledFirst_).
     Scheduled* prevOfOwner = nullptr;
     Scheduled* nextOfOwner = nullptr;
@@ -97,8 +101,8 @@ World::World(std::uint32_t seed) : random_(seed), projectContainer_(std::make_un
 World::~World() {
     // Tear every scene down properly so OnDestroy handlers and subscriptions see a whole world.
     while (!scenes_.empty()) DestroyScene(*scenes_.back());
-    for (auto& s : scheduled_)
-        if (s->routine) s->routine.destroy();
+    for (auto& [id, s] : scheduled_)
+        if (s && s->routine) s->routine.destroy();
     scheduled_.clear();
     modules_.clear();
 }
@@ -258,13 +262,16 @@ GameObject& World::CreateObject(std::string name, Transform* parent) {
 void World::Destroy(GameObject& object) {
     if (object.destroyQueued_) return;
     object.destroyQueued_ = true;
+    const bool wasDestroying = object.destroyingTree_;
     object.RefreshDestroying(object.parent_ && object.parent_->destroyingTree_);
+    if (!wasDestroying) NoteDoomed(object);
     pendingDestroys_.emplace_back(&object);
 }
 
 void World::Destroy(Component& component) {
     if (component.destroyQueued_ || dynamic_cast<Transform*>(&component)) return;
     component.destroyQueued_ = true;
+    if (!component.gameObject_->destroyingTree_) NoteDoomed(component);
     pendingDestroys_.emplace_back(&component);
 }
 
@@ -550,14 +557,17 @@ RoutineId World::StartRoutine(Component& owner, Routine routine) {
     s->running = true;
     Scheduled& entry = *s;
     LinkToOwner(entry);
-    scheduled_.push_back(std::move(s));
+    scheduled_.emplace_back(id, std::move(s));
+    if (owner.IsDestroying()) AddToPass(entry);
     // Runs at once up to its first wait, as a routine started from game code expects.
     h.resume();
     entry.running = false;
     if (h.done() || entry.stopped) {
-        entry.stopped = true;
+        MarkStopped(entry);
         h.destroy();
         entry.routine = {};
+    } else {
+        File(entry);
     }
     return id;
 }
@@ -572,20 +582,24 @@ RoutineId World::ScheduleCall(Component& owner, std::int64_t delayMicros, std::i
     s->call = std::move(call);
     s->dueMicros = timeMicros_ + std::max<std::int64_t>(0, delayMicros);
     s->repeatMicros = repeatMicros;
-    LinkToOwner(*s);
-    scheduled_.push_back(std::move(s));
+    Scheduled& entry = *s;
+    LinkToOwner(entry);
+    scheduled_.emplace_back(id, std::move(s));
+    if (owner.IsDestroying()) AddToPass(entry);
+    File(entry);
     return id;
 }
 
 void World::StopRoutine(RoutineId id) {
-    for (auto& s : scheduled_)
-        if (s->id == id) {
-            s->stopped = true;
-            if (!s->running && s->routine) {
-                s->routine.destroy();
-                s->routine = {};
-            }
-        }
+    auto it = std::lower_bound(scheduled_.begin(), scheduled_.end(), id,
+                               [](const auto& slot, RoutineId key) { return slot.first < key; });
+    if (it == scheduled_.end() || it->first != id || !it->second) return;
+    Scheduled& s = *it->second;
+    MarkStopped(s);
+    if (!s.running && s.routine) {
+        s.routine.destroy();
+        s.routine = {};
+    }
 }
 
 void World::StopRoutinesOf(const Component& owner, bool routines, bool calls) {
@@ -597,7 +611,7 @@ void World::StopRoutinesOf(const Component& owner, bool routines, bool calls) {
         if (s.stopped) continue;
         bool isRoutine = static_cast<bool>(s.routine);
         if ((isRoutine && !routines) || (!isRoutine && !calls)) continue;
-        s.stopped = true;
+        MarkStopped(s);
         // A routine stopping itself keeps its frame until it suspends again.
         if (isRoutine && !s.running) {
             s.routine.destroy();
@@ -613,65 +627,257 @@ bool World::HasCalls(const Component& owner) const {
 }
 
 void World::RunScheduled() {
-    const std::size_t count = scheduled_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Scheduled& s = *scheduled_[i];
-        if (s.stopped) continue;
-        if (!s.OwnerAlive() || s.owner->IsDestroying()) {
-            s.stopped = true;
-            continue;
+    // Everything that may do something this pass: what is due by the clock or the frame count,
+    // the routines waiting on a condition, and the entries of owners being destroyed. Any other
+    // entry would only be found not due. They run by id, the order they were made in; entries
+    // made during the pass wait for the next one.
+    ++passNumber_;
+    passLimit_ = nextRoutineId_;
+    pass_.clear();
+    auto popDue = [&](std::vector<DueItem>& heap, std::int64_t now) {
+        while (!heap.empty() && heap.front().key <= now) {
+            Scheduled* s = heap.front().entry;
+            Unfile(*s);
+            pass_.push_back(s);
         }
-        if (s.routine) {
-            auto& p = s.routine.promise();
-            bool due = false;
-            switch (p.wake) {
-                case Routine::promise_type::Wake::Now:
-                    due = true;
-                    break;
-                case Routine::promise_type::Wake::AtTime:
-                    due = timeMicros_ >= p.wakeMicros;
-                    break;
-                case Routine::promise_type::Wake::AtFrame:
-                    due = frameCount_ >= p.wakeFrame;
-                    break;
-                case Routine::promise_type::Wake::Until:
-                    due = p.until && (p.until() != p.untilNegated);
-                    break;
-            }
-            if (due) ResumeRoutine(s);
-        } else if (timeMicros_ >= s.dueMicros) {
-            if (s.repeatMicros > 0) {
-                s.dueMicros += s.repeatMicros;
-                if (s.dueMicros <= timeMicros_) s.dueMicros = timeMicros_ + s.repeatMicros;
-            } else {
-                s.stopped = true;
-            }
-            s.running = true;
-            s.call();
-            s.running = false;
-        }
+    };
+    popDue(dueByTime_, timeMicros_);
+    popDue(dueByFrame_, frameCount_);
+    for (Scheduled* s : waiting_) {
+        s->queue = Scheduled::kNone;
+        pass_.push_back(s);
     }
-    // Drop finished entries, keeping order; their boxes are kept for the next calls, so a steady
-    // stream of delayed calls allocates nothing.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < scheduled_.size(); ++i) {
-        std::unique_ptr<Scheduled>& s = scheduled_[i];
-        if (s->stopped && !s->running) {
-            if (s->routine) s->routine.destroy();
-            UnlinkFromOwner(*s);
-            *s = Scheduled{};
-            spareScheduled_.push_back(std::move(s));
-        } else {
-            if (kept != i) scheduled_[kept] = std::move(s);
-            ++kept;
-        }
+    waiting_.clear();
+    for (const auto& [id, s] : suspects_)
+        if (s->id == id && !s->stopped) pass_.push_back(s);
+    suspects_.clear();
+    std::sort(pass_.begin(), pass_.end(), [](const Scheduled* a, const Scheduled* b) { return a->id < b->id; });
+    pass_.erase(std::unique(pass_.begin(), pass_.end()), pass_.end());
+
+    inPass_ = true;
+    for (passCursor_ = 0; passCursor_ < pass_.size(); ++passCursor_) {
+        Scheduled& s = *pass_[passCursor_];
+        if (s.pass == passNumber_) continue;
+        s.pass = passNumber_;
+        RunEntry(s);
+        if (!s.stopped && s.queue == Scheduled::kNone) File(s);
     }
-    scheduled_.resize(kept);
+    inPass_ = false;
+    pass_.clear();
+
+    // Give finished entries back in the order they were made; their boxes are kept for the next
+    // calls, so a steady stream of delayed calls allocates nothing.
+    if (!stoppedEntries_.empty()) {
+        reclaiming_.swap(stoppedEntries_);
+        std::sort(reclaiming_.begin(), reclaiming_.end(),
+                  [](const Scheduled* a, const Scheduled* b) { return a->id < b->id; });
+        for (Scheduled* s : reclaiming_) {
+            if (s->running) {
+                stoppedEntries_.push_back(s);  // a routine stopping itself: given back once it suspends
+                continue;
+            }
+            Reclaim(*s);
+        }
+        reclaiming_.clear();
+    }
+    if (scheduledHoles_ > 32 && scheduledHoles_ * 2 > scheduled_.size()) {
+        scheduled_.erase(std::remove_if(scheduled_.begin(), scheduled_.end(), [](const auto& slot) { return !slot.second; }),
+                         scheduled_.end());
+        scheduledHoles_ = 0;
+    }
     // Boxes in hand for the next frame's new calls: a crowd whose calls each schedule the next
     // (a wander leg every few seconds) fires a varying number per frame, and every new highest
     // count would otherwise allocate in the middle of play.
-    const std::size_t spares = std::max<std::size_t>(16, scheduled_.size() / 8);
+    const std::size_t spares = std::max<std::size_t>(16, (scheduled_.size() - scheduledHoles_) / 8);
     while (spareScheduled_.size() < spares) spareScheduled_.push_back(std::make_unique<Scheduled>());
+}
+
+void World::RunEntry(Scheduled& s) {
+    if (s.stopped) return;
+    if (!s.OwnerAlive() || s.owner->IsDestroying()) {
+        MarkStopped(s);
+        return;
+    }
+    if (s.routine) {
+        auto& p = s.routine.promise();
+        bool due = false;
+        switch (p.wake) {
+            case Routine::promise_type::Wake::Now:
+                due = true;
+                break;
+            case Routine::promise_type::Wake::AtTime:
+                due = timeMicros_ >= p.wakeMicros;
+                break;
+            case Routine::promise_type::Wake::AtFrame:
+                due = frameCount_ >= p.wakeFrame;
+                break;
+            case Routine::promise_type::Wake::Until:
+                due = p.until && (p.until() != p.untilNegated);
+                break;
+        }
+        if (due) ResumeRoutine(s);
+    } else if (timeMicros_ >= s.dueMicros) {
+        // Moved out of its queue before it runs: the call may stop itself or be filed again below.
+        Unfile(s);
+        if (s.repeatMicros > 0) {
+            s.dueMicros += s.repeatMicros;
+            if (s.dueMicros <= timeMicros_) s.dueMicros = timeMicros_ + s.repeatMicros;
+        } else {
+            MarkStopped(s);
+        }
+        s.running = true;
+        s.call();
+        s.running = false;
+    }
+}
+
+void World::MarkStopped(Scheduled& s) {
+    if (s.stopped) return;
+    s.stopped = true;
+    stoppedEntries_.push_back(&s);
+}
+
+namespace {
+
+// A binary heap of DueItems by key, then id; each entry remembers its slot so it can leave from
+// anywhere.
+template <class Item>
+bool Before(const Item& a, const Item& b) {
+    return a.key < b.key || (a.key == b.key && a.id < b.id);
+}
+
+template <class Item>
+void Place(std::vector<Item>& heap, std::size_t i, const Item& item) {
+    heap[i] = item;
+    item.entry->slot = static_cast<std::uint32_t>(i);
+}
+
+template <class Item>
+void SiftUp(std::vector<Item>& heap, std::size_t i) {
+    const Item item = heap[i];
+    while (i > 0) {
+        const std::size_t parent = (i - 1) / 2;
+        if (!Before(item, heap[parent])) break;
+        Place(heap, i, heap[parent]);
+        i = parent;
+    }
+    Place(heap, i, item);
+}
+
+template <class Item>
+void SiftDown(std::vector<Item>& heap, std::size_t i) {
+    const Item item = heap[i];
+    const std::size_t size = heap.size();
+    for (;;) {
+        std::size_t child = 2 * i + 1;
+        if (child >= size) break;
+        if (child + 1 < size && Before(heap[child + 1], heap[child])) ++child;
+        if (!Before(heap[child], item)) break;
+        Place(heap, i, heap[child]);
+        i = child;
+    }
+    Place(heap, i, item);
+}
+
+}  // namespace
+
+void World::File(Scheduled& s) {
+    std::vector<DueItem>* heap = nullptr;
+    std::int64_t key = 0;
+    if (s.routine) {
+        const auto& p = s.routine.promise();
+        switch (p.wake) {
+            case Routine::promise_type::Wake::AtTime:
+                heap = &dueByTime_;
+                key = p.wakeMicros;
+                s.queue = Scheduled::kByTime;
+                break;
+            case Routine::promise_type::Wake::AtFrame:
+                heap = &dueByFrame_;
+                key = p.wakeFrame;
+                s.queue = Scheduled::kByFrame;
+                break;
+            case Routine::promise_type::Wake::Now:
+            case Routine::promise_type::Wake::Until:
+                s.queue = Scheduled::kWaiting;
+                s.slot = static_cast<std::uint32_t>(waiting_.size());
+                waiting_.push_back(&s);
+                return;
+        }
+    } else {
+        heap = &dueByTime_;
+        key = s.dueMicros;
+        s.queue = Scheduled::kByTime;
+    }
+    heap->push_back(DueItem{key, s.id, &s});
+    SiftUp(*heap, heap->size() - 1);
+}
+
+void World::Unfile(Scheduled& s) {
+    const std::size_t i = s.slot;
+    switch (s.queue) {
+        case Scheduled::kNone:
+            return;
+        case Scheduled::kWaiting:
+            waiting_[i] = waiting_.back();
+            waiting_[i]->slot = static_cast<std::uint32_t>(i);
+            waiting_.pop_back();
+            break;
+        case Scheduled::kByTime:
+        case Scheduled::kByFrame: {
+            std::vector<DueItem>& heap = s.queue == Scheduled::kByTime ? dueByTime_ : dueByFrame_;
+            const DueItem last = heap.back();
+            heap.pop_back();
+            if (i < heap.size()) {
+                Place(heap, i, last);
+                SiftUp(heap, i);
+                SiftDown(heap, last.entry->slot);
+            }
+            break;
+        }
+    }
+    s.queue = Scheduled::kNone;
+}
+
+void World::Reclaim(Scheduled& s) {
+    if (s.routine) s.routine.destroy();
+    Unfile(s);
+    UnlinkFromOwner(s);
+    auto it = std::lower_bound(scheduled_.begin(), scheduled_.end(), s.id,
+                               [](const auto& slot, RoutineId key) { return slot.first < key; });
+    std::unique_ptr<Scheduled> box = std::move(it->second);
+    ++scheduledHoles_;
+    *box = Scheduled{};
+    spareScheduled_.push_back(std::move(box));
+}
+
+void World::AddToPass(Scheduled& s) {
+    if (s.stopped) return;
+    // Within the pass under way only where it has not got to yet; otherwise the next pass.
+    if (inPass_ && s.id < passLimit_ && passCursor_ < pass_.size() && pass_[passCursor_]->id < s.id) {
+        auto at = std::upper_bound(pass_.begin() + static_cast<std::ptrdiff_t>(passCursor_) + 1, pass_.end(), s.id,
+                                   [](RoutineId id, const Scheduled* e) { return id < e->id; });
+        pass_.insert(at, &s);
+        return;
+    }
+    suspects_.emplace_back(s.id, &s);
+}
+
+void World::NoteDoomedEntries(const Component& owner) {
+    for (auto* s = static_cast<Scheduled*>(owner.scheduledFirst_); s; s = s->nextOfOwner) AddToPass(*s);
+}
+
+void World::NoteDoomed(Component& owner) { NoteDoomedEntries(owner); }
+
+void World::NoteDoomed(GameObject& root) {
+    const std::size_t base = teardownStack_.size();
+    teardownStack_.push_back(&root);
+    while (teardownStack_.size() > base) {
+        GameObject* o = teardownStack_.back();
+        teardownStack_.pop_back();
+        for (auto& c : o->components_) NoteDoomedEntries(*c);
+        for (auto& c : o->children_) teardownStack_.push_back(c.get());
+    }
 }
 
 std::unique_ptr<World::Scheduled> World::NewScheduled() {
@@ -688,7 +894,7 @@ void World::ResumeRoutine(Scheduled& s) {
     h.resume();
     s.running = false;
     if (h.done() || s.stopped) {
-        s.stopped = true;
+        MarkStopped(s);
         h.destroy();
         s.routine = {};
     }

@@ -136,6 +136,11 @@ public:
     void StopRoutine(RoutineId id);
     void StopRoutinesOf(const Component& owner, bool routines, bool calls);
     bool HasCalls(const Component& owner) const;
+    // The object's tree (or the component) has just started to count as being destroyed, or the
+    // component is going away: its routines and calls are looked at in the next routine pass,
+    // where they stop, even those not due.
+    void NoteDoomed(GameObject& root);
+    void NoteDoomed(Component& owner);
 
     // Counts reparentings, so caches of what hangs under what (physics' static colliders) can
     // tell they are stale without walking the tree.
@@ -150,7 +155,14 @@ private:
     void RunStartups();
     void RunUpdates(int list, void (Component::*hook)());
     void RunScheduled();
+    void RunEntry(Scheduled& entry);
     void ResumeRoutine(Scheduled& entry);
+    void MarkStopped(Scheduled& entry);
+    void File(Scheduled& entry);
+    void Unfile(Scheduled& entry);
+    void Reclaim(Scheduled& entry);
+    void AddToPass(Scheduled& entry);
+    void NoteDoomedEntries(const Component& owner);
     std::unique_ptr<Scheduled> NewScheduled();
     void LinkToOwner(Scheduled& entry);
     void UnlinkFromOwner(Scheduled& entry);
@@ -199,9 +211,36 @@ private:
     std::vector<GameObject*> teardownStack_;
     std::vector<GameObject*> teardownSubtree_;
 
-    std::vector<std::unique_ptr<Scheduled>> scheduled_;  // boxed: entries stay put while a call runs
+    // Every routine and delayed call by id, which is also the order they were made in and the
+    // order a pass runs them in. Boxed: entries stay put while a call runs, and a box is never
+    // freed while the world lives (the queues below point at them). A finished entry leaves an
+    // empty slot until the next compaction.
+    std::vector<std::pair<RoutineId, std::unique_ptr<Scheduled>>> scheduled_;
+    std::size_t scheduledHoles_ = 0;
     std::vector<std::unique_ptr<Scheduled>> spareScheduled_;
     RoutineId nextRoutineId_ = 1;
+    // Where each live entry waits, so a pass touches only what may run: heaps by the time and by
+    // the frame it is due, and the routines waiting on a condition, which are asked every pass.
+    struct DueItem {
+        std::int64_t key;
+        RoutineId id;
+        Scheduled* entry;
+    };
+    std::vector<DueItem> dueByTime_;
+    std::vector<DueItem> dueByFrame_;
+    std::vector<Scheduled*> waiting_;
+    // Entries whose owner may have started being destroyed or gone: the next pass stops them at
+    // their place in the order, as it would any other. Checked by id, as a box may have been reused.
+    std::vector<std::pair<RoutineId, Scheduled*>> suspects_;
+    // Stopped entries, given back at the end of the next pass.
+    std::vector<Scheduled*> stoppedEntries_;
+    std::vector<Scheduled*> reclaiming_;
+    // The pass under way: its entries by id, which one runs, and the first id made during it.
+    std::vector<Scheduled*> pass_;
+    std::size_t passCursor_ = 0;
+    RoutineId passLimit_ = 0;
+    bool inPass_ = false;
+    std::uint64_t passNumber_ = 0;
 
     std::unordered_map<std::type_index, std::unique_ptr<WorldModule>> modules_;
     std::vector<WorldModule*> moduleOrder_;

@@ -456,3 +456,99 @@ TEST_F(WorldTest, DestroyingFollowsObjectsMovedIntoAndOutOfAQueuedTree) {
     EXPECT_TRUE(leftAlive);
     EXPECT_FALSE(leftAlive->IsDestroying());
 }
+
+namespace {
+
+// Routines of every kind of wait, each noting when it wakes.
+class Sleeper : public Component {
+public:
+    std::vector<std::string>* log = nullptr;
+    Routine AfterSeconds(std::string tag, float seconds) {
+        co_await WaitForSeconds{seconds};
+        log->push_back(tag);
+    }
+    Routine AfterFrames(std::string tag, int frames) {
+        co_await WaitFrames{frames};
+        log->push_back(tag);
+    }
+    Routine When(std::string tag, const bool* flag) {
+        co_await WaitUntil{[flag] { return *flag; }};
+        log->push_back(tag);
+    }
+};
+
+}  // namespace
+
+// Whatever is due in one pass runs in the order it was made, whatever it waits on and however
+// long, and sees what the entries before it did; entries made by the pass wait for the next one.
+TEST_F(WorldTest, DueRoutinesAndCallsRunInTheOrderTheyWereMade) {
+    GameObject& o = scene.CreateObject("s");
+    auto& s = o.AddComponent<Sleeper>();
+    std::vector<std::string> log;
+    s.log = &log;
+    bool flag = false;
+    s.Invoke(0.3f, [&] { log.push_back("call 0.3"); });
+    s.StartRoutine(s.AfterFrames("frames 2", 2));
+    s.StartRoutine(s.When("until", &flag));
+    s.Invoke(0.1f, [&] {
+        log.push_back("call 0.1 sets the flag");
+        flag = true;
+        s.Invoke(0.f, [&] { log.push_back("made by the pass"); });
+    });
+    s.StartRoutine(s.AfterSeconds("seconds 0.2", 0.2f));
+    s.StartRoutine(s.When("until, after the flag", &flag));
+    world.Tick(0.5f);
+    EXPECT_EQ(log, (std::vector<std::string>{"call 0.3", "call 0.1 sets the flag", "seconds 0.2",
+                                             "until, after the flag"}));
+    log.clear();
+    world.Tick(0.5f);
+    EXPECT_EQ(log, (std::vector<std::string>{"frames 2", "until", "made by the pass"}));
+    EXPECT_FALSE(s.IsInvoking());
+}
+
+// A call that destroys another object stops that object's entries later in the same pass, not
+// the ones before; an owner queued for destruction, or moved under one, loses even the entries
+// that are not due, as soon as the pass has run.
+TEST_F(WorldTest, EntriesOfOwnersBeingDestroyedStopAtTheirPlaceInThePass) {
+    std::vector<std::string> log;
+    GameObject& victim = scene.CreateObject("victim");
+    auto& v = victim.AddComponent<Probe>();
+    GameObject& killer = scene.CreateObject("killer");
+    auto& k = killer.AddComponent<Probe>();
+    v.Invoke(0.1f, [&] { log.push_back("victim before"); });
+    k.Invoke(0.1f, [&] {
+        log.push_back("killer");
+        world.Destroy(victim);
+    });
+    v.Invoke(0.1f, [&] { log.push_back("victim after"); });
+    world.Tick(0.2f);
+    EXPECT_EQ(log, (std::vector<std::string>{"victim before", "killer"}));
+
+    GameObject& doomed = scene.CreateObject("doomed");
+    GameObject& child = scene.CreateObject("child", &doomed.transform());
+    auto& c = child.AddComponent<Probe>();
+    GameObject& mover = scene.CreateObject("mover");
+    auto& m = mover.AddComponent<Probe>();
+    GameObject& watcher = scene.CreateObject("watcher");
+    auto& w = watcher.AddComponent<Probe>();
+    c.Invoke(10.f, [] {});
+    m.InvokeRepeating(10.f, 10.f, [] {});
+    world.Tick(0.1f);
+    bool childInvoking = true, moverInvoking = true, watcherSawThem = false;
+    w.onUpdate = [&](Probe&) {
+        if (watcherSawThem) return;
+        watcherSawThem = c.IsInvoking() && m.IsInvoking();
+        world.Destroy(doomed);
+        mover.transform().SetParent(&doomed.transform());
+        // Still counted until the pass has looked at them.
+        watcherSawThem = watcherSawThem && c.IsInvoking() && m.IsInvoking();
+    };
+    w.Invoke(0.f, [&] {
+        childInvoking = c.IsInvoking();
+        moverInvoking = m.IsInvoking();
+    });
+    world.Tick(0.1f);
+    EXPECT_TRUE(watcherSawThem);
+    EXPECT_FALSE(childInvoking);
+    EXPECT_FALSE(moverInvoking);
+}
