@@ -12,13 +12,6 @@ Collision::Shape BoxCollider::WorldShape() const {
                                  Vector3::Scale(size, t.lossyScale()) * 0.5f);
 }
 
-void BoxCollider::ReadShapeInputs(float* out) const {
-    Collider::ReadShapeInputs(out);
-    out[3] = size.x;
-    out[4] = size.y;
-    out[5] = size.z;
-}
-
 void BoxCollider::VisitFields(FieldVisitor& v) {
     Collider::VisitFields(v);
     v("size", size);

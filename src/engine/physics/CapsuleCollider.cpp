@@ -23,13 +23,6 @@ Collision::Shape CapsuleCollider::WorldShape() const {
     return Collision::Shape::Capsule(c - d, c + d, r);
 }
 
-void CapsuleCollider::ReadShapeInputs(float* out) const {
-    Collider::ReadShapeInputs(out);
-    out[3] = radius;
-    out[4] = height;
-    out[5] = static_cast<float>(direction);
-}
-
 void CapsuleCollider::VisitFields(FieldVisitor& v) {
     Collider::VisitFields(v);
     v("radius", radius)("height", height)("direction", direction);

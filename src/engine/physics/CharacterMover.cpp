@@ -53,12 +53,6 @@ std::uint32_t CharacterMover::Move(Vector3 motion) {
     return flags_;
 }
 
-void CharacterMover::ReadShapeInputs(float* out) const {
-    Collider::ReadShapeInputs(out);
-    out[3] = radius;
-    out[4] = height;
-}
-
 void CharacterMover::VisitFields(FieldVisitor& v) {
     Collider::VisitFields(v);
     v("radius", radius)("height", height)("slopeLimit", slopeLimit);

@@ -20,6 +20,8 @@ enum CollisionFlags : std::uint32_t {
 // a teleport; switching the mover off and on (as respawning does) is harmless.
 class CharacterMover : public Collider {
 public:
+    CharacterMover() { inputKind_ = InputKind::Mover; }
+
     float radius = 0.5f;
     float height = 2.f;
     // Surfaces steeper than this (degrees) count as walls, not ground.
@@ -38,7 +40,6 @@ public:
     void OnEnable() override;
 
 protected:
-    void ReadShapeInputs(float* out) const override;
     bool IsCharacterMover() const override { return true; }
 
 private:

@@ -16,27 +16,9 @@ bool Collider::IsStatic() const {
     return !isTrigger && !IsCharacterMover() && attachedRigidbody() == nullptr;
 }
 
-void Collider::ReadShapeInputs(float* out) const {
-    out[0] = center.x;
-    out[1] = center.y;
-    out[2] = center.z;
-}
-
-const Collision::Shape& Collider::CachedWorldShape(bool* changed) const {
-    float inputs[kShapeInputs] = {};
-    ReadShapeInputs(inputs);
-    const std::uint32_t stamp = transform().ChangeStamp();
-    if (shapeValid_ && stamp == shapeStamp_ && std::memcmp(inputs, shapeInputs_, sizeof inputs) == 0)
-        return shape_;
-    const Collision::Shape next = WorldShape();
-    std::memcpy(shapeInputs_, inputs, sizeof inputs);
-    shapeStamp_ = stamp;
-    if (shapeValid_ && std::memcmp(&next, &shape_, sizeof next) == 0) return shape_;
-    shape_ = next;
-    shapeValid_ = true;
-    ++shapeVersion_;
-    if (changed) *changed = true;
-    return shape_;
+Collision::Shape Collider::CachedWorldShape() const {
+    if (registryIndex_ >= 0 && physics_) return physics_->SlotShape(static_cast<std::uint32_t>(registryIndex_));
+    return WorldShape();
 }
 
 PhysicsWorld& Collider::physicsWorld() const {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "engine/core/Component.h"
 #include "engine/math/Bounds.h"
@@ -33,9 +32,9 @@ public:
     bool IsStatic() const;
     // Orders trigger events; given when the collider first joins the physics world.
     std::uint32_t colliderId() const { return id_; }
-    // WorldShape, worked out again only when the transform or an authored value changed since
-    // the last call. Sets `*changed` when the shape came out different.
-    const Collision::Shape& CachedWorldShape(bool* changed = nullptr) const;
+    // WorldShape, from the physics world's cache while the collider takes part (worked out again
+    // only when the transform or an authored value changed since it was last worked out).
+    Collision::Shape CachedWorldShape() const;
     // Its world's physics, remembered from the first time the collider took part: movers ask for
     // it on every move, and the world's module table is a hash look-up by type name.
     PhysicsWorld& physicsWorld() const;
@@ -47,41 +46,27 @@ public:
 
 protected:
     virtual bool IsCharacterMover() const { return false; }
-    // The authored values the world shape depends on, besides the transform: the base writes
-    // the centre into the first three slots, subclasses their own values after it.
-    static constexpr int kShapeInputs = 8;
-    virtual void ReadShapeInputs(float* out) const;
+    // Which authored values, besides the transform, the world shape depends on: the physics world
+    // reads them by kind straight from the fields, so the check that nothing changed costs no
+    // virtual call and touches only the cache lines that hold them.
+    enum class InputKind : std::uint8_t { Centre, Box, Sphere, Capsule, Mover };
+    InputKind inputKind_ = InputKind::Centre;
 
 private:
     friend class PhysicsWorld;
-    std::uint32_t id_ = 0;
+    // Kept by the physics world: its slot for this collider (also the index in its registry,
+    // -1 while not taking part), solid with no body and not a character (see IsStatic), and
+    // where this collider sits in its lists. Beside the authored values, which the step reads
+    // every time, so that the check and these share the cache line.
     std::int32_t registryIndex_ = -1;
-    mutable PhysicsWorld* physics_ = nullptr;
-    // Its trigger pairs: a run of the physics world's pair index, rebuilt every step.
-    std::uint32_t pairFirst_ = 0;
-    std::uint32_t pairCount_ = 0;
-    // Kept by the physics world: solid, no body, not a character (see IsStatic), and where this
-    // collider sits in its lists.
     bool candidate_ = false;
     bool inStatics_ = false;
     std::int32_t candidateIndex_ = -1;
-
-    mutable Collision::Shape shape_;
-    mutable float shapeInputs_[kShapeInputs] = {};
-    mutable std::uint32_t shapeStamp_ = 0;
-    // Moves each time shape_ comes out different from the one before (worked out again the same
-    // to the bit, it stays).
-    mutable std::uint32_t shapeVersion_ = 0;
-    mutable bool shapeValid_ = false;
-    // A trigger's overlaps with the static world found at the last step (a range of the physics
-    // world's list), with the shape version and the static world they were found for: a trigger
-    // standing still in an unchanged world keeps them without a search. Beside the shape, which
-    // the step reads first, so that both come into the cache together.
-    std::uint32_t staticHitsFirst_ = 0;
-    std::uint32_t staticHitsCount_ = 0;
-    std::uint32_t staticHitsVersion_ = 0;
-    std::uint64_t staticHitsStep_ = ~0ull;
-    std::uint64_t staticHitsEpoch_ = 0;
+    std::uint32_t id_ = 0;
+    // Its trigger pairs: a run of the physics world's pair index, rebuilt every step.
+    std::uint32_t pairFirst_ = 0;
+    std::uint32_t pairCount_ = 0;
+    mutable PhysicsWorld* physics_ = nullptr;
 };
 
 }  // namespace Engine

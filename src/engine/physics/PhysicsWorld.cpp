@@ -5,16 +5,33 @@
 #include <cstring>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace Engine {
+namespace {
+
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+}  // namespace
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(&world) {
     pairGrid_.SetCellSize(2.f);
     // The step's pairs are sorted before use, so the order they are found in does not matter: a
     // zone's wide trigger is tested against each collider rather than filed in a hundred cells.
     pairGrid_.SetWideBoxesAside(true);
+    pairGrid_.SetPairsOnly(true);
     crossGrid_.SetWideBoxesAside(true);
     staticGrid_.SetCellSize(4.f);
 }
@@ -61,6 +78,17 @@ void PhysicsWorld::Register(Collider& collider) {
     collider.registryIndex_ = static_cast<std::int32_t>(colliders_.size());
     collider.pairCount_ = 0;
     colliders_.push_back(&collider);
+    Slot slot;
+    slot.collider = &collider;
+    slot.transform = &collider.transform();
+    slot.id = collider.id_;
+    slot.kind = collider.inputKind_;
+    slots_.push_back(slot);
+    slotShapes_.emplace_back();
+    slotBoxes_.emplace_back();
+    slotHits_.emplace_back();
+    slotObjects_.push_back(&collider.gameObject());
+    slotStatics_.push_back(-1);
     SetCandidate(collider, IsCandidate(collider));
     staticsRecheck_ = true;
 }
@@ -111,6 +139,20 @@ void PhysicsWorld::Unregister(Collider& collider) {
     last->registryIndex_ = static_cast<std::int32_t>(index);
     colliders_.pop_back();
     collider.registryIndex_ = -1;
+    // SetCandidate below drops the collider from the static world by a rebuild, which collects
+    // the slots again; a static moved into the freed slot is followed now.
+    auto moveLast = [index](auto& list) {
+        list[index] = list.back();
+        list.pop_back();
+    };
+    moveLast(slots_);
+    moveLast(slotShapes_);
+    moveLast(slotBoxes_);
+    moveLast(slotHits_);
+    moveLast(slotObjects_);
+    moveLast(slotStatics_);
+    if (index < slotStatics_.size() && slotStatics_[index] >= 0)
+        staticSlots_[static_cast<std::size_t>(slotStatics_[index])] = static_cast<std::uint32_t>(index);
     SetCandidate(collider, false);
     staticsRecheck_ = true;
 
@@ -150,6 +192,74 @@ void PhysicsWorld::OnObjectDestroying(GameObject& object) {
     // Leaves go out before any component of the object is torn down.
     for (std::size_t i = 0; i < object.components().size(); ++i)
         if (auto* c = dynamic_cast<Collider*>(object.components()[i].get())) Unregister(*c);
+}
+
+// ---- the colliders' cached shapes ----
+
+void PhysicsWorld::PrefetchSlot(std::uint32_t index) const {
+    // What SlotShape and the step's gathering read of a collider: its authored values (the centre
+    // and the subclass's fields just after the base), its transform's stamp (the transform's own
+    // fields just after its component base) and its object's layer (among the object's last
+    // fields). Hints only: a wrong guess costs nothing but the hint.
+    const Slot& slot = slots_[index];
+    const char* values = reinterpret_cast<const char*>(&slot.collider->center);
+    Prefetch(values);
+    Prefetch(values + 48);
+    Prefetch(static_cast<const Component*>(slot.transform) + 1);
+    Prefetch(reinterpret_cast<const char*>(slotObjects_[index]) + sizeof(GameObject) - 16);
+}
+
+void PhysicsWorld::ReadShapeInputs(const Slot& slot, float* out) {
+    const Collider& c = *slot.collider;
+    out[0] = c.center.x;
+    out[1] = c.center.y;
+    out[2] = c.center.z;
+    switch (slot.kind) {
+        case Collider::InputKind::Centre:
+            break;
+        case Collider::InputKind::Box: {
+            const auto& box = static_cast<const BoxCollider&>(c);
+            out[3] = box.size.x;
+            out[4] = box.size.y;
+            out[5] = box.size.z;
+            break;
+        }
+        case Collider::InputKind::Sphere:
+            out[3] = static_cast<const SphereCollider&>(c).radius;
+            break;
+        case Collider::InputKind::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(c);
+            out[3] = capsule.radius;
+            out[4] = capsule.height;
+            out[5] = static_cast<float>(capsule.direction);
+            break;
+        }
+        case Collider::InputKind::Mover: {
+            const auto& mover = static_cast<const CharacterMover&>(c);
+            out[3] = mover.radius;
+            out[4] = mover.height;
+            break;
+        }
+    }
+}
+
+const Collision::Shape& PhysicsWorld::SlotShape(std::uint32_t index, bool* changed) {
+    Slot& slot = slots_[index];
+    float inputs[kShapeInputs] = {};
+    ReadShapeInputs(slot, inputs);
+    const std::uint32_t stamp = slot.transform->ChangeStamp();
+    Collision::Shape& shape = slotShapes_[index];
+    if (slot.valid && stamp == slot.stamp && std::memcmp(inputs, slot.inputs, sizeof inputs) == 0) return shape;
+    const Collision::Shape next = slot.collider->WorldShape();
+    std::memcpy(slot.inputs, inputs, sizeof inputs);
+    slot.stamp = stamp;
+    if (slot.valid && std::memcmp(&next, &shape, sizeof next) == 0) return shape;
+    shape = next;
+    slotBoxes_[index] = next.aabb();
+    slot.valid = true;
+    ++slot.version;
+    if (changed) *changed = true;
+    return shape;
 }
 
 // ---- the step ----
@@ -227,36 +337,37 @@ void PhysicsWorld::FindTriggerPairs() {
     // them looks into the static grid, which is rebuilt only when the static world changes. A
     // level's thousands of props, walls and grounds cost nothing per step while they stand still.
     RefreshStatics();
-    dynamic_.clear();
-    bool anyTrigger = false;
-    for (Collider* c : colliders_) {
-        if (c->inStatics_) continue;
-        dynamic_.push_back(c);
-        anyTrigger = anyTrigger || c->isTrigger;
-    }
-    if (!anyTrigger) return;
-
     // Everything the pair test reads, side by side: the colliders themselves are scattered
     // over the heap and would miss the cache for every candidate.
-    const std::size_t n = dynamic_.size();
-    shapes_.resize(n);
-    boxes_.resize(n);
-    proxies_.resize(n);
-    triggerMarks_.resize(n);
-    staticHitsKept_.resize(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        Collider* c = dynamic_[k];
-        shapes_[k] = c->CachedWorldShape();
-        boxes_[k] = shapes_[k].aabb();
-        GameObject& o = c->gameObject();
-        proxies_[k] = {c->id_, &o, o.layer(), c->isTrigger};
-        triggerMarks_[k] = c->isTrigger ? 1 : 0;
+    dynamic_.clear();
+    dynamicSlots_.clear();
+    boxes_.clear();
+    proxies_.clear();
+    triggerMarks_.clear();
+    staticHitsKept_.clear();
+    bool anyTrigger = false;
+    const auto count = static_cast<std::uint32_t>(slots_.size());
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (i + kPrefetchAhead < count) PrefetchSlot(i + kPrefetchAhead);
+        if (slotStatics_[i] >= 0) continue;
+        Collider* c = slots_[i].collider;
+        SlotShape(i);
+        GameObject* o = slotObjects_[i];
+        const bool trigger = c->isTrigger;
+        anyTrigger = anyTrigger || trigger;
+        dynamic_.push_back(c);
+        dynamicSlots_.push_back(i);
+        boxes_.push_back(slotBoxes_[i]);
+        proxies_.push_back({slots_[i].id, o, o->layer(), trigger});
+        triggerMarks_.push_back(trigger ? 1 : 0);
         // Standing still in an unchanged static world: the same shapes overlap as before, unless
         // a static that moved in place meets it (checked below).
-        staticHitsKept_[k] = c->isTrigger && c->staticHitsStep_ + 1 == stepCount_ &&
-                             c->staticHitsEpoch_ == staticsEpoch_ &&
-                             c->staticHitsVersion_ == c->shapeVersion_;
+        const StaticHits& hits = slotHits_[i];
+        staticHitsKept_.push_back(trigger && hits.step + 1 == stepCount_ && hits.epoch == staticsEpoch_ &&
+                                  hits.version == slots_[i].version);
     }
+    if (!anyTrigger) return;
+    const std::size_t n = dynamic_.size();
     auto add = [this](Collider* a, Collider* b) { AddPair(a, b); };
     PairDynamic();
     staticHitsNext_.clear();
@@ -264,20 +375,23 @@ void PhysicsWorld::FindTriggerPairs() {
         if (!triggerMarks_[k]) continue;
         const Proxy& t = proxies_[k];
         Collider* trigger = dynamic_[k];
+        const std::uint32_t slot = dynamicSlots_[k];
+        const Collision::Shape& shape = slotShapes_[slot];
+        StaticHits& hits = slotHits_[slot];
         const auto first = static_cast<std::uint32_t>(staticHitsNext_.size());
         if (staticHitsKept_[k] &&
             std::none_of(staticMoves_.begin(), staticMoves_.end(),
                          [&](const Collision::Aabb& moved) { return moved.Overlaps(boxes_[k]); })) {
-            staticHitsNext_.insert(
-                staticHitsNext_.end(), staticHits_.begin() + trigger->staticHitsFirst_,
-                staticHits_.begin() + trigger->staticHitsFirst_ + trigger->staticHitsCount_);
+            staticHitsNext_.insert(staticHitsNext_.end(), staticHits_.begin() + hits.first,
+                                   staticHits_.begin() + hits.first + hits.count);
         } else {
             // Statics on a layer the trigger ignores go untested (a zombie's sight over the ground);
             // the overlaps found are then not all there are, and are not kept for the next step,
             // as layers may change while the shapes stand still.
             bool passedOver = false;
             staticGrid_.Query(boxes_[k], [&](std::uint32_t j) {
-                const GameObject& o = statics_[j]->gameObject();
+                const std::uint32_t staticSlot = staticSlots_[j];
+                const GameObject& o = *slotObjects_[staticSlot];
                 if (&o == t.object) return;
                 if (!LayersCollide(t.layer, o.layer())) {
                     passedOver = true;
@@ -285,26 +399,24 @@ void PhysicsWorld::FindTriggerPairs() {
                 }
                 // The shapes in the order of the registry, as one grid over everything would test
                 // them; a capsule and a box are tested the same way round in either order.
-                const bool triggerFirst = shapes_[k].kind != staticShapes_[j].kind
-                                              ? true
-                                              : trigger->registryIndex_ < statics_[j]->registryIndex_;
-                if (Collision::NarrowOverlaps(triggerFirst ? shapes_[k] : staticShapes_[j],
-                                              triggerFirst ? staticShapes_[j] : shapes_[k]))
+                const bool triggerFirst = shape.kind != staticShapes_[j].kind ? true : slot < staticSlot;
+                if (Collision::NarrowOverlaps(triggerFirst ? shape : staticShapes_[j],
+                                              triggerFirst ? staticShapes_[j] : shape))
                     staticHitsNext_.push_back(j);
             });
-            trigger->staticHitsVersion_ = trigger->shapeVersion_;
+            hits.version = slots_[slot].version;
             // No rebuild of the static world is ever 0 (the first one is 1).
-            trigger->staticHitsEpoch_ = passedOver ? 0 : staticsEpoch_;
+            hits.epoch = passedOver ? 0 : staticsEpoch_;
         }
-        trigger->staticHitsFirst_ = first;
-        trigger->staticHitsCount_ = static_cast<std::uint32_t>(staticHitsNext_.size()) - first;
-        trigger->staticHitsStep_ = stepCount_;
+        hits.first = first;
+        hits.count = static_cast<std::uint32_t>(staticHitsNext_.size()) - first;
+        hits.step = stepCount_;
         // Objects and layers are read as they are now: either may change without the shapes.
         for (std::uint32_t h = first; h < staticHitsNext_.size(); ++h) {
-            Collider* s = statics_[staticHitsNext_[h]];
-            const GameObject& o = s->gameObject();
+            const std::uint32_t j = staticHitsNext_[h];
+            const GameObject& o = *slotObjects_[staticSlots_[j]];
             if (&o == t.object || !LayersCollide(t.layer, o.layer())) continue;
-            add(trigger, s);
+            add(trigger, statics_[j]);
         }
     }
     staticHits_.swap(staticHitsNext_);
@@ -325,7 +437,7 @@ void PhysicsWorld::TestDynamicPair(std::uint32_t x, std::uint32_t y) {
     // The lower index first, as one grid over everything would test them. Every caller found the
     // two boxes overlapping.
     if (proxies_[x].object == proxies_[y].object) return;
-    if (!Collision::NarrowOverlaps(shapes_[x], shapes_[y])) return;
+    if (!Collision::NarrowOverlaps(slotShapes_[dynamicSlots_[x]], slotShapes_[dynamicSlots_[y]])) return;
     AddPair(dynamic_[x], dynamic_[y]);
 }
 
@@ -465,35 +577,44 @@ void PhysicsWorld::RefreshStatics() {
         hierarchySeen_ = world_->hierarchyVersion();
         for (Collider* c : colliders_) SetCandidate(*c, IsCandidate(*c));
     }
-    // Which colliders make up the static world changes rarely; where they stand, more often.
+    // Which colliders make up the static world changes rarely; where they stand, more often. One
+    // walk over the candidates looks at both, each collider's authored values once.
+    // A static moving within its grid cells (a tree shaking as it is chopped) changes its own
+    // shape and box only: the grid built again would come out the same, entry for entry. One
+    // leaving its cells means a rebuild.
     bool membership = staticsRebuild_;
+    bool inPlace = true;
+    movedStatics_.clear();
     if (!membership)
-        for (const Collider* c : candidates_)
+        for (std::size_t i = 0, count = candidates_.size(); i < count; ++i) {
+            // The collider itself two steps ahead, then (once its slot index is in) its slot's memory.
+            if (i + kPrefetchAhead < count) Prefetch(&candidates_[i + kPrefetchAhead]->center);
+            if (i + kPrefetchAhead / 2 < count)
+                PrefetchSlot(static_cast<std::uint32_t>(candidates_[i + kPrefetchAhead / 2]->registryIndex_));
+            const Collider* c = candidates_[i];
             if (c->isTrigger == c->inStatics_) {
                 membership = true;
                 break;
             }
-    if (!membership) {
-        // A static moving within its grid cells (a tree shaking as it is chopped) changes its own
-        // shape and box only: the grid built again would come out the same, entry for entry. One
-        // leaving its cells means a rebuild, which works every shape out anyway.
-        movedStatics_.clear();
-        bool inPlace = true;
-        for (std::size_t k = 0; k < statics_.size(); ++k) {
+            if (!c->inStatics_) continue;
+            const auto slot = static_cast<std::uint32_t>(c->registryIndex_);
             bool changed = false;
-            const Collision::Shape& shape = statics_[k]->CachedWorldShape(&changed);
-            if (!changed) continue;
-            if (!staticGrid_.SameCells(staticBoxes_[k], shape.aabb())) {
+            SlotShape(slot, &changed);
+            if (!changed || !inPlace) continue;
+            const auto k = static_cast<std::uint32_t>(slotStatics_[slot]);
+            if (!staticGrid_.SameCells(staticBoxes_[k], slotBoxes_[slot])) {
                 inPlace = false;
-                break;
+                continue;
             }
-            movedStatics_.push_back(static_cast<std::uint32_t>(k));
+            movedStatics_.push_back(k);
         }
+    if (!membership) {
         if (inPlace && movedStatics_.empty()) return;
         if (inPlace) {
             for (std::uint32_t k : movedStatics_) {
-                staticShapes_[k] = statics_[k]->CachedWorldShape();
-                const Collision::Aabb box = staticShapes_[k].aabb();
+                const std::uint32_t slot = staticSlots_[k];
+                staticShapes_[k] = slotShapes_[slot];
+                const Collision::Aabb box = slotBoxes_[slot];
                 staticMoves_.push_back(
                     {Vector3::Min(staticBoxes_[k].min, box.min), Vector3::Max(staticBoxes_[k].max, box.max)});
                 staticBoxes_[k] = box;
@@ -510,6 +631,8 @@ void PhysicsWorld::RefreshStatics() {
     staticMoves_.clear();
 
     if (membership) {
+        for (std::uint32_t slot : staticSlots_)
+            if (slot < slotStatics_.size()) slotStatics_[slot] = -1;
         statics_.clear();
         for (Collider* c : candidates_) {
             c->inStatics_ = !c->isTrigger;
@@ -517,12 +640,20 @@ void PhysicsWorld::RefreshStatics() {
         }
         std::sort(statics_.begin(), statics_.end(),
                   [](Collider* a, Collider* b) { return a->colliderId() < b->colliderId(); });
+        staticSlots_.resize(statics_.size());
+        for (std::size_t k = 0; k < statics_.size(); ++k) {
+            const auto slot = static_cast<std::uint32_t>(statics_[k]->registryIndex_);
+            staticSlots_[k] = slot;
+            slotStatics_[slot] = static_cast<std::int32_t>(k);
+        }
     }
     staticShapes_.resize(statics_.size());
     staticBoxes_.resize(statics_.size());
     for (std::size_t k = 0; k < statics_.size(); ++k) {
-        staticShapes_[k] = statics_[k]->CachedWorldShape();
-        staticBoxes_[k] = staticShapes_[k].aabb();
+        // Without a change of membership every static was brought up to date above.
+        const std::uint32_t slot = staticSlots_[k];
+        staticShapes_[k] = membership ? SlotShape(slot) : slotShapes_[slot];
+        staticBoxes_[k] = slotBoxes_[slot];
     }
     staticGrid_.Build(staticBoxes_);
 }

@@ -7,12 +7,12 @@
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
 #include "engine/math/Math.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/CollisionShapes.h"
 #include "engine/physics/SpatialGrid.h"
 
 namespace Engine {
 
-class Collider;
 class CharacterMover;
 class Rigidbody;
 
@@ -74,6 +74,42 @@ public:
     void Unregister(Rigidbody& body);
 
 private:
+    friend class Collider;
+    // What the step needs of each collider taking part, in the registry's order, so that the step
+    // walks these arrays instead of the colliders scattered over the heap: a collider that did not
+    // move costs a look at its transform's stamp and at its authored values, nothing more.
+    static constexpr int kShapeInputs = 6;
+    struct Slot {
+        Collider* collider = nullptr;
+        const Transform* transform = nullptr;
+        // The transform's change stamp and the authored values the cached shape was worked out at.
+        std::uint32_t stamp = 0;
+        float inputs[kShapeInputs] = {};
+        // Moves each time the shape comes out different from the one before (worked out again
+        // the same to the bit, it stays).
+        std::uint32_t version = 0;
+        std::uint32_t id = 0;
+        Collider::InputKind kind = Collider::InputKind::Centre;
+        bool valid = false;
+    };
+    // A trigger's overlaps with the static world found at the last step (a range of
+    // staticHits_), with the shape version and the static world they were found for: a trigger
+    // standing still in an unchanged world keeps them without a search.
+    struct StaticHits {
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+        std::uint32_t version = 0;
+        std::uint64_t step = ~0ull;
+        std::uint64_t epoch = 0;
+    };
+    // The cached world shape of slot `index`, worked out again only when the transform or an
+    // authored value changed since. Sets `*changed` when the shape came out different.
+    const Collision::Shape& SlotShape(std::uint32_t index, bool* changed = nullptr);
+    static void ReadShapeInputs(const Slot& slot, float* out);
+    // Walks over the slots ask for the colliders' memory this many slots ahead.
+    static constexpr std::uint32_t kPrefetchAhead = 8;
+    void PrefetchSlot(std::uint32_t index) const;
+
     enum class EventKind : std::uint8_t { Exit, Enter, Stay };
     struct Pair {
         std::uint64_t key = 0;  // lower id in the high half: sorts by (idA, idB)
@@ -127,6 +163,14 @@ private:
     std::uint32_t nextColliderId_ = 1;
     std::uint64_t stepCount_ = 0;
     std::vector<Collider*> colliders_;
+    // Beside colliders_, index for index.
+    std::vector<Slot> slots_;
+    std::vector<Collision::Shape> slotShapes_;
+    std::vector<Collision::Aabb> slotBoxes_;
+    std::vector<StaticHits> slotHits_;
+    std::vector<GameObject*> slotObjects_;
+    // Where each sits in statics_, or -1.
+    std::vector<std::int32_t> slotStatics_;
     std::vector<Rigidbody*> bodies_;
 
     // Trigger overlaps held since the last step, sorted by ids; indices stay put until the next step.
@@ -141,8 +185,9 @@ private:
 
     // Reused every step: the colliders outside the static world, and their grid.
     std::vector<Collider*> dynamic_;
+    // Their slots.
+    std::vector<std::uint32_t> dynamicSlots_;
     SpatialGrid pairGrid_;
-    std::vector<Collision::Shape> shapes_;
     std::vector<Collision::Aabb> boxes_;
     struct Proxy {
         std::uint32_t id;
@@ -165,6 +210,7 @@ private:
     // The static world (in id order) and the colliders that are static or would be as solids.
     SpatialGrid staticGrid_;
     std::vector<Collider*> statics_;
+    std::vector<std::uint32_t> staticSlots_;
     std::vector<Collision::Shape> staticShapes_;
     std::vector<Collision::Aabb> staticBoxes_;
     std::vector<Collider*> candidates_;
@@ -182,7 +228,7 @@ private:
     static constexpr std::size_t kMaxStaticMoves = 32;
     std::vector<std::uint32_t> movedStatics_;
     // Static colliders (indices into statics_) whose shapes overlap each trigger's, by trigger
-    // (see Collider::staticHitsFirst_): this step's and the last one's.
+    // (see StaticHits): this step's and the last one's.
     std::vector<std::uint32_t> staticHits_;
     std::vector<std::uint32_t> staticHitsNext_;
 };

@@ -24,7 +24,7 @@ void SpatialGrid::Fill(const std::vector<Collision::Aabb>& boxes, const std::vec
     const std::int64_t maxCells =
         wideAside_ ? std::min(kMaxCellsPerBox, std::max<std::int64_t>(16, static_cast<std::int64_t>(boxes.size())))
                    : kMaxCellsPerBox;
-    // Each box's cell range, worked out once for the three passes below.
+    // Each box's cell range, worked out once for the passes below.
     ranges_.resize(boxes.size());
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const Cell a = CellOf(boxes[i].min), b = CellOf(boxes[i].max);
@@ -40,9 +40,9 @@ void SpatialGrid::Fill(const std::vector<Collision::Aabb>& boxes, const std::vec
         hi = {std::max(hi.x, b.x), std::max(hi.z, b.z)};
     }
 
-    // Dense while the covered area is not much larger than the number of entries: every bucket is
-    // cleared, counted and walked, so a few boxes spread wide (a dozen characters over a level)
-    // hash instead. Queries see the same boxes in the same order either way.
+    // Dense while the covered area is not much larger than the number of entries: the sort's passes
+    // and the bucket index grow with the buckets, so a few boxes spread wide (a dozen characters
+    // over a level) hash instead. Queries see the same boxes in the same order either way.
     std::size_t buckets = 0;
     const std::int64_t columns = total ? std::int64_t{hi.x} - lo.x + 1 : 1;
     const std::int64_t rows = total ? std::int64_t{hi.z} - lo.z + 1 : 1;
@@ -57,37 +57,64 @@ void SpatialGrid::Fill(const std::vector<Collision::Aabb>& boxes, const std::vec
         while (buckets < total * 2) buckets <<= 1;
         bucketMask_ = static_cast<std::uint32_t>(buckets - 1);
     }
-    bucketStart_.assign(buckets + 1, 0);
+    // The entries in box order (with marks, the marked boxes' first), each box's cells row by row,
+    // then sorted by bucket, keeping that order within a bucket: the order a counting sort into
+    // the buckets gives, so queries see the boxes of a cell in box order.
     entries_.resize(total);
-
-    auto forEachCell = [&](std::size_t i, auto&& fn) {
-        const Cell a = ranges_[i].lo, b = ranges_[i].hi;
-        for (std::int32_t z = a.z; z <= b.z; ++z)
-            for (std::int32_t x = a.x; x <= b.x; ++x) fn(Cell{x, z});
-    };
-    // A counting sort with no second array of cursors (at ten thousand boxes the bucket arrays
-    // outgrow the cache, so each one touched costs): counts become bucket ends, and the boxes are
-    // placed from the last one down, which leaves every bucket in box order and its start behind.
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        if (isOversize_[i]) continue;
-        forEachCell(i, [&](const Cell& c) { ++bucketStart_[Bucket(c)]; });
-    }
-    for (std::size_t b = 1; b < buckets; ++b) bucketStart_[b] += bucketStart_[b - 1];
-    bucketStart_[buckets] = static_cast<std::uint32_t>(total);
-    // With marks, the unmarked boxes are placed first, so the marked ones end up in front.
+    std::size_t w = 0;
     for (int pass = marks ? 0 : 1; pass < 2; ++pass) {
-        for (std::size_t i = boxes.size(); i-- > 0;) {
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
             if (isOversize_[i]) continue;
             const bool marked = marks && (*marks)[i] != 0;
-            if (marks && marked != (pass == 1)) continue;
-            // Within a box, its cells go in reverse too: the walks see them in their usual order.
+            if (marks && marked != (pass == 0)) continue;
             const Cell a = ranges_[i].lo, b = ranges_[i].hi;
-            for (std::int32_t z = b.z; z >= a.z; --z)
-                for (std::int32_t x = b.x; x >= a.x; --x) {
+            for (std::int32_t z = a.z; z <= b.z; ++z)
+                for (std::int32_t x = a.x; x <= b.x; ++x) {
                     const Cell c{x, z};
-                    entries_[--bucketStart_[Bucket(c)]] = Entry{c, static_cast<std::uint32_t>(i), marked};
+                    Entry& e = entries_[w++];
+                    e.cell = c;
+                    e.index = static_cast<std::uint32_t>(i);
+                    e.marked = marked ? 1u : 0u;
+                    e.bucket = Bucket(c);
                 }
         }
+    }
+    SortByBucket(buckets);
+
+    if (pairsOnly_) {
+        bucketStart_.clear();
+        return;
+    }
+    bucketStart_.resize(buckets + 1);
+    std::size_t next = 0;
+    for (std::size_t e = 0; e < total; ++e)
+        for (const std::uint32_t bucket = entries_[e].bucket; next <= bucket;)
+            bucketStart_[next++] = static_cast<std::uint32_t>(e);
+    while (next <= buckets) bucketStart_[next++] = static_cast<std::uint32_t>(total);
+}
+
+void SpatialGrid::SortByBucket(std::size_t buckets) {
+    // Least significant digit first, each pass stable: a few passes whose count tables stay in the
+    // first-level cache, each reading one array in order and writing to as many runs as it has
+    // digits.
+    int bits = 0;
+    while (bits < 32 && (std::size_t{1} << bits) < buckets) ++bits;
+    const int passes = bits <= kDigitBits ? 1 : (bits + kDigitBits - 1) / kDigitBits;
+    const int digitBits = (bits + passes - 1) / passes;
+    const std::uint32_t digits = 1u << digitBits, mask = digits - 1;
+    const std::size_t total = entries_.size();
+    sortScratch_.resize(total);
+    for (int pass = 0, shift = 0; pass < passes; ++pass, shift += digitBits) {
+        digitCounts_.assign(digits, 0);
+        for (const Entry& en : entries_) ++digitCounts_[(en.bucket >> shift) & mask];
+        std::uint32_t sum = 0;
+        for (std::uint32_t& count : digitCounts_) {
+            const std::uint32_t c = count;
+            count = sum;
+            sum += c;
+        }
+        for (const Entry& en : entries_) sortScratch_[digitCounts_[(en.bucket >> shift) & mask]++] = en;
+        entries_.swap(sortScratch_);
     }
 }
 

@@ -10,9 +10,12 @@ namespace Engine {
 
 // A uniform grid over boxes on the ground plane (x, z; heights are compared but not gridded,
 // as the game's world is flat). The grid covers the boxes' extent densely; a sparse extent far
-// larger than the number of boxes falls back to hashing the cells into buckets. Building and
-// finding the overlapping pairs cost time in proportion to the number of boxes; the vectors
-// keep their capacity, so a steady rebuild allocates nothing.
+// larger than the number of boxes falls back to hashing the cells into buckets. The entries are
+// sorted by bucket with a radix sort of a few passes over small tables, so building touches
+// memory in order however many boxes there are (a counting sort straight into tens of thousands
+// of buckets scatters over more than the cache holds), and the pair walks go along the sorted
+// entries. Building and finding the overlapping pairs cost time in proportion to the number of
+// boxes; the vectors keep their capacity, so a steady rebuild allocates nothing.
 class SpatialGrid {
 public:
     void SetCellSize(float size) {
@@ -25,6 +28,8 @@ public:
     // query answers stay the same; only the order they come in changes, so it is for callers
     // that sort what they find.
     void SetWideBoxesAside(bool on) { wideAside_ = on; }
+    // A grid only walked for its pairs, never queried, skips the per-bucket index.
+    void SetPairsOnly(bool on) { pairsOnly_ = on; }
 
     void Build(const std::vector<Collision::Aabb>& boxes);
     // As Build, with a mark per box: ForEachMarkedPair then skips the pairs with neither marked,
@@ -57,10 +62,16 @@ private:
     };
     struct Entry {
         Cell cell;
-        std::uint32_t index = 0;
-        bool marked = false;
+        std::uint32_t index : 31;
+        std::uint32_t marked : 1;
+        std::uint32_t bucket;
     };
+    // Calls walk(p, end) for every entry p with the end of its bucket's run.
+    template <class F>
+    void ForEachRun(F&& walk) const;
     void Fill(const std::vector<Collision::Aabb>& boxes, const std::vector<std::uint8_t>* marks);
+    void SortByBucket(std::size_t buckets);
+    static constexpr int kDigitBits = 12;
     // Boxes spanning more cells than this are kept aside and tested against everything.
     static constexpr std::int64_t kMaxCellsPerBox = 256;
     static constexpr std::int32_t kLimit = 1 << 24;
@@ -93,10 +104,13 @@ private:
     }
 
     bool wideAside_ = false;
+    bool pairsOnly_ = false;
     float cellSize_ = 2.f;
     float inverseCell_ = 0.5f;
     const std::vector<Collision::Aabb>* boxes_ = nullptr;
     std::vector<Entry> entries_;
+    std::vector<Entry> sortScratch_;
+    std::vector<std::uint32_t> digitCounts_;
     std::vector<CellRange> ranges_;
     std::vector<std::uint32_t> bucketStart_;
     std::vector<std::uint32_t> oversize_;
@@ -109,12 +123,22 @@ private:
 };
 
 template <class F>
+void SpatialGrid::ForEachRun(F&& walk) const {
+    const auto total = static_cast<std::uint32_t>(entries_.size());
+    for (std::uint32_t begin = 0; begin < total;) {
+        const std::uint32_t bucket = entries_[begin].bucket;
+        std::uint32_t end = begin + 1;
+        while (end < total && entries_[end].bucket == bucket) ++end;
+        walk(begin, end);
+        begin = end;
+    }
+}
+
+template <class F>
 void SpatialGrid::ForEachPair(F&& f) const {
     if (!boxes_) return;
     const auto& boxes = *boxes_;
-    const std::size_t buckets = bucketStart_.empty() ? 0 : bucketStart_.size() - 1;
-    for (std::size_t b = 0; b < buckets; ++b) {
-        const std::uint32_t begin = bucketStart_[b], end = bucketStart_[b + 1];
+    ForEachRun([&](std::uint32_t begin, std::uint32_t end) {
         for (std::uint32_t p = begin; p < end; ++p) {
             const Entry& ep = entries_[p];
             const auto& ba = boxes[ep.index];
@@ -130,7 +154,7 @@ void SpatialGrid::ForEachPair(F&& f) const {
                 }
             }
         }
-    }
+    });
     for (std::uint32_t o : oversize_) {
         for (std::uint32_t j = 0; j < boxes.size(); ++j) {
             if (j == o || (isOversize_[j] && j < o)) continue;
@@ -148,9 +172,7 @@ template <class F>
 void SpatialGrid::ForEachMarkedPair(F&& f) const {
     if (!boxes_) return;
     const auto& boxes = *boxes_;
-    const std::size_t buckets = bucketStart_.empty() ? 0 : bucketStart_.size() - 1;
-    for (std::size_t b = 0; b < buckets; ++b) {
-        const std::uint32_t begin = bucketStart_[b], end = bucketStart_[b + 1];
+    ForEachRun([&](std::uint32_t begin, std::uint32_t end) {
         // Marked entries lead each bucket: once an unmarked one shows, only unmarked ones follow.
         for (std::uint32_t p = begin; p < end && entries_[p].marked; ++p) {
             const Entry& ep = entries_[p];
@@ -167,7 +189,7 @@ void SpatialGrid::ForEachMarkedPair(F&& f) const {
                 }
             }
         }
-    }
+    });
     for (std::uint32_t o : oversize_) {
         const bool oMarked = marks_[o] != 0;
         for (std::uint32_t j = 0; j < boxes.size(); ++j) {

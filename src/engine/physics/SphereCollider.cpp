@@ -15,11 +15,6 @@ Collision::Shape SphereCollider::WorldShape() const {
     return Collision::Shape::Sphere(t.TransformPoint(center), radius * scale);
 }
 
-void SphereCollider::ReadShapeInputs(float* out) const {
-    Collider::ReadShapeInputs(out);
-    out[3] = radius;
-}
-
 void SphereCollider::VisitFields(FieldVisitor& v) {
     Collider::VisitFields(v);
     v("radius", radius);
