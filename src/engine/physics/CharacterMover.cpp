@@ -37,7 +37,13 @@ std::uint32_t CharacterMover::Move(Vector3 motion) {
     const float stepLength = std::max(shape.radius * 0.5f, 0.02f);
     const int steps = Mathf::Clamp(static_cast<int>(std::ceil(motion.magnitude() / stepLength)), 1, 64);
     const Vector3 delta = motion / static_cast<float>(steps);
-    const float slopeCos = std::cos(Mathf::Clamp(slopeLimit, 0.f, 89.f) * Mathf::Deg2Rad);
+    // Worked out again only when the limit changes (every character moves twice a step).
+    if (Mathf::Bits(slopeLimit) != slopeLimitSeen_ || !slopeCosValid_) {
+        slopeLimitSeen_ = Mathf::Bits(slopeLimit);
+        slopeCos_ = std::cos(Mathf::Clamp(slopeLimit, 0.f, 89.f) * Mathf::Deg2Rad);
+        slopeCosValid_ = true;
+    }
+    const float slopeCos = slopeCos_;
     std::uint32_t touched = 0;
     for (int i = 0; i < steps; ++i) {
         shape.Translate(delta);

@@ -46,6 +46,9 @@ private:
     Collision::Shape ShapeAt(Vector3 position) const;
 
     bool grounded_ = false;
+    bool slopeCosValid_ = false;
+    std::uint32_t slopeLimitSeen_ = 0;
+    float slopeCos_ = 1.f;
     std::uint32_t flags_ = CollisionNone;
     Vector3 velocity_{};
 };

@@ -245,25 +245,6 @@ Shape Shape::Box(Vector3 c, Quaternion rotation, Vector3 half) {
     return s;
 }
 
-Aabb Shape::aabb() const {
-    if (kind == Kind::Capsule) {
-        Vector3 r{radius, radius, radius};
-        return {Vector3::Min(a, b) - r, Vector3::Max(a, b) + r};
-    }
-    Vector3 e{};
-    for (int i = 0; i < 3; ++i) {
-        float h = Component(half, i);
-        e += Vector3{std::fabs(axis[i].x), std::fabs(axis[i].y), std::fabs(axis[i].z)} * h;
-    }
-    return {center - e, center + e};
-}
-
-void Shape::Translate(Vector3 d) {
-    a += d;
-    b += d;
-    center += d;
-}
-
 bool Overlaps(const Shape& first, const Shape& second) {
     if (!first.aabb().Overlaps(second.aabb())) return false;
     return Test(first, second, nullptr);

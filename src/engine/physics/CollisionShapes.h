@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "engine/math/Bounds.h"
 #include "engine/math/Math.h"
 
@@ -32,9 +34,24 @@ struct Shape {
     static Shape Capsule(Vector3 a, Vector3 b, float r);
     static Shape Box(Vector3 c, Quaternion rotation, Vector3 half);
 
-    Aabb aabb() const;
+    // Inline: the mover works a box out after every push.
+    Aabb aabb() const {
+        if (kind == Kind::Capsule) {
+            const Vector3 r{radius, radius, radius};
+            return {Vector3::Min(a, b) - r, Vector3::Max(a, b) + r};
+        }
+        Vector3 e{};
+        const float h[3] = {half.x, half.y, half.z};
+        for (int i = 0; i < 3; ++i)
+            e += Vector3{std::fabs(axis[i].x), std::fabs(axis[i].y), std::fabs(axis[i].z)} * h[i];
+        return {center - e, center + e};
+    }
     // Moves the shape rigidly.
-    void Translate(Vector3 d);
+    void Translate(Vector3 d) {
+        a += d;
+        b += d;
+        center += d;
+    }
 };
 
 // How to separate two overlapping shapes: move the first by normal * depth.

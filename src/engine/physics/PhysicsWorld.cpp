@@ -664,13 +664,15 @@ Vector3 PhysicsWorld::ResolveAgainstStatic(Collision::Shape& shape, const GameOb
     constexpr float kSkin = 1e-4f;
     Vector3 total{};
     const Transform& selfTransform = self.transform();
+    // The shape's box, worked out again after each push only: a round, and the ground after the
+    // rounds, begin from the box the last push left.
+    Collision::Aabb current = shape.aabb();
     // A few rounds settle a shape wedged between several colliders.
     for (int round = 0; round < 4; ++round) {
         bool moved = false;
-        Collision::Aabb box = shape.aabb();
         // The query matched the boxes against the shape as the round began; a push during the
         // round moves it, and its box is worked out again for the candidates after.
-        Collision::Aabb current = box;
+        const Collision::Aabb box = current;
         staticGrid_.Query(box, [&](std::uint32_t k) {
             Collider* c = statics_[k];
             if (c->registryIndex_ < 0 || !LayersCollide(layer, c->gameObject().layer())) return;
@@ -695,7 +697,7 @@ Vector3 PhysicsWorld::ResolveAgainstStatic(Collision::Shape& shape, const GameOb
         if (!moved) break;
     }
     if (groundEnabled_) {
-        Collision::Aabb box = shape.aabb();
+        const Collision::Aabb box = current;
         if (box.min.y < groundHeight_) {
             Vector3 push{0.f, groundHeight_ - box.min.y, 0.f};
             shape.Translate(push);

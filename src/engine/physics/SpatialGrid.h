@@ -208,6 +208,13 @@ template <class F>
 void SpatialGrid::Query(const Collision::Aabb& box, F&& f) const {
     if (!boxes_ || bucketStart_.empty()) return;
     const auto& boxes = *boxes_;
+    if (entries_.empty()) {
+        // Every box is kept aside (a level's one wide ground under a crowd): the walks below would
+        // come to the same boxes in the same order.
+        for (std::uint32_t o : oversize_)
+            if (boxes[o].Overlaps(box)) f(o);
+        return;
+    }
     const Cell lo = CellOf(box.min), hi = CellOf(box.max);
     if ((std::int64_t{hi.x} - lo.x + 1) * (std::int64_t{hi.z} - lo.z + 1) > kMaxCellsPerBox) {
         for (std::uint32_t j = 0; j < boxes.size(); ++j)
