@@ -264,29 +264,28 @@ void Animator::RunIKPass() {
         for (Goal& g : goals_) g.positionWeight = 0.f;
         play_.goalsSet = false;
     }
-    const auto& components = gameObject().components();
-    bool stale = components.size() != play_.ikComponentCount || components.size() >= 0xffff;
-    for (std::size_t i = 0; i < play_.ikReceiverCount && !stale; ++i) stale = !IKReceiverAt(i).owner;
-    if (stale) {
-        play_.ikComponentCount = static_cast<std::uint16_t>(std::min<std::size_t>(components.size(), 0xffff));
+    if (!play_.ikReceiversFound || play_.ikReceiversSeen != IAnimatorIKReceiver::existenceVersion()) {
+        play_.ikReceiversFound = true;
+        play_.ikReceiversSeen = IAnimatorIKReceiver::existenceVersion();
         play_.ikReceiverCount = 0;
         play_.firstIKReceiver = {};
         moreIKReceivers_.clear();
-        for (const auto& c : components)
-            if (auto* receiver = dynamic_cast<IAnimatorIKReceiver*>(c.get())) {
-                IKReceiver entry{Ref<Component>(c.get()), receiver};
+        for (const auto& c : gameObject().components())
+            if (auto* receiver = ComponentCast<IAnimatorIKReceiver>(c.get())) {
+                IKReceiver entry{c.get(), receiver};
                 if (play_.ikReceiverCount == 0)
-                    play_.firstIKReceiver = std::move(entry);
+                    play_.firstIKReceiver = entry;
                 else
-                    moreIKReceivers_.push_back(std::move(entry));
+                    moreIKReceivers_.push_back(entry);
                 ++play_.ikReceiverCount;
             }
     }
-    // By index: a receiver may add components, which wait for the next pass.
+    // By index: a receiver may add components, which wait for the next pass. Components are freed
+    // only between updates, so none of these goes during the pass.
     for (std::size_t i = 0; i < play_.ikReceiverCount; ++i) {
         IKReceiver& entry = IKReceiverAt(i);
-        Component* c = entry.owner.Get();
-        if (!c || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
+        Component* c = entry.owner;
+        if (c->IsDestroying() || !c->isActiveAndEnabled()) continue;
         entry.receiver->OnAnimatorIK(0);
     }
 }

@@ -22,8 +22,17 @@ enum class AvatarIKGoal { LeftFoot = 0, RightFoot = 1, LeftHand = 2, RightHand =
 // the animator calls it after every update, with the goals' weights reset to 0.
 class IAnimatorIKReceiver {
 public:
-    virtual ~IAnimatorIKReceiver() = default;
+    IAnimatorIKReceiver() { ++existenceVersion_; }
+    IAnimatorIKReceiver(const IAnimatorIKReceiver&) { ++existenceVersion_; }
+    IAnimatorIKReceiver& operator=(const IAnimatorIKReceiver&) = default;
+    virtual ~IAnimatorIKReceiver() { ++existenceVersion_; }
     virtual void OnAnimatorIK(int layerIndex) = 0;
+    // Moves whenever a receiver is made or destroyed anywhere: an animator's list of its object's
+    // receivers stands while this does (components never change objects).
+    static std::uint64_t existenceVersion() { return existenceVersion_; }
+
+private:
+    static inline std::uint64_t existenceVersion_ = 0;
 };
 
 // Plays an AnimatorController: hashed float, int, bool and trigger parameters, layers with
@@ -68,7 +77,7 @@ public:
     ~Animator() override;
     // Moves whenever an animator is made or destroyed anywhere, so whoever looks one up by where it
     // sits (a rig, the nearest one above it) can keep the answer while this stands.
-    static std::uint32_t existenceVersion() { return existenceVersion_; }
+    static std::uint64_t existenceVersion() { return existenceVersion_; }
 
     // The identifier of a parameter or state name: 32-bit FNV-1a, stable across runs.
     static int StringToHash(std::string_view name);
@@ -204,8 +213,10 @@ private:
         // Per state, its clip's events' methods (AnimationEvents::Find), in the clip's order.
         std::vector<std::vector<int>> eventFunctions;
     };
+    // Plain pointers: a receiver destroyed since the list was made moves the receivers' version,
+    // and the list is made again before it is read.
     struct IKReceiver {
-        Ref<Component> owner;
+        Component* owner = nullptr;
         IAnimatorIKReceiver* receiver = nullptr;
     };
     struct Goal {
@@ -229,10 +240,7 @@ private:
         bool bound = false;
         // Whether a goal's weight was set since the last pass reset them all.
         bool goalsSet = false;
-        // The object's component count when the IK receivers were last found (none yet: never
-        // matches; a count past 16 bits never matches either, so those are found every pass),
-        // and how many there are.
-        std::uint16_t ikComponentCount = 0xffff;
+        // How many IK receivers the object has, as last found.
         std::uint32_t ikReceiverCount = 0;
         std::array<Parameter, kInlineParameters> parameters{};
         std::array<float, kInlineLayers> weights{};
@@ -241,6 +249,9 @@ private:
         // components change: the first one here (a character has one at most), any others beside.
         IKReceiver firstIKReceiver;
         World* world = nullptr;  // remembered at Awake: the late update needs its frame time
+        // The receivers' version when they were last found (none yet: found at the first pass).
+        std::uint64_t ikReceiversSeen = 0;
+        bool ikReceiversFound = false;
     };
     static_assert(sizeof(Playback) <= 3 * 64, "the playback block outgrew its three lines");
 
@@ -298,7 +309,7 @@ private:
     std::array<Goal, 4> goals_{};
     Subject<EventInfo> onEvent_;
     mutable std::vector<int> warned_;
-    static inline std::uint32_t existenceVersion_ = 0;
+    static inline std::uint64_t existenceVersion_ = 0;
 
 public:
     // Authored.

@@ -148,7 +148,7 @@ Animator* RigRenderer::FindAnimator() {
     // passes over a component queued for destruction).
     World& w = world_ ? *world_ : world();
     const std::uint64_t hierarchy = w.hierarchyVersion();
-    const std::uint32_t animators = Animator::existenceVersion();
+    const std::uint64_t animators = Animator::existenceVersion();
     if (animatorFound_ && hierarchy == animatorHierarchy_ && animators == animatorExistence_ &&
         (!animator_ || !animator_->IsDestroying()))
         return animator_;

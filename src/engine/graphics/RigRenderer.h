@@ -102,7 +102,7 @@ private:
     World* world_ = nullptr;
     Animator* animator_ = nullptr;
     std::uint64_t animatorHierarchy_ = 0;
-    std::uint32_t animatorExistence_ = 0;
+    std::uint64_t animatorExistence_ = 0;
     bool animatorFound_ = false;
     Vector3 lastPosition_{};
     bool hasLastPosition_ = false;

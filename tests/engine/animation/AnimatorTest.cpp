@@ -344,6 +344,16 @@ TEST_F(AnimatorTest, IKGoalsAreStoredForTheRendererEachPass) {
     EXPECT_EQ(third.passes, 2);
     EXPECT_FLOAT_EQ(a.GetIKPositionWeight(AvatarIKGoal::LeftHand), 1.f);
     EXPECT_FLOAT_EQ(a.GetIKPositionWeight(AvatarIKGoal::RightHand), 0.f);
+
+    // A component that went and a receiver that came leave the object's count as it was: the
+    // newcomer takes the pass all the same.
+    auto& plain = o.AddComponent<SwingCounter>();
+    world.Tick(1.f / 60.f);
+    world.Destroy(plain);
+    world.Tick(1.f / 60.f);
+    auto& late = o.AddComponent<Hands>();
+    world.Tick(1.f / 60.f);
+    EXPECT_EQ(late.passes, 1);
 }
 
 TEST_F(AnimatorTest, SharedControllerComesFromTheAssetFolder) {
