@@ -368,7 +368,6 @@ void PhysicsWorld::FindTriggerPairs() {
     }
     if (!anyTrigger) return;
     const std::size_t n = dynamic_.size();
-    auto add = [this](Collider* a, Collider* b) { AddPair(a, b); };
     PairDynamic();
     staticHitsNext_.clear();
     for (std::size_t k = 0; k < n; ++k) {
@@ -416,7 +415,7 @@ void PhysicsWorld::FindTriggerPairs() {
             const std::uint32_t j = staticHitsNext_[h];
             const GameObject& o = *slotObjects_[staticSlots_[j]];
             if (&o == t.object || !LayersCollide(t.layer, o.layer())) continue;
-            add(trigger, statics_[j]);
+            AddPair(trigger, t.id, statics_[j], slots_[staticSlots_[j]].id);
         }
     }
     staticHits_.swap(staticHitsNext_);
@@ -424,11 +423,11 @@ void PhysicsWorld::FindTriggerPairs() {
     std::sort(newPairs_.begin(), newPairs_.end());
 }
 
-void PhysicsWorld::AddPair(Collider* a, Collider* b) {
-    if (a->id_ < b->id_) {
-        newPairs_.push_back({std::uint64_t{a->id_} << 32 | b->id_, a, b});
+void PhysicsWorld::AddPair(Collider* a, std::uint32_t idA, Collider* b, std::uint32_t idB) {
+    if (idA < idB) {
+        newPairs_.push_back({std::uint64_t{idA} << 32 | idB, a, b});
     } else {
-        newPairs_.push_back({std::uint64_t{b->id_} << 32 | a->id_, b, a});
+        newPairs_.push_back({std::uint64_t{idB} << 32 | idA, b, a});
     }
 }
 
@@ -438,7 +437,7 @@ void PhysicsWorld::TestDynamicPair(std::uint32_t x, std::uint32_t y) {
     // two boxes overlapping.
     if (proxies_[x].object == proxies_[y].object) return;
     if (!Collision::NarrowOverlaps(slotShapes_[dynamicSlots_[x]], slotShapes_[dynamicSlots_[y]])) return;
-    AddPair(dynamic_[x], dynamic_[y]);
+    AddPair(dynamic_[x], proxies_[x].id, dynamic_[y], proxies_[y].id);
 }
 
 void PhysicsWorld::PairDynamic() {

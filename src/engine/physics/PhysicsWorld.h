@@ -138,7 +138,8 @@ private:
     void PairBetween(const LayerGroup& a, const LayerGroup& b);
     // Indices into dynamic_: adds the pair if the shapes overlap and sit on different objects.
     void TestDynamicPair(std::uint32_t x, std::uint32_t y);
-    void AddPair(Collider* a, Collider* b);
+    // With the colliders' ids, read from the step's own lists rather than the colliders.
+    void AddPair(Collider* a, std::uint32_t idA, Collider* b, std::uint32_t idB);
     // Lets every collider find its own pairs without a search (see Collider::pairFirst_);
     // built when a collider first leaves during a step.
     void IndexPairs();
