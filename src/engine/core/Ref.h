@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <type_traits>
 
 #include "engine/core/LifeTable.h"
@@ -18,6 +19,16 @@ public:
 
     // Tells, later, whether this object is still alive.
     LifeHandle Life() const { return {slot_, LifeTable::GenerationOf(slot_)}; }
+
+    // Game objects and components come and go all the time (a crowd's pickups), so their memory
+    // is recycled by size instead of going back to the heap (see ObjectMemory.cpp).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
+    // Over-aligned objects go straight to the heap.
+    static void* operator new(std::size_t size, std::align_val_t align);
+    static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept;
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void*, void*) noexcept {}
 
 private:
     std::uint32_t slot_;

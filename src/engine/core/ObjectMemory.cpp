@@ -1,0 +1,75 @@
+#include "engine/core/ObjectMemory.h"
+
+#include <new>
+
+#include "engine/core/Ref.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define BLOCKSTEAD_OBJECT_RECYCLING 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BLOCKSTEAD_OBJECT_RECYCLING 0
+#endif
+#endif
+#ifndef BLOCKSTEAD_OBJECT_RECYCLING
+#define BLOCKSTEAD_OBJECT_RECYCLING 1
+#endif
+
+namespace Engine {
+
+namespace {
+
+// Blocks are kept by size in steps of 16 bytes; bigger objects (few, and made once) use the heap.
+constexpr std::size_t kStep = 16;
+constexpr std::size_t kLargest = 2048;
+constexpr std::size_t kClasses = kLargest / kStep + 1;
+
+struct SpareBlock {
+    SpareBlock* next;
+};
+
+// A plain array of list heads: constant-initialised and never destroyed, so objects freed during
+// static destruction still have somewhere to go. Used from the main thread only. A spare block
+// stays reachable from here, so leak checkers do not report it.
+SpareBlock* spares[kClasses] = {};
+std::size_t spareCount = 0;
+
+constexpr std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep; }
+
+}  // namespace
+
+bool ObjectMemory::Recycling() { return BLOCKSTEAD_OBJECT_RECYCLING != 0; }
+std::size_t ObjectMemory::SpareBlocks() { return spareCount; }
+
+void* Object::operator new(std::size_t size) {
+    if (!BLOCKSTEAD_OBJECT_RECYCLING || size > kLargest) return ::operator new(size);
+    const std::size_t c = ClassOf(size);
+    // Last freed, first reused: the block most likely still in the cache.
+    if (SpareBlock* block = spares[c]) {
+        spares[c] = block->next;
+        --spareCount;
+        return block;
+    }
+    return ::operator new(c * kStep);
+}
+
+void Object::operator delete(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    if (!BLOCKSTEAD_OBJECT_RECYCLING || size > kLargest) {
+        ::operator delete(block);
+        return;
+    }
+    const std::size_t c = ClassOf(size);
+    auto* spare = static_cast<SpareBlock*>(block);
+    spare->next = spares[c];
+    spares[c] = spare;
+    ++spareCount;
+}
+
+void* Object::operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+
+void Object::operator delete(void* block, std::size_t, std::align_val_t align) noexcept {
+    ::operator delete(block, align);
+}
+
+}  // namespace Engine

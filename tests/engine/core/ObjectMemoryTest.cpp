@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/ObjectMemory.h"
+#include "engine/core/Ref.h"
+
+using namespace Engine;
+
+namespace {
+
+struct Small : Object {
+    int value = 1;
+};
+struct SameSize : Object {  // a different type of Small's size
+    float a = 2;
+};
+struct Big : Object {
+    char payload[600] = {};
+};
+struct Huge : Object {
+    char payload[4096] = {};
+};
+struct alignas(64) Aligned : Object {
+    float lane[16] = {};
+};
+
+TEST(ObjectMemoryTest, AFreedBlockGoesToTheNextObjectOfItsSizeAndOldRefsStayEmpty) {
+    if (!ObjectMemory::Recycling()) GTEST_SKIP() << "recycling is off in sanitizer builds";
+    auto first = std::make_unique<Small>();
+    const void* where = first.get();
+    Ref<Object> stale(first.get());
+    first.reset();
+
+    // A bigger object must not be handed the small block.
+    auto big = std::make_unique<Big>();
+    EXPECT_NE(static_cast<const void*>(big.get()), where);
+
+    auto second = std::make_unique<SameSize>();
+    EXPECT_EQ(static_cast<const void*>(second.get()), where);
+    // Same address, new life: the old Ref still reads empty.
+    EXPECT_FALSE(stale);
+    EXPECT_TRUE(Ref<Object>(second.get()));
+    EXPECT_EQ(second->a, 2.0f);
+}
+
+TEST(ObjectMemoryTest, HugeAndOverAlignedObjectsUseTheHeapAndKeepTheirAlignment) {
+    const std::size_t spares = ObjectMemory::SpareBlocks();
+    std::make_unique<Huge>().reset();
+    EXPECT_EQ(ObjectMemory::SpareBlocks(), spares);
+    for (int i = 0; i < 3; ++i) {
+        auto aligned = std::make_unique<Aligned>();
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(aligned.get()) % 64, 0u);
+    }
+    EXPECT_EQ(ObjectMemory::SpareBlocks(), spares);
+}
+
+TEST(ObjectMemoryTest, SanitizerBuildsKeepNoSpares) {
+    if (ObjectMemory::Recycling()) GTEST_SKIP() << "only sanitizer builds turn recycling off";
+    std::make_unique<Small>().reset();
+    EXPECT_EQ(ObjectMemory::SpareBlocks(), 0u);
+}
+
+}  // namespace
