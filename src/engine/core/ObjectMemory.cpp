@@ -19,8 +19,10 @@ namespace Engine {
 
 namespace {
 
-// Blocks are kept by size in steps of 16 bytes; bigger objects (few, and made once) use the heap.
-constexpr std::size_t kStep = 16;
+// Blocks are kept by size in steps of 8 bytes (object sizes are multiples of the pointer size,
+// so a new block asks the heap for exactly what it would have been asked anyway); bigger
+// objects (few, and made once) use the heap.
+constexpr std::size_t kStep = 8;
 constexpr std::size_t kLargest = 2048;
 constexpr std::size_t kClasses = kLargest / kStep + 1;
 
@@ -34,14 +36,17 @@ struct SpareBlock {
 SpareBlock* spares[kClasses] = {};
 std::size_t spareCount = 0;
 
-constexpr std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep; }
+// A spare block holds its list link, so nothing smaller is handed out.
+constexpr std::size_t ClassOf(std::size_t size) {
+    return ((size < sizeof(SpareBlock) ? sizeof(SpareBlock) : size) + kStep - 1) / kStep;
+}
 
 }  // namespace
 
 bool ObjectMemory::Recycling() { return BLOCKSTEAD_OBJECT_RECYCLING != 0; }
 std::size_t ObjectMemory::SpareBlocks() { return spareCount; }
 
-void* Object::operator new(std::size_t size) {
+void* ObjectMemory::Allocate(std::size_t size) {
     if (!BLOCKSTEAD_OBJECT_RECYCLING || size > kLargest) return ::operator new(size);
     const std::size_t c = ClassOf(size);
     // Last freed, first reused: the block most likely still in the cache.
@@ -53,7 +58,7 @@ void* Object::operator new(std::size_t size) {
     return ::operator new(c * kStep);
 }
 
-void Object::operator delete(void* block, std::size_t size) noexcept {
+void ObjectMemory::Free(void* block, std::size_t size) noexcept {
     if (!block) return;
     if (!BLOCKSTEAD_OBJECT_RECYCLING || size > kLargest) {
         ::operator delete(block);
@@ -65,6 +70,10 @@ void Object::operator delete(void* block, std::size_t size) noexcept {
     spares[c] = spare;
     ++spareCount;
 }
+
+void* Object::operator new(std::size_t size) { return ObjectMemory::Allocate(size); }
+
+void Object::operator delete(void* block, std::size_t size) noexcept { ObjectMemory::Free(block, size); }
 
 void* Object::operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "engine/core/ObjectMemory.h"
@@ -54,6 +55,22 @@ TEST(ObjectMemoryTest, HugeAndOverAlignedObjectsUseTheHeapAndKeepTheirAlignment)
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(aligned.get()) % 64, 0u);
     }
     EXPECT_EQ(ObjectMemory::SpareBlocks(), spares);
+}
+
+TEST(ObjectMemoryTest, RawBlocksOfAnySizeComeBackByTheirSize) {
+    // Down to a single byte (the block still has to hold its free-list link) and past the
+    // largest kept size.
+    for (std::size_t size : {std::size_t{1}, std::size_t{8}, std::size_t{100}, std::size_t{5000}}) {
+        void* a = ObjectMemory::Allocate(size);
+        std::memset(a, 0xAB, size);
+        ObjectMemory::Free(a, size);
+        void* b = ObjectMemory::Allocate(size);
+        if (ObjectMemory::Recycling() && size <= 2048) {
+            EXPECT_EQ(a, b) << size;
+        }
+        std::memset(b, 0xCD, size);
+        ObjectMemory::Free(b, size);
+    }
 }
 
 TEST(ObjectMemoryTest, SanitizerBuildsKeepNoSpares) {
