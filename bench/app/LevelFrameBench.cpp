@@ -175,7 +175,10 @@ void BM_LevelFrame(benchmark::State& state) {
     int frame = 0, samples = 0;
     for (auto _ : state) {
         const std::size_t before = AllocationCount();
+        // Every measured frame's allocations, by call stack, when BLOCKSTEAD_ALLOC_TRACE asks for them.
+        AllocationTrace(true);
         level.app.Tick(kFrame);
+        AllocationTrace(false);
         allocations += AllocationCount() - before;
         // Looked at now and then: walking the level for them costs more than the frame.
         state.PauseTiming();
@@ -186,6 +189,7 @@ void BM_LevelFrame(benchmark::State& state) {
         level.Regrow();
         state.ResumeTiming();
     }
+    AllocationTraceDump();
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
     state.counters["pickups_in_flight"] = samples ? pickups / samples : 0;

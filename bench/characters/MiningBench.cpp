@@ -57,12 +57,16 @@ void BM_CharactersMining(benchmark::State& state) {
     std::size_t inFlight = 0;
     for (auto _ : state) {
         const std::size_t before = AllocationCount();
+        // The ticks' allocations, by call stack, when BLOCKSTEAD_ALLOC_TRACE asks for them.
+        AllocationTrace(true);
         world.Tick(1.f / 60.f);
+        AllocationTrace(false);
         allocations += AllocationCount() - before;
         state.PauseTiming();
         inFlight += scene.FindObjectsOfType<ResourceElement>().size();
         state.ResumeTiming();
     }
+    AllocationTraceDump();
     state.counters["characters"] = count;
     state.counters["time_per_character"] = benchmark::Counter(
         count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
