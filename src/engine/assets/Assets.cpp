@@ -328,7 +328,7 @@ void MendRefs(const GameObject& originalRoot, const GameObject& original, GameOb
 
 GameObject* Instantiate(World& world, const GameObject& original, Transform* parent) {
     Scene* scene = parent ? &parent->gameObject().scene() : &original.scene();
-    PrefabAsset asset(original.name(), "copy of " + original.Path(), WriteTree(original, 0));
+    PrefabAsset asset(original.name(), "copy of " + original.Path(), WriteTree(original, 0), false);
     std::string error;
     GameObject* root = world.Module<Assets>().BuildDormant(asset, *scene, parent, error);
     if (!root) {

@@ -16,19 +16,34 @@
 
 namespace Engine {
 
+struct TemplatePlan;
+
 // An authored object template, parsed once and built as often as it is instantiated.
 class PrefabAsset {
 public:
-    PrefabAsset(std::string name, std::string file, nlohmann::ordered_json root)
-        : name_(std::move(name)), file_(std::move(file)), root_(std::move(root)) {}
+    // `keepsPlan`: whether its copies are built from the plan of its first good build (a one-off
+    // tree written for a single copy keeps none).
+    PrefabAsset(std::string name, std::string file, nlohmann::ordered_json root, bool keepsPlan = true)
+        : name_(std::move(name)), file_(std::move(file)), root_(std::move(root)), keepsPlan_(keepsPlan) {}
     const std::string& name() const { return name_; }
     const std::string& file() const { return file_; }
     const nlohmann::ordered_json& json() const { return root_; }
+
+    // The steps of its last good build (see TemplatePlan); a cache, so kept on the const asset.
+    const std::shared_ptr<const TemplatePlan>& plan() const { return plan_; }
+    bool KeepsPlan() const { return keepsPlan_; }
+    // `keep` false: the template is never planned again (a replay found it cannot repeat it).
+    void SetPlan(std::shared_ptr<const TemplatePlan> plan, bool keep) const {
+        plan_ = std::move(plan);
+        keepsPlan_ = keepsPlan_ && keep;
+    }
 
 private:
     std::string name_;
     std::string file_;
     nlohmann::ordered_json root_;
+    mutable std::shared_ptr<const TemplatePlan> plan_;
+    mutable bool keepsPlan_;
 };
 
 // The game's read-only data folder: scenes and prefabs as JSON. Names from data are names,

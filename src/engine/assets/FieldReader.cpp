@@ -22,43 +22,51 @@ bool ReadNumber(const JsonValue& j, float& out) {
 
 void FieldReader::Visit(std::string_view name, bool& v) {
     if (const JsonValue* j = Get(name)) {
-        if (j->is_boolean())
+        if (j->is_boolean()) {
             v = j->get<bool>();
-        else
+            if (FieldStep* s = Record(name, FieldStep::Kind::Bool)) s->flag = v;
+        } else
             Bad(name, "a boolean");
     }
 }
 
 void FieldReader::Visit(std::string_view name, int& v) {
     if (const JsonValue* j = Get(name)) {
-        if (auto i = Json::GetInt32(*j))
+        if (auto i = Json::GetInt32(*j)) {
             v = *i;
-        else
+            if (FieldStep* s = Record(name, FieldStep::Kind::Int)) s->number = v;
+        } else
             Bad(name, "a 32-bit integer");
     }
 }
 
 void FieldReader::Visit(std::string_view name, float& v) {
     if (const JsonValue* j = Get(name)) {
-        if (!ReadNumber(*j, v)) Bad(name, "a number");
+        if (!ReadNumber(*j, v))
+            Bad(name, "a number");
+        else if (FieldStep* s = Record(name, FieldStep::Kind::Float))
+            s->values[0] = v;
     }
 }
 
 void FieldReader::Visit(std::string_view name, std::string& v) {
     if (const JsonValue* j = Get(name)) {
-        if (j->is_string())
+        if (j->is_string()) {
             v = j->get<std::string>();
-        else
+            if (FieldStep* s = Record(name, FieldStep::Kind::String)) s->text = v;
+        } else {
             Bad(name, "a string");
+        }
     }
 }
 
 void FieldReader::Visit(std::string_view name, Vector2& v) {
     if (const JsonValue* j = Get(name)) {
         float f[2];
-        if (Json::GetFloats(*j, f, 2))
+        if (Json::GetFloats(*j, f, 2)) {
             v = {f[0], f[1]};
-        else
+            if (FieldStep* s = Record(name, FieldStep::Kind::Vector2)) s->values[0] = v.x, s->values[1] = v.y;
+        } else
             Bad(name, "[x, y]");
     }
 }
@@ -66,9 +74,11 @@ void FieldReader::Visit(std::string_view name, Vector2& v) {
 void FieldReader::Visit(std::string_view name, Vector3& v) {
     if (const JsonValue* j = Get(name)) {
         float f[3];
-        if (Json::GetFloats(*j, f, 3))
+        if (Json::GetFloats(*j, f, 3)) {
             v = {f[0], f[1], f[2]};
-        else
+            if (FieldStep* s = Record(name, FieldStep::Kind::Vector3))
+                s->values[0] = v.x, s->values[1] = v.y, s->values[2] = v.z;
+        } else
             Bad(name, "[x, y, z]");
     }
 }
@@ -81,15 +91,19 @@ void FieldReader::Visit(std::string_view name, Quaternion& v) {
         else if (Json::GetFloats(*j, f, 4))
             v = Quaternion{f[0], f[1], f[2], f[3]}.normalized();
         else
-            Bad(name, "Euler angles [x, y, z] in degrees");
+            return Bad(name, "Euler angles [x, y, z] in degrees");
+        if (FieldStep* s = Record(name, FieldStep::Kind::Quaternion))
+            s->values[0] = v.x, s->values[1] = v.y, s->values[2] = v.z, s->values[3] = v.w;
     }
 }
 
 void FieldReader::Visit(std::string_view name, Color& v) {
     if (const JsonValue* j = Get(name)) {
-        if (auto c = Json::GetColour(*j))
+        if (auto c = Json::GetColour(*j)) {
             v = *c;
-        else
+            if (FieldStep* s = Record(name, FieldStep::Kind::Color))
+                s->values[0] = v.r, s->values[1] = v.g, s->values[2] = v.b, s->values[3] = v.a;
+        } else
             Bad(name, "a colour \"#rrggbb[aa]\" or [r, g, b(, a)]");
     }
 }
@@ -99,6 +113,7 @@ void FieldReader::Visit(std::string_view name, PrefabRef& v) {
     if (!j) return;
     if (j->is_null()) {
         v = {};
+        Record(name, FieldStep::Kind::Prefab);
         return;
     }
     if (!j->is_string()) return Bad(name, "a template name");
@@ -107,6 +122,7 @@ void FieldReader::Visit(std::string_view name, PrefabRef& v) {
     auto asset = ctx_.assets->Prefab(j->get<std::string>(), error);
     if (!asset) return (void)ctx_.Fail(At(name), error);
     v = PrefabRef{asset->name(), asset};
+    if (FieldStep* s = Record(name, FieldStep::Kind::Prefab)) s->prefab = v;
 }
 
 void FieldReader::VisitEnum(std::string_view name, int& v, const EnumInfo* info) {
@@ -115,14 +131,16 @@ void FieldReader::VisitEnum(std::string_view name, int& v, const EnumInfo* info)
     if (j->is_number_integer()) {
         const auto number = Json::GetInt32(*j);
         // With the values known, a number must be one of them; without, at least an int.
-        if (number && (!info || info->values.empty() || info->NameOf(*number)))
+        if (number && (!info || info->values.empty() || info->NameOf(*number))) {
             v = *number;
-        else
+            if (FieldStep* s = Record(name, FieldStep::Kind::Enum)) s->number = v;
+        } else
             ctx_.Fail(At(name), "unknown value " + j->dump());
     } else if (j->is_string() && info) {
-        if (const int* value = info->ValueOf(j->get<std::string>()))
+        if (const int* value = info->ValueOf(j->get<std::string>())) {
             v = *value;
-        else
+            if (FieldStep* s = Record(name, FieldStep::Kind::Enum)) s->number = v;
+        } else
             ctx_.Fail(At(name), "unknown value \"" + j->get<std::string>() + "\"");
     } else {
         Bad(name, "an enumeration value");
@@ -134,9 +152,14 @@ void FieldReader::VisitObjectRef(std::string_view name, ObjectRefSlot& slot) {
     if (!j) return;
     if (j->is_null()) {
         slot.Assigner()(nullptr);
+        Record(name, FieldStep::Kind::RefNull);
         return;
     }
     if (!j->is_string()) return Bad(name, "a path to an object");
+    if (FieldStep* s = Record(name, FieldStep::Kind::RefPath)) {
+        s->text = j->get<std::string>();
+        s->contextObject = ctx_.PlanIndexOf(contextRoot_);
+    }
     ctx_.refs.push_back(
         {slot.Assigner(), j->get<std::string>(), At(name), contextRoot_, std::string(slot.TargetType())});
 }
@@ -146,6 +169,7 @@ void FieldReader::VisitRecord(std::string_view name, RecordSlot& slot) {
     if (!j) return;
     if (j->is_null()) {
         slot.Assign(nullptr);
+        Record(name, FieldStep::Kind::RecordNull);
         return;
     }
     if (!j->is_string()) return Bad(name, "a record name");
@@ -158,6 +182,10 @@ void FieldReader::VisitRecord(std::string_view name, RecordSlot& slot) {
         return (void)ctx_.Fail(At(name), "unknown " + RecordRegistry::LabelOf(slot.Type()) + " \"" +
                                              j->get<std::string>() + "\"");
     slot.Assign(record);
+    if (FieldStep* s = Record(name, FieldStep::Kind::Record)) {
+        s->number = static_cast<int>(ctx_.plan->records.size());
+        ctx_.plan->records.push_back({slot.Type(), j->get<std::string>()});
+    }
 }
 
 void FieldReader::VisitList(std::string_view name, std::size_t,
@@ -167,11 +195,14 @@ void FieldReader::VisitList(std::string_view name, std::size_t,
     if (!j) return;
     if (!j->is_array()) return Bad(name, "a list");
     resize(j->size());
+    FieldStep* step = Record(name, FieldStep::Kind::List);
+    if (step) step->elements.resize(j->size());
     for (std::size_t i = 0; i < j->size(); ++i) {
         JsonValue wrapper = JsonValue::object();
         wrapper[std::string(name)] = (*j)[i];
         FieldReader inner(wrapper, *this, name, i);
         inner.nameOverride_ = true;
+        if (step) inner.record_ = &step->elements[i];
         element(inner, i);
     }
 }
@@ -181,6 +212,7 @@ void FieldReader::VisitStruct(std::string_view name, const std::function<void(Fi
     if (!j) return;
     if (!j->is_object()) return Bad(name, "an object");
     FieldReader inner(*j, *this, name, kNoIndex);
+    if (FieldStep* step = Record(name, FieldStep::Kind::Struct)) inner.record_ = &step->elements.emplace_back();
     fields(inner);
     inner.CheckAllUsed({});
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/TemplatePlan.h"
 #include "engine/core/Fields.h"
 
 namespace Engine {
@@ -33,6 +34,15 @@ struct ReadContext {
     // Objects built so far by this read, against the cap that keeps templates copying templates from
     // growing without bound.
     std::size_t objects = 0;
+    // While a template's first copy is built: the plan being recorded, and the objects built so far
+    // in the order the plan numbers them.
+    TemplatePlan* plan = nullptr;
+    std::vector<GameObject*> planObjects;
+    int PlanIndexOf(const GameObject* object) const {
+        for (std::size_t i = 0; i < planObjects.size(); ++i)
+            if (planObjects[i] == object) return static_cast<int>(i);
+        return -1;
+    }
 
     bool Fail(const std::string& where, const std::string& message) {
         if (error.empty()) error = where + ": " + message;
@@ -79,7 +89,17 @@ public:
                    const std::function<void(FieldVisitor&, std::size_t)>& element) override;
     void VisitStruct(std::string_view name, const std::function<void(FieldVisitor&)>& fields) override;
 
+    // Also writes every value read, already parsed, into `steps` (for a template's plan).
+    void RecordInto(FieldSteps* steps) { record_ = steps; }
+
 private:
+    FieldStep* Record(std::string_view name, FieldStep::Kind kind) {
+        if (!record_) return nullptr;
+        FieldStep& step = record_->emplace_back();
+        step.kind = kind;
+        step.name = std::string(name);
+        return &step;
+    }
     const nlohmann::ordered_json* Get(std::string_view name);
     // A struct or list element inside `parent`: parent's place + "." + name (+ "[index]").
     FieldReader(const nlohmann::ordered_json& object, const FieldReader& parent, std::string_view name,
@@ -114,6 +134,7 @@ private:
     std::size_t usedCount_ = 0;
     std::vector<const nlohmann::ordered_json*> usedMore_;
     bool nameOverride_ = false;
+    FieldSteps* record_ = nullptr;
 };
 
 }  // namespace Engine

@@ -51,6 +51,8 @@ public:
         return ref;
     }
     Component& AddComponent(std::unique_ptr<Component> component);
+    // Room for `count` components in all, so a copy built from a known template grows its list once.
+    void ReserveComponents(std::size_t count) { components_.reserve(count); }
 
     template <class T>
     T* GetComponent() const {

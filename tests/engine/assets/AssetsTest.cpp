@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/assets/Assets.h"
+#include "engine/assets/Json.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "support/ScratchDir.h"
@@ -55,10 +56,24 @@ public:
     }
 };
 
+// Visits one field only while a switch is on, as a component whose fields changed since a template's
+// first copy was built would.
+bool shiftyExtra = true;
+class Shifty : public Component {
+public:
+    int count = 0;
+    int extra = 0;
+    void VisitFields(FieldVisitor& v) override {
+        v("count", count);
+        if (shiftyExtra) v("extra", extra);
+    }
+};
+
 }  // namespace
 
 BLOCKSTEAD_COMPONENT(Sample)
 BLOCKSTEAD_COMPONENT(Wide)
+BLOCKSTEAD_COMPONENT(Shifty)
 
 namespace {
 
@@ -272,6 +287,107 @@ TEST_F(AssetsTest, TemplatesMayLiveInSubfoldersButNeverOutsideTheFolder) {
         EXPECT_FALSE(Assets::IsSafePrefabName(name)) << name;
         EXPECT_FALSE(assets.PrefabByName(name)) << name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Everything a copy is made of, references left out (they are checked by identity).
+std::string Dump(const GameObject& o) {
+    nlohmann::ordered_json j;
+    j["name"] = o.name();
+    j["active"] = o.activeSelf();
+    j["layer"] = o.layer();
+    const Transform& t = o.transform();
+    const Quaternion r = t.localRotation();
+    j["pose"] = {t.localPosition().x, t.localPosition().y, t.localPosition().z, r.x, r.y, r.z, r.w,
+                 t.localScale().x, t.localScale().y, t.localScale().z};
+    for (const auto& c : o.components()) {
+        nlohmann::ordered_json cj = WriteFields(*c, false);
+        cj["type"] = std::string(c->TypeName());
+        cj["enabled"] = c->enabled();
+        j["components"].push_back(cj);
+    }
+    for (const auto& child : o.children()) j["children"].push_back(nlohmann::ordered_json::parse(Dump(*child)));
+    return Json::DumpCompact(j);
+}
+
+TEST_F(AssetsTest, LaterCopiesOfATemplateMatchItsFirstOneInEveryMember) {
+    Write("prefabs/Part.json", R"({"name": "Part", "layer": 3, "components": [{"type": "Sample", "target": "."}]})");
+    Write("prefabs/Totem.json", R"({"name": "Totem", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": 2,
+        "components": [
+            {"type": "Sample", "count": 3, "speed": 1.5, "label": "a label longer than a short string",
+             "offset": [1, 2, 3], "buddy": "Top", "target": "Top/Part", "stone": "Granite", "spawn": "Part",
+             "steps": [3, 1, 2], "grain": "Coarse"},
+            {"type": "MeshRenderer", "enabled": false, "material": {"color": "#ff8000", "tiling": [2, 3]}}],
+        "children": [{"name": "Top", "active": false, "scale": [1, 2, 3], "components": [{"type": "Sample"}],
+            "children": [{"prefab": "Part", "name": "Part", "position": [0, 1, 0],
+                          "components": [{"type": "Sample", "count": 9, "buddy": null, "spawn": null}]}]}]})");
+    world.CreateScene("s");
+    const PrefabRef totem = assets.PrefabByName("Totem");
+    GameObject* first = Instantiate(world, totem);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(totem.asset->plan(), nullptr);
+    for (int i = 0; i < 2; ++i) {
+        GameObject* copy = Instantiate(world, totem);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(Dump(*copy), Dump(*first));
+        // References inside the template point into their own copy.
+        GameObject* top = copy->Find("Top");
+        GameObject* part = copy->Find("Top/Part");
+        ASSERT_TRUE(top && part);
+        auto* sample = copy->GetComponent<Sample>();
+        EXPECT_EQ(sample->buddy.Get(), top->GetComponent<Sample>());
+        EXPECT_EQ(sample->target.Get(), &part->transform());
+        EXPECT_EQ(sample->stone, &kGranite);
+        EXPECT_EQ(sample->spawn.asset, assets.PrefabByName("Part").asset);
+        EXPECT_EQ(part->GetComponent<Sample>()->target.Get(), &part->transform());
+        EXPECT_EQ(part->GetComponent<Sample>()->buddy.Get(), nullptr);
+    }
+    EXPECT_NE(totem.asset->plan(), nullptr);
+}
+
+TEST_F(AssetsTest, ACopyThePlanCannotRepeatIsTheReadersWithItsErrors) {
+    Write("prefabs/Rock.json", R"({"name": "Rock", "components": [{"type": "Sample", "stone": "Granite"}]})");
+    Write("prefabs/Odd.json", R"({"name": "Odd", "components": [{"type": "Shifty", "count": 2, "extra": 5}]})");
+    Scene& scene = world.CreateScene("s");
+    const PrefabRef rock = assets.PrefabByName("Rock");
+    const PrefabRef odd = assets.PrefabByName("Odd");
+    ASSERT_NE(Instantiate(world, rock), nullptr);
+    ASSERT_NE(Instantiate(world, odd), nullptr);
+    const std::size_t roots = scene.RootObjects().size();
+    {
+        // The record table went away since the first copy.
+        LogCapture log;
+        RecordRegistry::Unregister(typeid(Stone));
+        EXPECT_EQ(Instantiate(world, rock), nullptr);
+        EXPECT_TRUE(log.Contains("prefabs/Rock.json:$.components[0](Sample).stone: no table of "));
+        // So did the field the template sets.
+        shiftyExtra = false;
+        EXPECT_EQ(Instantiate(world, odd), nullptr);
+        EXPECT_TRUE(log.Contains("prefabs/Odd.json:$.components[0](Shifty).extra: unknown field"));
+        EXPECT_EQ(scene.RootObjects().size(), roots);
+    }
+    shiftyExtra = true;
+    RecordRegistry::Register<Stone>(
+        "stone", [](std::string_view n) { return n == "Granite" ? &kGranite : nullptr; },
+        [](const Stone& s) { return s.name; });
+    GameObject* again = Instantiate(world, rock);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetComponent<Sample>()->stone, &kGranite);
+    GameObject* odd2 = Instantiate(world, odd);
+    ASSERT_NE(odd2, nullptr);
+    EXPECT_EQ(odd2->GetComponent<Shifty>()->extra, 5);
+    // A failed first copy keeps no plan, and the next attempt reports the same fault.
+    Write("prefabs/Bad.json", R"({"name": "Bad", "components": [{"type": "Sample", "target": "Nowhere"}]})");
+    const PrefabRef bad = assets.PrefabByName("Bad");
+    for (int i = 0; i < 2; ++i) {
+        LogCapture log;
+        EXPECT_EQ(Instantiate(world, bad), nullptr);
+        EXPECT_TRUE(log.Contains("no object at \"Nowhere\""));
+    }
+    EXPECT_EQ(bad.asset->plan(), nullptr);
 }
 
 }  // namespace
