@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <new>
 #include <utility>
 
 #include "engine/core/Coroutine.h"
@@ -30,6 +32,69 @@ struct WaitWhile {
     std::function<bool()> predicate;
 };
 
+namespace Detail {
+
+// Memory for routine frames, kept by size class once a routine ends: a pickup starts its flight
+// at every hit, and a frame made and freed that often should not go back to the heap each time.
+// Blocks are plain operator new memory, so one freed after the lists are gone (a routine outliving
+// its thread's lists at exit) simply goes back to the heap.
+class RoutineFrames {
+public:
+    static void* Allocate(std::size_t size) {
+        const std::size_t kind = KindOf(size);
+        if (kind >= kKinds) return ::operator new(size);
+        if (State() == kGone) return ::operator new(BytesOf(kind));
+        Lists& lists = Mine();
+        if (Block* block = lists.free[kind]) {
+            lists.free[kind] = block->next;
+            return block;
+        }
+        return ::operator new(BytesOf(kind));
+    }
+    static void Free(void* memory, std::size_t size) noexcept {
+        const std::size_t kind = KindOf(size);
+        if (kind >= kKinds || State() != kAlive) return ::operator delete(memory);
+        Lists& lists = Mine();
+        Block* block = static_cast<Block*>(memory);
+        block->next = lists.free[kind];
+        lists.free[kind] = block;
+    }
+
+private:
+    static constexpr std::size_t kStep = 64;
+    static constexpr std::size_t kKinds = 16;  // frames up to 1 KiB; bigger ones use the heap directly
+    struct Block {
+        Block* next;
+    };
+    struct Lists {
+        Block* free[kKinds] = {};
+        Lists() { State() = kAlive; }
+        ~Lists() {
+            State() = kGone;
+            for (Block*& head : free)
+                while (head) {
+                    Block* next = head->next;
+                    ::operator delete(head);
+                    head = next;
+                }
+        }
+    };
+    static std::size_t KindOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kStep; }
+    static std::size_t BytesOf(std::size_t kind) { return (kind + 1) * kStep; }
+    // A plain value (no destructor), so it still reads "gone" once the lists are destroyed.
+    static constexpr int kUnmade = 0, kAlive = 1, kGone = 2;
+    static int& State() {
+        static thread_local int state = kUnmade;
+        return state;
+    }
+    static Lists& Mine() {
+        static thread_local Lists lists;
+        return lists;
+    }
+};
+
+}  // namespace Detail
+
 // A coroutine the world resumes on its clock. Write routines as member functions returning
 // Routine and start them with Component::StartRoutine. Pass values as parameters, not by
 // lambda capture: captures of a coroutine lambda die with the temporary after the first wait.
@@ -44,6 +109,11 @@ public:
         std::int64_t wakeFrame = 0;
         std::function<bool()> until;
         bool untilNegated = false;
+
+        static void* operator new(std::size_t size) { return Detail::RoutineFrames::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            Detail::RoutineFrames::Free(frame, size);
+        }
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
