@@ -1,11 +1,14 @@
 #include "world/ResourceElement.h"
 
+#include <utility>
+
 #include "characters/CharacterController.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "world/ResourcePropsElement.h"
 
 namespace Game::Scripts::InteractiveObjects {
 
@@ -17,7 +20,31 @@ constexpr float kMaxWait = 1.5f;
 // The flight factor reaches 1, landing the pickup on its goal, after 1 / 2.3 s.
 constexpr float kFlightRate = 2.3f;
 constexpr float kArrivalDistance = 1.f;
+// A collector walking faster than this sends its pickups flying at once.
+constexpr float kCollectorMoving = 0.2f;
 }  // namespace
+
+ResourceElement::~ResourceElement() {
+    Detach();
+}
+
+void ResourceElement::OnDestroy() {
+    Detach();
+}
+
+void ResourceElement::Detach() {
+    collectorMoving_.Dispose();
+    if (ResourcePropsElement* prop = std::exchange(rewardFrom_, nullptr)) prop->ForgetPickup(*this);
+}
+
+void ResourceElement::WatchCollector(Character::CharacterController& collector) {
+    collectorMoving_.Dispose();
+    // The handle ends with the pickup, so the bare pointer is never called once it is gone; a
+    // pointer, unlike a Ref, fits the handler without an allocation of its own.
+    collectorMoving_ = collector.OnMovement().Subscribe([this](const Engine::Vector2& input) {
+        if (input.magnitude() > kCollectorMoving) _isMove = true;
+    });
+}
 
 void ResourceElement::Start() {
     rb = GetComponent<Engine::Rigidbody>();
@@ -64,6 +91,7 @@ void ResourceElement::Update() {
 
 void ResourceElement::Arrive() {
     arrived_ = true;
+    if (ResourcePropsElement* prop = std::exchange(rewardFrom_, nullptr)) prop->CreditPickup(*this);
     onElementMovementEnd_.OnNext();
     _isMove = false;
     world().Destroy(gameObject());

@@ -16,6 +16,8 @@ class CharacterController;
 
 namespace Game::Scripts::InteractiveObjects {
 
+class ResourcePropsElement;
+
 // The pickup that pops out of a prop or a killed enemy: thrown up with a spin, it lies for a moment,
 // then flies to its collector and vanishes there with a signal. Whoever spawned it credits the reward.
 class ResourceElement : public Engine::Component {
@@ -32,15 +34,30 @@ public:
     // Flight progress factor.
     float timer = 0;
 
+    ~ResourceElement() override;
+
+    // Sends the pickup flying at once whenever `collector` walks faster than a stroll, until the
+    // pickup goes.
+    void WatchCollector(Character::CharacterController& collector);
+    // The prop credited with the pickup's unit on arrival, before the arrival signal is raised; the
+    // prop lets go (SetRewardFrom(nullptr)) should it go first.
+    void SetRewardFrom(ResourcePropsElement* prop) { rewardFrom_ = prop; }
+
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     Engine::Routine MoveToSource();
     void Arrive();
+    void Detach();
 
     Engine::Subject<Engine::Unit> onElementMovementEnd_;
     bool arrived_ = false;
+    // Held here rather than in the component's disposables: a pickup made at every hit keeps its
+    // one handle without a list of its own.
+    Engine::Subscription collectorMoving_;
+    ResourcePropsElement* rewardFrom_ = nullptr;
 };
 
 }  // namespace Game::Scripts::InteractiveObjects

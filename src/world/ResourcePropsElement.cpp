@@ -20,8 +20,6 @@
 namespace Game::Scripts::InteractiveObjects {
 
 namespace {
-// A collector walking faster than this sends its pickups flying at once.
-constexpr float kCollectorMoving = 0.2f;
 constexpr float kSinkSeconds = 0.5f;
 // However deep a killing hit goes, one hit releases at most this many pickups beyond a full life.
 constexpr float kMostOverkillTenths = 1000.f;
@@ -34,8 +32,19 @@ ResourcePropsElement::~ResourcePropsElement() {
 
 void ResourcePropsElement::OnDestroy() {
     // Pickups still flying credit nothing once their prop is gone.
-    for (Engine::Subscription& r : pickupRewards_) r.Dispose();
-    pickupRewards_.clear();
+    for (ResourceElement* pickup : pickupsInFlight_) pickup->SetRewardFrom(nullptr);
+    pickupsInFlight_.clear();
+}
+
+void ResourcePropsElement::CreditPickup(ResourceElement& pickup) {
+    ForgetPickup(pickup);
+    if (_inventoryController) _inventoryController->AddItem(_resource);
+}
+
+void ResourcePropsElement::ForgetPickup(ResourceElement& pickup) {
+    // Pickups mostly arrive in the order they were released.
+    auto it = std::find(pickupsInFlight_.begin(), pickupsInFlight_.end(), &pickup);
+    if (it != pickupsInFlight_.end()) pickupsInFlight_.erase(it);
 }
 
 void ResourcePropsElement::VisitFields(Engine::FieldVisitor& v) {
@@ -90,8 +99,6 @@ void ResourcePropsElement::SpawnResources(float, Character::CharacterController*
     if (count > 0 && !prefab)
         Engine::Log::Warning("Prop \"" + gameObject().Path() + "\" has no pickup template to release");
     const Engine::Vector3 position = transform().position();
-    // Rewards already paid leave the list, so a long-lived prop keeps no trail of them.
-    std::erase_if(pickupRewards_, [](const Engine::Subscription& r) { return !r.IsSubscribed(); });
     for (int i = 0; prefab && i < count; ++i) {
         Engine::GameObject* pickup =
             Engine::Instantiate(world(), prefab, position, Engine::Quaternion::identity());
@@ -101,21 +108,10 @@ void ResourcePropsElement::SpawnResources(float, Character::CharacterController*
             if (pickup) world().Destroy(*pickup);
             break;
         }
-        if (source) {
-            // Ends with the pickup (AddTo), so the bare pointer is never called once it is gone; a
-            // pointer, unlike a Ref, fits the handler without an allocation of its own.
-            source->OnMovement()
-                .Subscribe([element](const Engine::Vector2& input) {
-                    if (input.magnitude() > kCollectorMoving) element->_isMove = true;
-                })
-                .AddTo(*element);
-        }
+        if (source) element->WatchCollector(*source);
         element->target = source;
-        // The pickup raises its arrival once, so a plain subscription pays once, as First() would,
-        // without the operator's own allocations at every pickup.
-        pickupRewards_.push_back(element->OnElementMovementEnd().Subscribe([this] {
-            if (_inventoryController) _inventoryController->AddItem(_resource);
-        }));
+        element->SetRewardFrom(this);
+        pickupsInFlight_.push_back(element);
     }
     numberOfResources -= count;
 }

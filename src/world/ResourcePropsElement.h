@@ -23,6 +23,8 @@ class IInventoryController;
 
 namespace Game::Scripts::InteractiveObjects {
 
+class ResourceElement;
+
 // A minable prop (a tree, a rock, an ore block). It takes hits from one kind of tool only, releases a
 // pickup for every tenth of its health lost, vanishes at zero and comes back whole after its cooldown.
 // Each pickup that reaches its collector adds one unit of the prop's resource to the inventory.
@@ -69,6 +71,11 @@ public:
     void Heal(float, HealType) override {}
     IDamageable* DetectionTarget() override { return this; }
 
+    // A pickup of this prop's arrived: one unit of its resource for the inventory.
+    void CreditPickup(ResourceElement& pickup);
+    // A pickup of this prop's went without arriving.
+    void ForgetPickup(ResourceElement& pickup);
+
     void VisitFields(Engine::FieldVisitor& v) override;
     void Inject(Engine::Container& container) override;
     void Start() override;
@@ -84,8 +91,9 @@ private:
     Engine::Subject<Engine::Unit> onCharacterDestroy_;
     Engine::Subject<float> onDamage_;
     Engine::Subject<Engine::Unit> onRestore_;
-    // One per pickup released and not yet arrived: each adds a unit on arrival.
-    std::vector<Engine::Subscription> pickupRewards_;
+    // The pickups released and not yet arrived: each adds a unit on arrival. Plain pointers, as
+    // each side lets go of the other when it goes.
+    std::vector<ResourceElement*> pickupsInFlight_;
 };
 
 }  // namespace Game::Scripts::InteractiveObjects

@@ -198,4 +198,18 @@ TEST_F(ResourcePropsTest, PickupsOfAPropThatIsGoneCreditNothing) {
     EXPECT_EQ(game.Units("Rock"), before);
 }
 
+TEST_F(ResourcePropsTest, APickupGoneBeforeArrivingLeavesItsPropAndTheOthersAsTheyWere) {
+    Start(100);
+    const int before = game.Units("Rock");
+    ASSERT_EQ(Released(20), 2);
+    game.world.Destroy(game.scene.FindObjectsOfType<ResourceElement>().front()->gameObject());
+    EXPECT_TRUE(game.RunUntil([this] { return Pickups() == 0; }, 5));
+    EXPECT_EQ(game.Units("Rock"), before + 1);
+    // The prop holds nothing of the pickups it released once they are all gone.
+    ASSERT_EQ(Released(10), 1);
+    game.world.Destroy(root);
+    EXPECT_TRUE(game.RunUntil([this] { return Pickups() == 0; }, 5));
+    EXPECT_EQ(game.Units("Rock"), before + 1);
+}
+
 }  // namespace
