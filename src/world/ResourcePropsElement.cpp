@@ -66,6 +66,8 @@ void ResourcePropsElement::Start() {
     if (startHp <= 0)
         Engine::Log::Warning("Prop \"" + gameObject().Path() + "\" has no health and cannot be mined");
     if (!_resource) Engine::Log::Warning("Prop \"" + gameObject().Path() + "\" yields no resource");
+    // Room for a full life's pickups in flight, so releasing them does not grow the list.
+    pickupsInFlight_.reserve(StartNumberOfResources);
     Reset();
     if (isDownAnimation) OnDamage().Subscribe([this] { MoveProp(); }).AddTo(*this);
     if (isPartsHide) OnDamage().Subscribe([this](float d) { HideParts(d); }).AddTo(*this);
