@@ -220,20 +220,6 @@ bool Test(const Shape& first, const Shape& second, Contact* out) {
 
 }  // namespace
 
-Shape Shape::Sphere(Vector3 c, float r) {
-    return Capsule(c, c, r);
-}
-
-Shape Shape::Capsule(Vector3 a, Vector3 b, float r) {
-    Shape s;
-    s.kind = Kind::Capsule;
-    s.a = a;
-    s.b = b;
-    s.radius = std::max(0.f, r);
-    s.center = (a + b) * 0.5f;
-    return s;
-}
-
 Shape Shape::Box(Vector3 c, Quaternion rotation, Vector3 half) {
     Shape s;
     s.kind = Kind::Box;

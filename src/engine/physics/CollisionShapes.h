@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/math/Bounds.h"
@@ -30,8 +31,17 @@ struct Shape {
     Vector3 axis[3] = {Vector3::right(), Vector3::up(), Vector3::forward()};
     Vector3 half{};
 
-    static Shape Sphere(Vector3 c, float r);
-    static Shape Capsule(Vector3 a, Vector3 b, float r);
+    // Inline, as every moving character and trigger makes one or more a step.
+    static Shape Sphere(Vector3 c, float r) { return Capsule(c, c, r); }
+    static Shape Capsule(Vector3 a, Vector3 b, float r) {
+        Shape s;
+        s.kind = Kind::Capsule;
+        s.a = a;
+        s.b = b;
+        s.radius = std::max(0.f, r);
+        s.center = (a + b) * 0.5f;
+        return s;
+    }
     static Shape Box(Vector3 c, Quaternion rotation, Vector3 half);
 
     // Inline: the mover works a box out after every push.
