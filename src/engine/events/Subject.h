@@ -81,40 +81,82 @@ namespace Detail {
 
 // The subscriber list of one subject. It outlives the subject while a delivery is running, and
 // handles reach it through weak pointers, so a subject may die at any moment without dangling.
+//
+// Most subjects have one or two subscribers and are raised every frame by a crowd of characters,
+// each of whose lists has usually left the cache since the last frame. Their first slots and the
+// delivery order therefore live inside this block, next to its counters: a delivery to one or two
+// handlers reads two or three neighbouring cache lines instead of a chain of separate allocations.
 template <class T>
 class SubjectCore final : public SubscriptionTarget, public std::enable_shared_from_this<SubjectCore<T>> {
 public:
     using Handler = std::function<void(const T&)>;
 
+    SubjectCore() {
+        for (std::size_t i = kInline; i-- > 0;) {
+            pool_[i].pooled = true;
+            PushFree(&pool_[i]);
+        }
+    }
+    SubjectCore(const SubjectCore&) = delete;
+    SubjectCore& operator=(const SubjectCore&) = delete;
+    ~SubjectCore() override {
+        for (std::uint32_t i = 0; i < size_; ++i) DeleteIfHeap(order_[i]);
+        while (Slot* slot = free_) {
+            free_ = slot->nextFree;
+            DeleteIfHeap(slot);
+        }
+        if (order_ != inlineOrder_) delete[] order_;
+    }
+
     Subscription Add(Handler handler) {
         if (closed_ || !handler) return {};
-        // Slots live on the heap so a handler keeps its address while others subscribe around it.
-        // Released ones are kept for reuse: a subscription made and ended on every contact then
-        // allocates nothing. A reused address is safe as a token, because a slot is only ever
-        // released after its one handle has been disposed (that handle then points nowhere) or
-        // with the whole subject closed.
+        // Slots keep their address while others subscribe around them. Released ones are kept for
+        // reuse: a subscription made and ended on every contact then allocates nothing. A reused
+        // address is safe as a token, because a slot is only ever released after its one handle has
+        // been disposed (that handle then points nowhere) or with the whole subject closed.
         // Ended slots go back to the spares when the list is compacted: early, when a good share
         // of it has ended, so a list that turns over a few subscriptions keeps reusing them.
-        if (spare_.empty() && depth_ == 0 && dead_ > 0 && dead_ * 8 >= slots_.size()) Compact();
-        if (spare_.empty()) {
-            slots_.push_back(std::make_unique<Slot>(std::move(handler)));
-        } else {
-            std::unique_ptr<Slot> slot = std::move(spare_.back());
-            spare_.pop_back();
-            slot->handler = std::move(handler);
-            slot->live = true;
-            slots_.push_back(std::move(slot));
+        if (free_ == nullptr && depth_ == 0 && dead_ > 0 && dead_ * 8 >= size_) {
+            // Releasing handlers may run destructors that end the subject itself.
+            std::shared_ptr<SubjectCore> keep = this->shared_from_this();
+            Compact();
+            if (closed_) return {};
         }
-        return Subscription(this->weak_from_this(), reinterpret_cast<std::uintptr_t>(slots_.back().get()));
+        Slot* slot = free_;
+        if (slot != nullptr) {
+            free_ = slot->nextFree;
+            slot->nextFree = nullptr;
+            if (!slot->pooled) --spareHeap_;
+            slot->handler = std::move(handler);
+        } else {
+            slot = new Slot;
+            slot->handler = std::move(handler);
+        }
+        slot->live = true;
+        PushOrder(slot);
+        return Subscription(this->weak_from_this(), reinterpret_cast<std::uintptr_t>(slot));
+    }
+
+    // Room for `count` subscriptions in all without allocating, for lists whose size is known when
+    // they are set up.
+    void Reserve(std::size_t count) {
+        if (count > kMaxSpare + kInline) count = kMaxSpare + kInline;
+        if (count > capacity_) GrowOrder(count);
+        std::size_t have = size_;
+        for (Slot* s = free_; s != nullptr; s = s->nextFree) ++have;
+        for (; have < count; ++have) {
+            ++spareHeap_;
+            PushFree(new Slot);
+        }
     }
 
     void Deliver(const T& value) {
         if (closed_) return;
         Busy busy(*this);
         // Subscribers added by a handler wait for the next event; disposed ones are skipped.
-        const std::size_t count = slots_.size();
-        for (std::size_t i = 0; i < count && !closed_; ++i) {
-            Slot* slot = slots_[i].get();
+        const std::uint32_t count = size_;
+        for (std::uint32_t i = 0; i < count && !closed_; ++i) {
+            Slot* slot = order_[i];
             if (slot != nullptr && slot->live) slot->handler(value);
         }
     }
@@ -128,7 +170,7 @@ public:
         if (depth_ > 0) return;  // the handler may be running; it is released after the delivery
         Handler released;
         released.swap(slot->handler);
-        if (dead_ > 8 && dead_ * 2 > slots_.size()) Compact();
+        if (dead_ > 8 && dead_ * 2 > size_) Compact();
         // `released` is destroyed here, once the list is consistent again.
     }
 
@@ -136,19 +178,29 @@ public:
         return !closed_ && reinterpret_cast<const Slot*>(token)->live;
     }
 
-    // The subject is gone: no more deliveries, and every subscription ends.
+    // The subject is gone: no more deliveries, and every subscription ends. A delivery under way
+    // keeps this block alive until it has unwound.
     void Close() {
         closed_ = true;
-        if (depth_ == 0) ReleaseAll();
+        if (depth_ == 0) {
+            ReleaseAll();
+        } else {
+            hold_ = this->shared_from_this();
+        }
     }
 
-    std::size_t Count() const { return closed_ ? 0 : slots_.size() - dead_; }
+    std::size_t Count() const { return closed_ ? 0 : size_ - dead_; }
 
 private:
+    static constexpr std::size_t kInline = 2;
+    static constexpr std::size_t kMaxSpare = 64;
+
     struct Slot {
-        explicit Slot(Handler h) : handler(std::move(h)) {}
         Handler handler;
-        bool live = true;
+        Slot* nextFree = nullptr;
+        bool live = false;
+        // One of the block's own slots, never deleted.
+        bool pooled = false;
     };
 
     // Marks a stretch during which handlers or destructors of captured state may run.
@@ -158,6 +210,8 @@ private:
             if (--core.depth_ > 0) return;
             if (core.closed_) {
                 core.ReleaseAll();
+                // The last owner may be this hold: the block is gone after this line.
+                std::shared_ptr<SubjectCore> hold = std::move(core.hold_);
             } else if (core.dead_ > 0) {
                 core.Compact();
             }
@@ -165,40 +219,101 @@ private:
         SubjectCore& core;
     };
 
+    static void DeleteIfHeap(Slot* slot) {
+        if (slot != nullptr && !slot->pooled) delete slot;
+    }
+
+    void PushFree(Slot* slot) {
+        slot->nextFree = free_;
+        free_ = slot;
+    }
+
+    // A released slot waits for reuse, unless enough spares wait already.
+    void Recycle(Slot* slot) {
+        slot->live = false;
+        if (slot->pooled) {
+            PushFree(slot);
+        } else if (spareHeap_ < kMaxSpare) {
+            ++spareHeap_;
+            PushFree(slot);
+        } else {
+            delete slot;
+        }
+    }
+
+    void GrowOrder(std::size_t wanted) {
+        std::size_t capacity = capacity_ * 2;
+        if (capacity < wanted) capacity = wanted;
+        Slot** grown = new Slot*[capacity];
+        for (std::uint32_t i = 0; i < size_; ++i) grown[i] = order_[i];
+        if (order_ != inlineOrder_) delete[] order_;
+        order_ = grown;
+        capacity_ = static_cast<std::uint32_t>(capacity);
+    }
+
+    void PushOrder(Slot* slot) {
+        if (size_ == capacity_) GrowOrder(static_cast<std::size_t>(size_) + 1);
+        order_[size_++] = slot;
+    }
+
     void Compact() {
         ++depth_;  // releasing a handler may run arbitrary destructors that reach back in here
-        std::size_t write = 0;
-        for (std::size_t read = 0; read < slots_.size(); ++read) {
-            if (slots_[read] == nullptr) continue;
-            if (slots_[read]->live) {
-                if (write != read) slots_[write] = std::move(slots_[read]);
+        std::uint32_t write = 0;
+        for (std::uint32_t read = 0; read < size_; ++read) {
+            Slot* slot = order_[read];
+            if (slot == nullptr) continue;
+            if (slot->live) {
+                if (write != read) {
+                    order_[write] = slot;
+                    order_[read] = nullptr;
+                }
                 ++write;
             } else {
-                std::unique_ptr<Slot> released = std::move(slots_[read]);
+                order_[read] = nullptr;
                 --dead_;
                 // The handler (and whatever it holds) goes now; the slot waits to be reused.
                 Handler handler;
-                handler.swap(released->handler);
-                if (spare_.size() < kMaxSpare) spare_.push_back(std::move(released));
+                handler.swap(slot->handler);
+                Recycle(slot);
             }
         }
-        slots_.resize(write);
+        size_ = write;
         --depth_;
-        if (depth_ == 0 && closed_) ReleaseAll();
+        if (depth_ == 0 && closed_) {
+            ReleaseAll();
+            // Callers hold the block themselves or touch nothing after this.
+            std::shared_ptr<SubjectCore> hold = std::move(hold_);
+        }
     }
 
     void ReleaseAll() {
-        std::vector<std::unique_ptr<Slot>> released = std::move(slots_);
-        slots_.clear();
+        // Detached first: a released handler's destructors may reach back in (and find it closed).
+        const std::uint32_t count = size_;
+        size_ = 0;
         dead_ = 0;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            Slot* slot = order_[i];
+            order_[i] = nullptr;
+            if (slot == nullptr) continue;
+            Handler handler;
+            handler.swap(slot->handler);
+            Recycle(slot);
+        }
     }
 
-    static constexpr std::size_t kMaxSpare = 64;
-    std::vector<std::unique_ptr<Slot>> slots_;
-    std::vector<std::unique_ptr<Slot>> spare_;
-    std::size_t dead_ = 0;
+    // What every delivery reads comes first, beside the block's header.
     int depth_ = 0;
     bool closed_ = false;
+    std::uint32_t size_ = 0;
+    Slot** order_ = inlineOrder_;
+    Slot* inlineOrder_[kInline] = {};
+    Slot pool_[kInline];
+    std::uint32_t capacity_ = kInline;
+    std::uint32_t dead_ = 0;
+    std::size_t spareHeap_ = 0;
+    Slot* free_ = nullptr;
+    // Set while a delivery outlives the subject.
+    std::shared_ptr<SubjectCore> hold_;
 };
 
 // State of one First() subscription: the upstream handle and whether the value has come.
@@ -233,15 +348,15 @@ public:
     }
 
     void OnNext(const T& value) {
-        if (!core_) return;
-        // Keeps the list alive should a handler destroy this subject.
-        std::shared_ptr<Core> core = core_;
-        core->Deliver(value);
+        // Should a handler destroy this subject, the list keeps itself alive until it unwinds.
+        if (core_) core_->Deliver(value);
     }
     void OnNext() requires std::same_as<T, Unit> { OnNext(Unit{}); }
 
     // Live subscriptions.
     std::size_t ObserverCount() const { return core_ ? core_->Count() : 0; }
+    // Room for this many subscriptions in all, made at set-up so that later ones allocate nothing.
+    void Reserve(std::size_t count) { EnsureCore().Reserve(count); }
 
 protected:
     Subscription SubscribeHandler(Handler handler) override { return EnsureCore().Add(std::move(handler)); }
