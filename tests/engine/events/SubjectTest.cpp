@@ -229,6 +229,29 @@ TEST(SubjectTest, ReusedSlotsServeOnlyTheirNewSubscriptions) {
     }
 }
 
+TEST(SubjectTest, OrderSurvivesTurnoverOfTheFirstSlotsAndAReserve) {
+    // The first subscriptions' slots are kept inside the subject: one freed and taken again must
+    // still be delivered last, after subscriptions kept elsewhere, and a reserve keeps the order.
+    Subject<int> subject;
+    std::string order;
+    auto mark = [&order](char c) { return [&order, c] { order += c; }; };
+    Subscription a = subject.Subscribe(mark('a'));
+    Subscription b = subject.Subscribe(mark('b'));
+    Subscription c = subject.Subscribe(mark('c'));
+    a.Dispose();
+    Subscription d = subject.Subscribe(mark('d'));
+    subject.Reserve(10);
+    Subscription e = subject.Subscribe(mark('e'));
+    subject.OnNext(1);
+    EXPECT_EQ(order, "bcde");
+    b.Dispose();
+    d.Dispose();
+    order.clear();
+    subject.OnNext(1);
+    EXPECT_EQ(order, "ce");
+    EXPECT_EQ(subject.ObserverCount(), 2u);
+}
+
 TEST(SubjectTest, WhereFiltersAndCanBeStored) {
     std::vector<int> seen;
     std::optional<Engine::DerivedObservable<int>> evens;
