@@ -10,6 +10,7 @@
 #include "conditions/Condition.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/di/Container.h"
+#include "engine/math/Math.h"
 
 namespace Game::Scripts::Character {
 
@@ -72,7 +73,14 @@ void MiningController::Update() {
     if (!miningReady_) return;
     const int contacts = _damageDetector ? _damageDetector->NumOfContacts() : 0;
     isMining = contacts > 0;
-    _miningState->SpeedIncrement(SwingSpeed(contacts));
+    // Only this controller writes the swing state's speed: an unchanged one is not written again,
+    // which spares every idle character a read of that state's memory each frame.
+    const float speed = SwingSpeed(contacts);
+    if (!speedWritten_ || Engine::Mathf::Bits(speed) != Engine::Mathf::Bits(writtenSpeed_)) {
+        _miningState->SpeedIncrement(speed);
+        writtenSpeed_ = speed;
+        speedWritten_ = true;
+    }
     // A change of isMining switches the state in this same frame.
     _miningFSM.Update();
 }

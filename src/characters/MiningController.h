@@ -60,6 +60,9 @@ private:
     // Held in the component, which every frame reads anyway, rather than in an allocation of its own.
     mutable Quillfen::Fsm::FSM _miningFSM;
     bool miningReady_ = false;
+    // The speed last handed to the swing state, and whether there was one.
+    bool speedWritten_ = false;
+    float writtenSpeed_ = 0;
     std::shared_ptr<States::MiningStates::IdleMiningState> _idleMiningState;
     std::shared_ptr<States::MiningStates::MiningState> _miningState;
 };

@@ -47,9 +47,11 @@ void MovingCharacter::SetupMovement() {
 
     onMovement_.Subscribe([this](const Engine::Vector2& v) { _movement = v; }).AddTo(*this);
     _idleState = std::make_shared<IdleState>(animationController);
-    // Subscribes after this component, so every input reaches _movement first.
-    _runState = std::make_shared<RunState>(characterController, animationController, onMovement_, speed,
-                                           characterView);
+    // The run state reads the input this component keeps rather than holding a copy of its own fed
+    // by a second subscription: one handler per input event, and the state's memory is not written
+    // on frames without a physics step.
+    _runState =
+        std::make_shared<RunState>(characterController, animationController, _movement, speed, characterView);
 
     auto& states = _movementFsm.StatesCollection;
     states.Add(_idleState).Add(_runState).SetStartState(_idleState.get());

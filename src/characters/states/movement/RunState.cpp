@@ -8,15 +8,13 @@ namespace Game::Scripts::Character::States::MovementStates {
 
 RunState::RunState(Engine::Ref<Engine::CharacterMover> characterController,
                    Engine::Ref<CharacterAnimationController> animationController,
-                   Engine::Observable<Engine::Vector2>& onMovement, float speed,
-                   Engine::Ref<Engine::Transform> characterView)
+                   const Engine::Vector2& movement, float speed, Engine::Ref<Engine::Transform> characterView)
     : State(""),
       _characterController(std::move(characterController)),
       _animationController(std::move(animationController)),
+      _movementVector(movement),
       _speed(speed),
-      _characterView(std::move(characterView)) {
-    onMovement.Subscribe([this](const Engine::Vector2& v) { _movementVector = v; }).AddTo(_disposable);
-}
+      _characterView(std::move(characterView)) {}
 
 void RunState::OnEnable() {
     if (Engine::CharacterMover* mover = _characterController.Get()) mover->SetEnabled(true);
@@ -32,10 +30,6 @@ bool RunState::OnUpdate() {
         if (direction.sqrMagnitude() > 0) view->LookAt(view->position() + direction, Engine::Vector3::up());
     }
     return false;
-}
-
-void RunState::OnDispose() {
-    _disposable.Dispose();
 }
 
 }  // namespace Game::Scripts::Character::States::MovementStates
