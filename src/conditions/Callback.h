@@ -61,6 +61,18 @@ public:
 
     explicit operator bool() const noexcept { return kind_ != Kind::Empty; }
 
+    // How a member-bound callback is called, for callers that keep the call inline instead of the
+    // callback: `thunk(object, member, args...)` does what operator() does. False for other forms.
+    using Thunk = R (*)(void*, const unsigned char*, Args...);
+    static constexpr std::size_t MemberSize = 2 * sizeof(void*);
+    bool MemberCall(void*& object, Thunk& thunk, unsigned char (&member)[MemberSize]) const noexcept {
+        if (kind_ != Kind::Member) return false;
+        object = object_;
+        thunk = thunk_;
+        std::memcpy(member, member_, MemberSize);
+        return true;
+    }
+
     R operator()(Args... args) const {
         switch (kind_) {
             case Kind::Plain:
@@ -108,9 +120,8 @@ public:
 
 private:
     enum class Kind : unsigned char { Empty, Plain, Member, Closure };
-    // Room for a member function pointer (two words in the Itanium ABI, also with virtual bases).
-    static constexpr std::size_t MemberSize = 2 * sizeof(void*);
-    using Thunk = R (*)(void*, const unsigned char*, Args...);
+    // MemberSize: room for a member function pointer (two words in the Itanium ABI, also with
+    // virtual bases).
 
     template <class C, class M>
     void BindMember(C* object, M method) noexcept {

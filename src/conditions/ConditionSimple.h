@@ -12,6 +12,11 @@ public:
     explicit ConditionSimple(ConditionFunc func);
 
     bool IsTrue() const override;
+    // The bound call of a member-function condition, copied out for callers that keep it inline.
+    bool MemberCall(void*& object, ConditionFunc::Thunk& call,
+                    unsigned char (&member)[ConditionFunc::MemberSize]) const noexcept {
+        return _func.MemberCall(object, call, member);
+    }
     std::int32_t GetHashCode() const override;
 
     // The class-wide lookup key, its operands overwritten in place; never handed out or cached.

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <stdexcept>
 #include <typeinfo>
 #include <utility>
 
+#include "conditions/ConditionSimple.h"
 #include "conditions/ICondition.h"
 #include "fsm/StateHierarchical.h"
 #include "fsm/StateSimple.h"
@@ -55,21 +58,38 @@ void State::Dispose() {
 }
 
 void State::AddTransition(std::shared_ptr<Transition> transition) {
+    if (_transitionsList.size() >= std::numeric_limits<std::uint16_t>::max())
+        throw std::length_error("State: too many transitions");
     _transitionsList.push_back(std::move(transition));
     RebuildEdges();
+}
+
+State::Edge State::MakeEdge(const Transition& transition) {
+    Edge edge;
+    edge.target = transition.Target;
+    const Conditions::ICondition* condition = transition.Condition.get();
+    // A simple condition never changes its function, so its call can be copied out once.
+    const auto* simple = dynamic_cast<const Conditions::ConditionSimple*>(condition);
+    if (simple && simple->MemberCall(edge.object, edge.call, edge.member)) return edge;
+    edge.object = const_cast<Conditions::ICondition*>(condition);
+    edge.call = [](void* object, const unsigned char*) {
+        return static_cast<const Conditions::ICondition*>(object)->IsTrue();
+    };
+    return edge;
 }
 
 void State::RebuildEdges() {
     moreEdges_.clear();
     for (std::size_t i = 0; i < _transitionsList.size(); ++i) {
-        const Transition& t = *_transitionsList[i];
-        const Edge edge{t.Condition.get(), t.Target};
-        if (i < kInlineEdges)
-            inlineEdges_[i] = edge;
+        const Edge edge = MakeEdge(*_transitionsList[i]);
+        if (i == 0)
+            firstEdge_ = edge;
+        else if (i == 1)
+            secondEdge_ = edge;
         else
             moreEdges_.push_back(edge);
     }
-    edgeCount_ = _transitionsList.size();
+    edgeCount_ = static_cast<std::uint16_t>(_transitionsList.size());
 }
 
 void State::RemoveTransition(const Transition* transition) {
@@ -120,7 +140,7 @@ State* State::IsNeedTransition() const {
     try {
         for (std::size_t i = 0; i < edgeCount_; ++i) {
             const Edge edge = EdgeAt(i);  // a copy: the guard may move the edges
-            if (edge.condition->IsTrue()) {
+            if (edge.Holds()) {
                 result = edge.target;
                 break;
             }

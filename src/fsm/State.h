@@ -1,11 +1,13 @@
 #pragma once
 
-#include <array>
+#include <cstdint>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "conditions/Callback.h"
 
 namespace Quillfen::Conditions {
 class ICondition;
@@ -29,25 +31,36 @@ class TransitionsHelper;
 // and targets of the first transitions) beside its virtual table pointer: a crowd of characters
 // steps thousands of machines a frame, and each one's line has usually left the cache since.
 class alignas(64) State {
+    using GuardCall = Conditions::ConditionFunc::Thunk;
+    static constexpr std::size_t kGuardBytes = Conditions::ConditionFunc::MemberSize;
+
     // One transition's guard and target, read straight from the state on every step instead of
     // through the transition's own allocation. Transitions never change either after creation.
+    // A guard that is a member function bound to an object (the usual "is this character running")
+    // is called here directly, without reading the condition object; any other guard is called
+    // through its condition.
     struct Edge {
-        const Conditions::ICondition* condition = nullptr;
         State* target = nullptr;
+        void* object = nullptr;
+        GuardCall call = nullptr;
+        alignas(void*) unsigned char member[kGuardBytes] = {};
+        bool Holds() const { return call(object, member); }
     };
     static constexpr std::size_t kInlineEdges = 2;
 
+    StateHierarchical* _parent = nullptr;
+    // Most states have one or two transitions: theirs live here, the rest in moreEdges_. The first
+    // shares the line with the table pointer and the counters below; the second starts the next.
+    Edge firstEdge_{};
     bool isEnable_ = false;
     bool isHierarchical_ = false;
     // Some transition waits in retired_.
     bool hasRetired_ = false;
     // While guards run (nested runs count), a transition taken out of the list waits in retired_
     // instead of being destroyed: its own guard may be the one removing it.
-    mutable int checking_ = 0;
-    StateHierarchical* _parent = nullptr;
-    std::size_t edgeCount_ = 0;
-    // Most states have one or two transitions: theirs live here, the rest in moreEdges_.
-    std::array<Edge, kInlineEdges> inlineEdges_{};
+    mutable std::int16_t checking_ = 0;
+    std::uint16_t edgeCount_ = 0;
+    Edge secondEdge_{};
 
 public:
     explicit State(std::string name = "");
@@ -105,10 +118,11 @@ private:
     void DoTransition(State* target);
 
     const Edge& EdgeAt(std::size_t i) const {
-        return i < kInlineEdges ? inlineEdges_[i] : moreEdges_[i - kInlineEdges];
+        return i == 0 ? firstEdge_ : i == 1 ? secondEdge_ : moreEdges_[i - kInlineEdges];
     }
     // Mirrors _transitionsList, index for index.
     void RebuildEdges();
+    static Edge MakeEdge(const Transition& transition);
 
     std::vector<Edge> moreEdges_;
     std::vector<std::shared_ptr<Transition>> _transitionsList;
