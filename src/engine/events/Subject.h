@@ -87,7 +87,8 @@ namespace Detail {
 // delivery order therefore live inside this block, next to its counters: a delivery to one or two
 // handlers reads two or three neighbouring cache lines instead of a chain of separate allocations.
 template <class T>
-class SubjectCore final : public SubscriptionTarget, public std::enable_shared_from_this<SubjectCore<T>> {
+class alignas(64) SubjectCore final : public SubscriptionTarget,
+                                      public std::enable_shared_from_this<SubjectCore<T>> {
 public:
     using Handler = std::function<void(const T&)>;
 
@@ -301,15 +302,17 @@ private:
         }
     }
 
-    // What every delivery reads comes first, beside the block's header.
+    // What every delivery reads comes first: with the block aligned to a cache line, the counters
+    // and the order share the first line with the block's own header, and the first slot starts
+    // the second.
     int depth_ = 0;
     bool closed_ = false;
     std::uint32_t size_ = 0;
+    std::uint32_t dead_ = 0;
     Slot** order_ = inlineOrder_;
     Slot* inlineOrder_[kInline] = {};
     Slot pool_[kInline];
     std::uint32_t capacity_ = kInline;
-    std::uint32_t dead_ = 0;
     std::size_t spareHeap_ = 0;
     Slot* free_ = nullptr;
     // Set while a delivery outlives the subject.
