@@ -122,9 +122,8 @@ private:
     friend class GameObject;
     friend class World;
 
-    GameObject* gameObject_ = nullptr;
-    Transform* transform_ = nullptr;  // the object's, which it keeps for life
-    World* world_ = nullptr;          // the object's, which never changes
+    // First, beside the table pointer in the object's first bytes: the hook loop reads started_
+    // and then the table, and a hook its object, so one cache line serves them all.
     bool enabled_ = true;
     bool awoken_ = false;
     bool isOn_ = false;  // OnEnable delivered and OnDisable not yet
@@ -132,6 +131,9 @@ private:
     bool startQueued_ = false;
     bool destroyQueued_ = false;
     std::uint8_t hooks_ = kAllHooks;
+    GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;  // the object's, which it keeps for life
+    World* world_ = nullptr;          // the object's, which never changes
     // This component's routines and delayed calls (the world's entries), so stopping them does
     // not look through everyone's.
     void* scheduledFirst_ = nullptr;

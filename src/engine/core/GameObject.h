@@ -113,15 +113,7 @@ private:
     ObjectList& SiblingList() const;
     ObjectList::iterator FindInSiblings() const;
 
-    World* world_;
-    Scene* scene_;
-    std::string name_;
-    GameObject* parent_ = nullptr;
-    Transform* transform_ = nullptr;
-    std::vector<std::unique_ptr<Component>> components_;
-    std::vector<std::unique_ptr<GameObject>> children_;
-    mutable std::uint32_t siblingHint_ = 0;
-    int layer_ = 0;
+    // What components ask of their object every frame first, so it is one cache line away.
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool live_ = false;
@@ -129,6 +121,15 @@ private:
     // destroyQueued_ here or on an ancestor, kept up to date when either changes, so the question
     // asked for every component every frame reads one flag instead of walking up the tree.
     bool destroyingTree_ = false;
+    int layer_ = 0;
+    World* world_;
+    Scene* scene_;
+    GameObject* parent_ = nullptr;
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    mutable std::uint32_t siblingHint_ = 0;
+    std::string name_;
 };
 
 template <class T>

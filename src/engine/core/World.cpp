@@ -19,7 +19,7 @@ struct World::Scheduled {
     bool running = false;
     bool stopped = false;
     // Which queue it waits in, and where (see World::dueByTime_).
-    enum Queue : std::uint8_t { kNone, kByTime, kByFrame, kWaiting } queue = kNone;
+    enum Queue : std::uint8_t { kNone, kByTime, kByFrame, kNextFrame, kWaiting } queue = kNone;
     std::uint32_t slot = 0;
     std::uint64_t pass = 0;  // the last pass that looked at it
     // The owner's entries, in the order they were made (see Component::scheduledFirst_).
@@ -643,6 +643,19 @@ void World::RunScheduled() {
     };
     popDue(dueByTime_, timeMicros_);
     popDue(dueByFrame_, frameCount_);
+    // Those filed for the frame after the one they were filed in: all of them but the ones filed
+    // earlier in this very frame, read from the list alone.
+    std::size_t kept = 0;
+    for (const DueItem& item : dueNextFrame_) {
+        if (item.key <= frameCount_) {
+            item.entry->queue = Scheduled::kNone;
+            pass_.push_back(item.entry);
+        } else {
+            item.entry->slot = static_cast<std::uint32_t>(kept);
+            dueNextFrame_[kept++] = item;
+        }
+    }
+    dueNextFrame_.resize(kept);
     for (Scheduled* s : waiting_) {
         s->queue = Scheduled::kNone;
         pass_.push_back(s);
@@ -793,6 +806,13 @@ void World::File(Scheduled& s) {
                 s.queue = Scheduled::kByTime;
                 break;
             case Routine::promise_type::Wake::AtFrame:
+                // Most wait for the next frame (a pickup flying home): a plain list, no heap.
+                if (p.wakeFrame == frameCount_ + 1) {
+                    s.queue = Scheduled::kNextFrame;
+                    s.slot = static_cast<std::uint32_t>(dueNextFrame_.size());
+                    dueNextFrame_.push_back(DueItem{p.wakeFrame, s.id, &s});
+                    return;
+                }
                 heap = &dueByFrame_;
                 key = p.wakeFrame;
                 s.queue = Scheduled::kByFrame;
@@ -818,6 +838,11 @@ void World::Unfile(Scheduled& s) {
     switch (s.queue) {
         case Scheduled::kNone:
             return;
+        case Scheduled::kNextFrame:
+            dueNextFrame_[i] = dueNextFrame_.back();
+            dueNextFrame_[i].entry->slot = static_cast<std::uint32_t>(i);
+            dueNextFrame_.pop_back();
+            break;
         case Scheduled::kWaiting:
             waiting_[i] = waiting_.back();
             waiting_[i]->slot = static_cast<std::uint32_t>(i);

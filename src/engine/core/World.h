@@ -228,6 +228,7 @@ private:
     };
     std::vector<DueItem> dueByTime_;
     std::vector<DueItem> dueByFrame_;
+    std::vector<DueItem> dueNextFrame_;  // filed for the frame after the one they were filed in
     std::vector<Scheduled*> waiting_;
     // Entries whose owner may have started being destroyed or gone: the next pass stops them at
     // their place in the order, as it would any other. Checked by id, as a box may have been reused.
