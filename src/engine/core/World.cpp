@@ -636,9 +636,9 @@ void World::RunScheduled() {
     pass_.clear();
     auto popDue = [&](std::vector<DueItem>& heap, std::int64_t now) {
         while (!heap.empty() && heap.front().key <= now) {
-            Scheduled* s = heap.front().entry;
-            Unfile(*s);
-            pass_.push_back(s);
+            const DueItem item = heap.front();
+            Unfile(*item.entry);
+            pass_.emplace_back(item.id, item.entry);
         }
     };
     popDue(dueByTime_, timeMicros_);
@@ -649,7 +649,7 @@ void World::RunScheduled() {
     for (const DueItem& item : dueNextFrame_) {
         if (item.key <= frameCount_) {
             item.entry->queue = Scheduled::kNone;
-            pass_.push_back(item.entry);
+            pass_.emplace_back(item.id, item.entry);
         } else {
             item.entry->slot = static_cast<std::uint32_t>(kept);
             dueNextFrame_[kept++] = item;
@@ -658,18 +658,19 @@ void World::RunScheduled() {
     dueNextFrame_.resize(kept);
     for (Scheduled* s : waiting_) {
         s->queue = Scheduled::kNone;
-        pass_.push_back(s);
+        pass_.emplace_back(s->id, s);
     }
     waiting_.clear();
     for (const auto& [id, s] : suspects_)
-        if (s->id == id && !s->stopped) pass_.push_back(s);
+        if (s->id == id && !s->stopped) pass_.emplace_back(id, s);
     suspects_.clear();
-    std::sort(pass_.begin(), pass_.end(), [](const Scheduled* a, const Scheduled* b) { return a->id < b->id; });
+    // By the ids kept beside the pointers: sorting reads no entry.
+    std::sort(pass_.begin(), pass_.end());
     pass_.erase(std::unique(pass_.begin(), pass_.end()), pass_.end());
 
     inPass_ = true;
     for (passCursor_ = 0; passCursor_ < pass_.size(); ++passCursor_) {
-        Scheduled& s = *pass_[passCursor_];
+        Scheduled& s = *pass_[passCursor_].second;
         if (s.pass == passNumber_) continue;
         s.pass = passNumber_;
         RunEntry(s);
@@ -879,10 +880,10 @@ void World::Reclaim(Scheduled& s) {
 void World::AddToPass(Scheduled& s) {
     if (s.stopped) return;
     // Within the pass under way only where it has not got to yet; otherwise the next pass.
-    if (inPass_ && s.id < passLimit_ && passCursor_ < pass_.size() && pass_[passCursor_]->id < s.id) {
+    if (inPass_ && s.id < passLimit_ && passCursor_ < pass_.size() && pass_[passCursor_].first < s.id) {
         auto at = std::upper_bound(pass_.begin() + static_cast<std::ptrdiff_t>(passCursor_) + 1, pass_.end(), s.id,
-                                   [](RoutineId id, const Scheduled* e) { return id < e->id; });
-        pass_.insert(at, &s);
+                                   [](RoutineId id, const auto& e) { return id < e.first; });
+        pass_.insert(at, {s.id, &s});
         return;
     }
     suspects_.emplace_back(s.id, &s);

@@ -237,7 +237,7 @@ private:
     std::vector<Scheduled*> stoppedEntries_;
     std::vector<Scheduled*> reclaiming_;
     // The pass under way: its entries by id, which one runs, and the first id made during it.
-    std::vector<Scheduled*> pass_;
+    std::vector<std::pair<RoutineId, Scheduled*>> pass_;
     std::size_t passCursor_ = 0;
     RoutineId passLimit_ = 0;
     bool inPass_ = false;
