@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/di/Container.h"
 
 namespace Engine {
@@ -61,16 +62,6 @@ namespace {
 
 constexpr int kMaxFixedStepsPerTick = 10;
 constexpr std::size_t kPrefetchAhead = 4;
-
-// A hint only: no effect on what the program computes, and nothing where the compiler has no such
-// builtin.
-inline void Prefetch(const void* p) {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
-}
 
 template <class It>
 void SortByExecutionOrder(It begin, It end) {

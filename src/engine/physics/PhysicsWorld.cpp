@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -14,17 +15,6 @@
 #include "engine/physics/SphereCollider.h"
 
 namespace Engine {
-namespace {
-
-inline void Prefetch(const void* p) {
-#if defined(__GNUC__) || defined(__clang__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
-}
-
-}  // namespace
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(&world) {
     pairGrid_.SetCellSize(2.f);

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace Engine {
+
+// Asks for the cache line holding `p` ahead of its use. A hint only: no effect on what the program
+// computes, and nothing where the compiler has no such builtin.
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+}  // namespace Engine
