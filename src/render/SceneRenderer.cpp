@@ -14,7 +14,9 @@
 #include "engine/graphics/ParticleBurst.h"
 #include "engine/graphics/RigRenderer.h"
 #include "engine/graphics/SkinnedMeshStandIn.h"
+#include "engine/graphics/StateDrivenCamera.h"
 #include "engine/graphics/TrailRenderer.h"
+#include "engine/graphics/VirtualCamera.h"
 #include "render/MeshBuilder.h"
 #include "render/Shaders.h"
 #include "render/TextureAtlas.h"
@@ -179,11 +181,11 @@ bool SceneRenderer::InView(const Vector3& c, float radius) const {
 }
 
 void SceneRenderer::AddInstance(int kind, const Matrix4x4& m, const Engine::Material& mat, bool outline,
-                                bool ground) {
+                                bool ground, float alpha) {
     const AtlasRect& side = atlas_->Get(mat.texture);
     const AtlasRect& top = mat.topTexture.empty() ? side : atlas_->Get(mat.topTexture);
     const AtlasRect& front = mat.frontTexture.empty() ? side : atlas_->Get(mat.frontTexture);
-    auto& pass = mat.color.a < 0.99f                                 ? transparent_
+    auto& pass = mat.color.a * alpha < 0.99f                         ? transparent_
                  : (side.hasAlpha || top.hasAlpha || front.hasAlpha) ? cutout_
                  : ground                                            ? ground_
                                                                      : solid_;
@@ -192,7 +194,7 @@ void SceneRenderer::AddInstance(int kind, const Matrix4x4& m, const Engine::Mate
     in.color[0] = mat.color.r;
     in.color[1] = mat.color.g;
     in.color[2] = mat.color.b;
-    in.color[3] = mat.color.a;
+    in.color[3] = mat.color.a * alpha;
     SetRect(in.side, side);
     SetRect(in.top, top);
     SetRect(in.front, front);
@@ -357,6 +359,48 @@ void SceneRenderer::AddSkinnedParts(Engine::World& world, RenderStats& stats) {
     }
 }
 
+void SceneRenderer::FindFocus(Engine::World& world, const Engine::Camera* camera, Vector3 cameraPos) {
+    focus_ = nullptr;
+    for (const Engine::StateDrivenCamera* rig : Engine::GraphicsRegistry::Of(world).cameraRigs()) {
+        if (rig->outputCamera() != camera) continue;
+        const Engine::VirtualCamera* shown = rig->activeCamera();
+        if (const Engine::Transform* target = shown ? shown->follow.Get() : nullptr) {
+            focus_ = target;
+            // About the chest of a character: what hides its body, not what hides its feet.
+            focusPoint_ = target->position() + Vector3{0, 0.9f, 0};
+            cameraPoint_ = cameraPos;
+            return;
+        }
+    }
+}
+
+bool SceneRenderer::HidesFocus(const Engine::MeshRenderer& mesh, const Engine::Bounds& b) const {
+    // The segment from the camera to the focus against the box grown a little, by slabs; a box
+    // that only begins in the last half metre is beside the focus, not in front of it.
+    constexpr float kPad = 0.2f, kNearFocus = 0.5f;
+    const Vector3 d = focusPoint_ - cameraPoint_;
+    const float length = d.magnitude();
+    if (length < 1e-3f) return false;
+    const Vector3 lo = b.min(), hi = b.max();
+    float enter = 0, leave = 1 - kNearFocus / length;
+    const float o[3] = {cameraPoint_.x, cameraPoint_.y, cameraPoint_.z};
+    const float dir[3] = {d.x, d.y, d.z};
+    const float mn[3] = {lo.x - kPad, lo.y - kPad, lo.z - kPad}, mx[3] = {hi.x + kPad, hi.y + kPad, hi.z + kPad};
+    for (int a = 0; a < 3; ++a) {
+        if (std::fabs(dir[a]) < 1e-6f) {
+            if (o[a] < mn[a] || o[a] > mx[a]) return false;
+            continue;
+        }
+        float t0 = (mn[a] - o[a]) / dir[a], t1 = (mx[a] - o[a]) / dir[a];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    // What the focus carries (a tool in hand, its pointer) is part of it.
+    return !mesh.transform().IsChildOf(*focus_);
+}
+
 void SceneRenderer::Gather(Engine::World& world, const Matrix4x4& vp, Vector3 cameraPos, RenderStats& stats) {
     for (auto* pass : {&solid_, &cutout_, &ground_, &transparent_})
         for (auto& b : *pass) b.clear();
@@ -394,7 +438,13 @@ void SceneRenderer::Gather(Engine::World& world, const Matrix4x4& vp, Vector3 ca
             continue;
         }
         int kind = KindOf(p.mesh->mesh);
-        AddInstance(kind, *p.meshToWorld, p.mesh->material, kind == Box || kind == Wedge, p.receiveShadows);
+        // Only props are made see-through: never what catches shadows (the ground, a path) nor
+        // anything as large as a whole area.
+        constexpr float kSeeThroughAlpha = 0.3f;
+        const bool hides = focus_ && p.castShadows && !p.receiveShadows && std::max({size.x, size.y, size.z}) < 12 &&
+                           HidesFocus(*p.mesh, b);
+        AddInstance(kind, *p.meshToWorld, p.mesh->material, kind == Box || kind == Wedge, p.receiveShadows,
+                    hides ? kSeeThroughAlpha : 1.f);
     }
     AddSkinnedParts(world, stats);
     for (Engine::RigRenderer* rig : registry.rigs()) {
@@ -564,6 +614,7 @@ void SceneRenderer::Render(Engine::World& world, int width, int height, RenderSt
         shadowStrength_ = light->shadowStrength;
     }
 
+    FindFocus(world, camera, cameraPos);
     Gather(world, vp, cameraPos, stats);
 
     glEnable(GL_DEPTH_TEST);

@@ -68,7 +68,11 @@ private:
     void Gather(Engine::World& world, const Engine::Matrix4x4& viewProj, Engine::Vector3 cameraPos,
                 RenderStats& stats);
     void AddInstance(int kind, const Engine::Matrix4x4& m, const Engine::Material& material, bool outline,
-                     bool ground);
+                     bool ground, float alpha = 1);
+    // What the camera follows is kept in sight: the props between the camera and it (a tree the
+    // player mines from its far side, a house it walks behind) are drawn see-through.
+    void FindFocus(Engine::World& world, const Engine::Camera* camera, Engine::Vector3 cameraPos);
+    bool HidesFocus(const Engine::MeshRenderer& mesh, const Engine::Bounds& bounds) const;
     void AddSkinnedParts(Engine::World& world, RenderStats& stats);
     void AddBlob(Engine::Vector3 bottomCenter, float rx, float rz, float strength);
     float GroundHeightBelow(Engine::Vector3 p) const;
@@ -117,6 +121,8 @@ private:
     std::vector<std::uint16_t> trailIndices_;
     GLuint quadVao_ = 0, quadVbo_ = 0, blobVbo_ = 0, trailVao_ = 0, trailVbo_ = 0, trailIbo_ = 0, skyVao_ = 0;
     std::array<std::array<float, 4>, 6> frustum_{};
+    const Engine::Transform* focus_ = nullptr;  // this frame's followed target, if any
+    Engine::Vector3 focusPoint_{}, cameraPoint_{};
     Engine::Vector3 lightDir_{0.4f, -0.8f, 0.45f};
     float shadowStrength_ = 0.35f;
     Engine::Vector3 horizon_{}, zenith_{};

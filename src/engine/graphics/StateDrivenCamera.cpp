@@ -94,6 +94,11 @@ const std::string& StateDrivenCamera::activeStateName() const {
     return states[static_cast<std::size_t>(active_)].name;
 }
 
+VirtualCamera* StateDrivenCamera::activeCamera() const {
+    if (active_ < 0 || active_ >= static_cast<int>(states.size())) return nullptr;
+    return states[static_cast<std::size_t>(active_)].camera.Get();
+}
+
 Camera* StateDrivenCamera::outputCamera() const {
     if (Camera* c = output.Get()) return c;
     if (Camera* c = GetComponent<Camera>()) return c;

@@ -52,6 +52,8 @@ public:
     bool Enter(const std::string& stateName);
 
     const std::string& activeStateName() const;
+    // The virtual camera of the state shown now (nullptr before the first update or when it has none).
+    VirtualCamera* activeCamera() const;
     bool IsBlending() const { return blendDuration_ > 0 && blendElapsed_ < blendDuration_; }
     Camera* outputCamera() const;
 
