@@ -70,12 +70,12 @@ Animator::Parameter* Animator::ParameterFor(int id, AnimatorParameterType type) 
 // Every condition compares with ==, < or >, which do not tell 0 from -0: only a value that
 // compares unequal can change what a transition sees. The value itself is stored either way.
 void Animator::StoreFloat(Parameter& p, float value) {
-    if (!(value == p.floatValue)) ++play_.parameterVersion;
+    if (!(value == p.floatValue)) MarkParametersChanged();
     p.floatValue = value;
 }
 
 void Animator::StoreFlag(Parameter& p, bool value) {
-    if (value != p.boolValue) ++play_.parameterVersion;
+    if (value != p.boolValue) MarkParametersChanged();
     p.boolValue = value;
 }
 
@@ -164,7 +164,8 @@ void Animator::Enter(int layerIndex, Layer& layer, int state, float normalizedTi
     }
     layer.time = std::max(0.f, normalizedTime);
     layer.entering = true;
-    ++layer.epoch;
+    ++setups_[static_cast<std::size_t>(layerIndex)].epoch;
+    if (layerIndex < kQuietLayers) play_.quietLayers &= static_cast<std::uint8_t>(~(1u << layerIndex));
 }
 
 bool Animator::Play(std::string_view state, int layer, float normalizedTime) {
@@ -264,30 +265,37 @@ void Animator::RunIKPass() {
         for (Goal& g : goals_) g.positionWeight = 0.f;
         play_.goalsSet = false;
     }
-    if (!play_.ikReceiversFound || play_.ikReceiversSeen != IAnimatorIKReceiver::existenceVersion()) {
-        play_.ikReceiversFound = true;
-        play_.ikReceiversSeen = IAnimatorIKReceiver::existenceVersion();
-        play_.ikReceiverCount = 0;
-        play_.firstIKReceiver = {};
-        moreIKReceivers_.clear();
-        for (const auto& c : gameObject().components())
-            if (auto* receiver = ComponentCast<IAnimatorIKReceiver>(c.get())) {
-                IKReceiver entry{c.get(), receiver};
-                if (play_.ikReceiverCount == 0)
-                    play_.firstIKReceiver = entry;
-                else
-                    moreIKReceivers_.push_back(entry);
-                ++play_.ikReceiverCount;
-            }
-    }
+    if (play_.ikReceiversSeen != IAnimatorIKReceiver::existenceVersion()) FindIKReceivers();
     // By index: a receiver may add components, which wait for the next pass. Components are freed
     // only between updates, so none of these goes during the pass.
-    for (std::size_t i = 0; i < play_.ikReceiverCount; ++i) {
-        IKReceiver& entry = IKReceiverAt(i);
-        Component* c = entry.owner;
-        if (c->IsDestroying() || !c->isActiveAndEnabled()) continue;
-        entry.receiver->OnAnimatorIK(0);
-    }
+    auto pass = [](Component* c, IAnimatorIKReceiver* receiver) {
+        if (c->IsDestroying() || !c->isActiveAndEnabled()) return;
+        receiver->OnAnimatorIK(0);
+    };
+    if (Component* first = play_.firstIKReceiver)
+        pass(first, reinterpret_cast<IAnimatorIKReceiver*>(reinterpret_cast<char*>(first) +
+                                                           play_.firstIKReceiverOffset));
+    if (play_.moreIKReceivers)
+        for (std::size_t i = 0; i < moreIKReceivers_.size(); ++i)
+            pass(moreIKReceivers_[i].owner, moreIKReceivers_[i].receiver);
+}
+
+void Animator::FindIKReceivers() {
+    play_.ikReceiversSeen = IAnimatorIKReceiver::existenceVersion();
+    play_.firstIKReceiver = nullptr;
+    play_.firstIKReceiverOffset = 0;
+    moreIKReceivers_.clear();
+    for (const auto& c : gameObject().components())
+        if (auto* receiver = ComponentCast<IAnimatorIKReceiver>(c.get())) {
+            if (!play_.firstIKReceiver) {
+                play_.firstIKReceiver = c.get();
+                play_.firstIKReceiverOffset = static_cast<std::int32_t>(reinterpret_cast<char*>(receiver) -
+                                                                        reinterpret_cast<char*>(c.get()));
+            } else {
+                moreIKReceivers_.push_back({c.get(), receiver});
+            }
+        }
+    play_.moreIKReceivers = !moreIKReceivers_.empty();
 }
 
 // ---- playback ----
@@ -358,9 +366,8 @@ void Animator::CompileTransitions(LayerSetup& setup) {
 void Animator::EvaluateTransitions(int index, Layer& layer) {
     // What a transition sees is the state, the parameters and, through its exit time, how far the
     // state has played; time only grows within a state.
-    if (layer.quietEpoch == layer.epoch && layer.quietVersion == play_.parameterVersion &&
-        layer.time < layer.quietUntil)
-        return;
+    const bool quiet = index < kQuietLayers && ((play_.quietLayers >> index) & 1u) != 0;
+    if (quiet && layer.time < layer.quietUntil) return;
     double quietUntil = std::numeric_limits<double>::infinity();
     // The first transition that holds wins; at most one per update.
     for (const CompiledTransition& t : setups_[static_cast<std::size_t>(index)].transitions) {
@@ -383,8 +390,7 @@ void Animator::EvaluateTransitions(int index, Layer& layer) {
         Enter(index, layer, t.to, 0.f);
         return;
     }
-    layer.quietEpoch = layer.epoch;
-    layer.quietVersion = play_.parameterVersion;
+    if (index < kQuietLayers) play_.quietLayers |= static_cast<std::uint8_t>(1u << index);
     layer.quietUntil = static_cast<float>(quietUntil);
 }
 
@@ -419,7 +425,7 @@ void Animator::AdvanceLayer(int index, float seconds) {
     const AnimationClipDef& clip = state.clip;
 
     // Every event time passed in (before, after]; on entry the start itself counts.
-    const std::uint32_t epoch = layer.epoch;
+    const std::uint32_t epoch = setups_[static_cast<std::size_t>(index)].epoch;
     const int stateIndex = layer.state;
     const auto first = static_cast<long long>(std::floor(before));
     const auto last = clip.loop ? static_cast<long long>(std::floor(after)) : 0;
@@ -432,7 +438,7 @@ void Animator::AdvanceLayer(int index, float seconds) {
             if (!due) continue;
             Fire(index, state, ev.function, EventFunction(index, stateIndex, pick, ev.function));
             // A handler that switched the state or rebuilt the animator ends this clip's events.
-            if (layerCount() <= index || layersData()[index].epoch != epoch)
+            if (layerCount() <= index || setups_[static_cast<std::size_t>(index)].epoch != epoch)
                 return;
         }
     }
@@ -481,7 +487,7 @@ bool Animator::LoadControllerAsset() {
 
 void Animator::Rebind() {
     play_.bound = true;
-    ++play_.parameterVersion;
+    MarkParametersChanged();
     parameterInfo_.clear();
     std::vector<Parameter> parameters;
     for (const AnimatorParameterDef& d : controller.parameters) {
@@ -562,13 +568,12 @@ void Animator::VisitFields(FieldVisitor& v) {
 }
 
 void Animator::Awake() {
-    play_.world = &world();
     if (!controllerAsset.empty()) LoadControllerAsset();
     Rebind();
 }
 
 void Animator::LateUpdate() {
-    Advance((play_.world ? *play_.world : world()).deltaTime());
+    Advance(world().deltaTime());
 }
 
 }  // namespace Engine

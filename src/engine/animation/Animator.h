@@ -184,20 +184,18 @@ private:
                    type == static_cast<std::uint8_t>(AnimatorParameterType::Trigger);
         }
     };
-    // Everything a frame reads or writes of a layer when it takes no transition and fires no event.
+    // Everything a frame reads or writes of a layer when it takes no transition and fires no event:
+    // 32 bytes, so a character's two layers share one line.
     struct Layer {
         double time = 0.0;  // in clip lengths since the state was entered
-        // The last evaluation that took no transition, as (epoch, parameter version): while both
-        // stand and the time is below `quietUntil` (the nearest exit time that was still ahead), no
-        // transition can hold, so the layer is not evaluated again. Most characters sit in one state
-        // for many frames while their parameters are written with the values they already hold.
-        std::uint64_t quietVersion = 0;
-        float quietUntil = -1.f;  // below any time: nothing recorded yet (exit times are floats)
+        // While the layer's quiet bit stands (see Playback::quietLayers) and the time is below this
+        // (the nearest exit time that was still ahead at the last evaluation), no transition can
+        // hold, so the layer is not evaluated again. Most characters sit in one state for many
+        // frames while their parameters are written with the values they already hold.
+        float quietUntil = -1.f;
         // The current state's playback figures, copied at entry: reading them through the authored
         // definition costs a cache miss per animator.
         float clipLength = 1.f;
-        std::uint32_t epoch = 0;  // changes whenever the state is (re)entered
-        std::uint32_t quietEpoch = 0;
         float stateSpeed = 1.f;
         std::int16_t state = -1;  // a layer holds at most kMaxStates
         std::int16_t speedParameter = kNoSpeedParameter;  // an index into the parameters
@@ -206,9 +204,13 @@ private:
         bool entering = false;  // events at time 0 are still due
         bool hasClip = false;
     };
+    static_assert(sizeof(Layer) <= 32, "two layers no longer share a line");
     // What a layer is built from, read only when it is evaluated or an event fires.
     struct LayerSetup {
         const AnimatorLayerDef* def = nullptr;
+        // Changes whenever the layer's state is (re)entered: an event handler that switched it ends
+        // the clip's events.
+        std::uint32_t epoch = 0;
         std::vector<CompiledTransition> transitions;
         // Per state, its clip's events' methods (AnimationEvents::Find), in the clip's order.
         std::vector<std::vector<int>> eventFunctions;
@@ -227,33 +229,39 @@ private:
     // in the spill vectors instead, whole.
     static constexpr std::size_t kInlineParameters = 2;
     static constexpr std::size_t kInlineLayers = 2;
-    // The playback state every frame reads and writes, in one aligned block of three lines, so that
+    // Layers past the first ones are never marked quiet: they are evaluated every frame.
+    static constexpr int kQuietLayers = 8;
+    // The playback state every frame reads and writes, in one aligned block of two lines, so that
     // a character's parameter writes and its late update touch those lines and no others. The first
-    // line holds all a character writes in its update (parameters and layer weights).
+    // line holds all a character writes in its update (parameters and layer weights) and what the IK
+    // pass reads; the second the two layers' playback figures. The frame time comes through the
+    // component's world, on the line the world's update loop has just read.
     struct alignas(64) Playback {
-        // Moves whenever a parameter takes a different value (as a condition sees it) or the
-        // parameters are rebuilt.
-        std::uint64_t parameterVersion = 0;
         float speed = 1.f;
         std::uint16_t parameterCount = 0;
         std::uint16_t layerCount = 0;
+        // Bit i: layer i's last evaluation took no transition, and since then no parameter took a
+        // different value (as a condition sees it), nothing was rebuilt and the layer entered no
+        // state. Cleared whole by any such change.
+        std::uint8_t quietLayers = 0;
         bool bound = false;
         // Whether a goal's weight was set since the last pass reset them all.
         bool goalsSet = false;
-        // How many IK receivers the object has, as last found.
-        std::uint32_t ikReceiverCount = 0;
-        std::array<Parameter, kInlineParameters> parameters{};
+        // Whether the object has IK receivers past the first (in moreIKReceivers_).
+        bool moreIKReceivers = false;
         std::array<float, kInlineLayers> weights{};
-        std::array<Layer, kInlineLayers> layers{};
-        // The components of this object that take the IK pass, found again when the object's
-        // components change: the first one here (a character has one at most), any others beside.
-        IKReceiver firstIKReceiver;
-        World* world = nullptr;  // remembered at Awake: the late update needs its frame time
-        // The receivers' version when they were last found (none yet: found at the first pass).
+        std::array<Parameter, kInlineParameters> parameters{};
+        // The first component of this object that takes the IK pass (a character has one at most),
+        // and where its receiver interface sits within it; found again when receivers come or go.
+        std::int32_t firstIKReceiverOffset = 0;
+        Component* firstIKReceiver = nullptr;
+        // The receivers' version when they were last found. Version 0 is before any receiver was
+        // made: the empty list is right then.
         std::uint64_t ikReceiversSeen = 0;
-        bool ikReceiversFound = false;
+        std::array<Layer, kInlineLayers> layers{};
     };
-    static_assert(sizeof(Playback) <= 3 * 64, "the playback block outgrew its three lines");
+    static_assert(sizeof(Playback) <= 2 * 64, "the playback block outgrew its two lines");
+    static_assert(kQuietLayers <= 8, "the quiet bits are one byte");
 
     Parameter* parametersData() {
         return play_.parameterCount <= kInlineParameters ? play_.parameters.data() : spilledParameters_.data();
@@ -294,7 +302,8 @@ private:
     void Fire(int layerIndex, const AnimatorStateDef& state, const std::string& function, int functionId);
     int EventFunction(int layer, int state, std::size_t event, const std::string& function);
     void RunIKPass();
-    IKReceiver& IKReceiverAt(std::size_t i) { return i == 0 ? play_.firstIKReceiver : moreIKReceivers_[i - 1]; }
+    void FindIKReceivers();
+    void MarkParametersChanged() { play_.quietLayers = 0; }
 
     // Read every frame.
     Playback play_;

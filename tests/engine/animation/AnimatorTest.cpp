@@ -433,3 +433,43 @@ TEST_F(AnimatorTest, AThirdLayerPlaysAndALateRegisteredEventIsCalled) {
     EXPECT_TRUE(pose.hasClip);
     EXPECT_FLOAT_EQ(pose.normalizedTime, a.layerState(2).normalizedTime);
 }
+
+// Only the first eight layers can be passed over while nothing changes; the ones after them, and
+// the first ones after a value they read changed back and forth, still follow every change.
+TEST_F(AnimatorTest, ManyLayersEachFollowTheirParameter) {
+    nlohmann::ordered_json controller = {{"parameters", nlohmann::ordered_json::array()},
+                                         {"layers", nlohmann::ordered_json::array()}};
+    constexpr int kLayers = 10;
+    for (int i = 0; i < kLayers; ++i) {
+        const std::string p = "P" + std::to_string(i);
+        controller["parameters"].push_back({{"name", p}, {"type", "Float"}});
+        controller["layers"].push_back(nlohmann::ordered_json::parse(
+            R"({"name": "L)" + std::to_string(i) + R"(", "defaultState": "Off",
+                "states": [{"name": "Off"}, {"name": "On"}],
+                "transitions": [{"from": "Off", "to": "On", "conditions": [{"parameter": ")" + p +
+            R"(", "mode": "Greater", "threshold": 0.5}]},
+                                {"from": "On", "to": "Off", "conditions": [{"parameter": ")" + p +
+            R"(", "mode": "Less", "threshold": 0.5}]}]})"));
+    }
+    GameObject& o = scene.CreateObject("Many");
+    Animator& a = o.AddComponent<Animator>();
+    std::string error;
+    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    fields["controller"] = controller;
+    ASSERT_TRUE(ReadFields(a, fields, "test", error)) << error;
+    a.Rebind();
+    ASSERT_EQ(a.layerCount(), kLayers);
+    auto on = [&](int layer) { return a.IsInState(layer, "On"); };
+    for (int i = 0; i < 3; ++i) a.Advance(0.1f);  // every layer settles, quiet where it can be
+    for (int layer : {0, 7, 8, 9}) {
+        const std::string p = "P" + std::to_string(layer);
+        a.SetFloat(p, 1.f);
+        a.Advance(0.1f);
+        EXPECT_TRUE(on(layer)) << layer;
+        a.Advance(0.1f);
+        a.SetFloat(p, 0.f);
+        a.Advance(0.1f);
+        EXPECT_FALSE(on(layer)) << layer;
+        for (int other = 0; other < kLayers; ++other) EXPECT_FALSE(on(other)) << layer << " " << other;
+    }
+}
