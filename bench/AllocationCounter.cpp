@@ -86,7 +86,7 @@ void AllocationTraceDump() {
     const int n = traceCount.load(std::memory_order_relaxed);
     for (int i = 0; i < n; ++i) {
         std::fprintf(stderr, "alloc %zu bytes\n", traces[i].size);
-        for (int f = 2; f < traces[i].depth; ++f) {
+        for (int f = 1; f < traces[i].depth; ++f) {
             Dl_info info{};
             if (dladdr(traces[i].frames[f], &info) && info.dli_fname)
                 std::fprintf(stderr, "  %s 0x%zx\n", info.dli_fname,

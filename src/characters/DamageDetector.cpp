@@ -33,9 +33,10 @@ void DamageDetector::Inject(Engine::Container& container) {
 void DamageDetector::Awake() {
     if (!_characterController) _characterController = GetComponentInParent<CharacterController>();
     if (!currentCharacter.Raw()) currentCharacter = _characterController.Get();
-    // Room for a few contacts made up front: a zombie's first swing at the player comes in the
-    // middle of play, where it would otherwise allocate.
-    dmgObjcts_.reserve(4);
+    // Room for the contacts of a busy swing made up front: a zombie's first swing at the player,
+    // or a walk into a rock (six parts, each its own contact), comes in the middle of play, where
+    // it would otherwise allocate.
+    dmgObjcts_.reserve(8);
     snapshot_.reserve(4);
 }
 

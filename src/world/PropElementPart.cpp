@@ -9,6 +9,9 @@
 namespace Game::Scripts::InteractiveObjects {
 
 void PropElementPart::Start() {
+    // Every damage detector that touches this part subscribes to its notice: made now, with the
+    // level, the notice's list is not made in the middle of play by the first one to walk in.
+    onCharacterDestroy_.Reserve(1);
     dmg = GetComponentInParent<ResourcePropsElement>();
     if (ResourcePropsElement* prop = dmg.Get())
         prop->OnCharacterDestroy().Subscribe([this] { onCharacterDestroy_.OnNext(); }).AddTo(*this);

@@ -358,8 +358,7 @@ GameObject* Replay(const TemplatePlan& plan, Scene& scene, Transform* parent, bo
     for (const BuildStep& step : plan.steps) {
         if (step.kind == BuildStep::Kind::Create) {
             Transform* under = step.parent < 0 ? parent : &objects[static_cast<std::size_t>(step.parent)]->transform();
-            GameObject& made = scene.CreateDormantObject(step.text, under);
-            made.ReserveComponents(step.components);
+            GameObject& made = scene.CreateDormantObject(step.text, under, step.components);
             objects.push_back(&made);
             continue;
         }

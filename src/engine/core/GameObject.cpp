@@ -7,8 +7,9 @@
 
 namespace Engine {
 
-GameObject::GameObject(World& world, Scene& scene, std::string name)
+GameObject::GameObject(World& world, Scene& scene, std::string name, std::size_t components)
     : world_(&world), scene_(&scene), name_(std::move(name)) {
+    components_.reserve(components);
     auto transform = std::make_unique<Transform>();
     transform->DeclareHooks(Component::HooksOf<Transform>());
     transform->gameObject_ = this;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/RecycledAllocator.h"
 #include "engine/core/Transform.h"
 
 namespace Engine {
@@ -16,7 +17,12 @@ namespace Engine {
 // A node of the scene tree. Owns its components and its children; a scene owns its roots.
 class GameObject final : public Object {
 public:
-    GameObject(World& world, Scene& scene, std::string name);
+    // Made and dropped with every object, so its storage is recycled by size rather than taken
+    // from the heap each time.
+    using ComponentList = std::vector<std::unique_ptr<Component>, RecycledAllocator<std::unique_ptr<Component>>>;
+
+    // `components`: room for this many components in all (the transform included), when known.
+    GameObject(World& world, Scene& scene, std::string name, std::size_t components = 1);
     ~GameObject() override;
 
     const std::string& name() const { return name_; }
@@ -32,7 +38,7 @@ public:
     Scene& scene() const { return *scene_; }
     GameObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const ComponentList& components() const { return components_; }
     // Path of names from the scene root, separated by '/'.
     std::string Path() const;
     // A descendant by a relative path of names ("Hand/Tool").
@@ -51,8 +57,6 @@ public:
         return ref;
     }
     Component& AddComponent(std::unique_ptr<Component> component);
-    // Room for `count` components in all, so a copy built from a known template grows its list once.
-    void ReserveComponents(std::size_t count) { components_.reserve(count); }
 
     template <class T>
     T* GetComponent() const {
@@ -126,7 +130,7 @@ private:
     Scene* scene_;
     GameObject* parent_ = nullptr;
     Transform* transform_ = nullptr;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     std::vector<std::unique_ptr<GameObject>> children_;
     mutable std::uint32_t siblingHint_ = 0;
     std::string name_;

@@ -19,8 +19,8 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
     return ref;
 }
 
-GameObject& Scene::CreateDormantObject(std::string name, Transform* parent) {
-    auto object = std::make_unique<GameObject>(*world_, *this, std::move(name));
+GameObject& Scene::CreateDormantObject(std::string name, Transform* parent, std::size_t components) {
+    auto object = std::make_unique<GameObject>(*world_, *this, std::move(name), components);
     GameObject& ref = *object;
     if (parent) {
         GameObject& parentObject = parent->gameObject();

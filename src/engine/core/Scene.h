@@ -28,8 +28,9 @@ public:
     // unless the scene is still being built from authored data.
     GameObject& CreateObject(std::string name, Transform* parent = nullptr);
     // An object that gets no life-cycle calls until World::Activate is called on its root:
-    // loaders and factories build whole trees this way, then make them live at once.
-    GameObject& CreateDormantObject(std::string name, Transform* parent = nullptr);
+    // loaders and factories build whole trees this way, then make them live at once. `components`
+    // is room for that many components (its transform included), for a builder that knows them.
+    GameObject& CreateDormantObject(std::string name, Transform* parent = nullptr, std::size_t components = 1);
     // An object by its path from the roots ("Level/Trees/Tree 1").
     GameObject* Find(std::string_view path) const;
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/ObjectMemory.h"
 #include "engine/events/Disposable.h"
 
 namespace Engine {
@@ -106,13 +107,14 @@ public:
             free_ = slot->nextFree;
             DeleteIfHeap(slot);
         }
-        if (order_ != inlineOrder_) delete[] order_;
+        if (order_ != inlineOrder_) FreeOrder(order_, capacity_);
     }
 
     Subscription Add(Handler handler) {
         if (closed_ || !handler) return {};
-        // Slots keep their address while others subscribe around them. Released ones are kept for
-        // reuse: a subscription made and ended on every contact then allocates nothing. A reused
+        // Slots keep their address while others subscribe around them. Released ones are reused
+        // (the block's own and reserved ones here, others through ObjectMemory): a subscription
+        // made and ended on every contact then allocates nothing. A reused
         // address is safe as a token, because a slot is only ever released after its one handle has
         // been disposed (that handle then points nowhere) or with the whole subject closed.
         // Ended slots go back to the spares when the list is compacted: early, when a good share
@@ -130,7 +132,7 @@ public:
             if (!slot->pooled) --spareHeap_;
             slot->handler = std::move(handler);
         } else {
-            slot = new Slot;
+            slot = NewSlot();
             slot->handler = std::move(handler);
         }
         slot->live = true;
@@ -147,8 +149,9 @@ public:
         for (Slot* s = free_; s != nullptr; s = s->nextFree) ++have;
         for (; have < count; ++have) {
             ++spareHeap_;
-            PushFree(new Slot);
+            PushFree(NewSlot());
         }
+        if (count > kInline + keepHeap_) keepHeap_ = static_cast<std::uint32_t>(count - kInline);
     }
 
     void Deliver(const T& value) {
@@ -220,8 +223,20 @@ private:
         SubjectCore& core;
     };
 
+    // Slots and order arrays beyond the block's own come from ObjectMemory: a list that outgrows
+    // its inline room reuses what other lists gave back instead of asking the heap each time.
+    static Slot* NewSlot() { return new (ObjectMemory::Allocate(sizeof(Slot))) Slot; }
+    static void DeleteSlot(Slot* slot) {
+        slot->~Slot();
+        ObjectMemory::Free(slot, sizeof(Slot));
+    }
+    static Slot** NewOrder(std::size_t capacity) {
+        return static_cast<Slot**>(ObjectMemory::Allocate(capacity * sizeof(Slot*)));
+    }
+    static void FreeOrder(Slot** order, std::size_t capacity) { ObjectMemory::Free(order, capacity * sizeof(Slot*)); }
+
     static void DeleteIfHeap(Slot* slot) {
-        if (slot != nullptr && !slot->pooled) delete slot;
+        if (slot != nullptr && !slot->pooled) DeleteSlot(slot);
     }
 
     void PushFree(Slot* slot) {
@@ -229,25 +244,28 @@ private:
         free_ = slot;
     }
 
-    // A released slot waits for reuse, unless enough spares wait already.
+    // A released slot waits here for reuse when it is the block's own or reserved; any other goes
+    // back to ObjectMemory, where the next list to need one (often another subject's) takes it.
+    // Kept here instead, it would wait for this list to grow again, so every list would hold as
+    // many slots as it ever had subscribers at once.
     void Recycle(Slot* slot) {
         slot->live = false;
         if (slot->pooled) {
             PushFree(slot);
-        } else if (spareHeap_ < kMaxSpare) {
+        } else if (spareHeap_ < keepHeap_) {
             ++spareHeap_;
             PushFree(slot);
         } else {
-            delete slot;
+            DeleteSlot(slot);
         }
     }
 
     void GrowOrder(std::size_t wanted) {
         std::size_t capacity = capacity_ * 2;
         if (capacity < wanted) capacity = wanted;
-        Slot** grown = new Slot*[capacity];
+        Slot** grown = NewOrder(capacity);
         for (std::uint32_t i = 0; i < size_; ++i) grown[i] = order_[i];
-        if (order_ != inlineOrder_) delete[] order_;
+        if (order_ != inlineOrder_) FreeOrder(order_, capacity_);
         order_ = grown;
         capacity_ = static_cast<std::uint32_t>(capacity);
     }
@@ -313,7 +331,9 @@ private:
     Slot* inlineOrder_[kInline] = {};
     Slot pool_[kInline];
     std::uint32_t capacity_ = kInline;
-    std::size_t spareHeap_ = 0;
+    std::uint32_t spareHeap_ = 0;
+    // Heap slots kept as spares: what Reserve asked for beyond the block's own.
+    std::uint32_t keepHeap_ = 0;
     Slot* free_ = nullptr;
     // Set while a delivery outlives the subject.
     std::shared_ptr<SubjectCore> hold_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ObjectMemory.h"
 #include "engine/events/Subject.h"
 #include "engine/core/World.h"
 
@@ -250,6 +251,34 @@ TEST(SubjectTest, OrderSurvivesTurnoverOfTheFirstSlotsAndAReserve) {
     subject.OnNext(1);
     EXPECT_EQ(order, "ce");
     EXPECT_EQ(subject.ObserverCount(), 2u);
+}
+
+TEST(SubjectTest, EndedSlotsServeOtherSubjectsButReservedOnesStay) {
+    // A crowd of short subscriptions moving between subjects (pickups between collectors) must not
+    // leave every subject holding as many slots as it ever had at once.
+    if (!Engine::ObjectMemory::Recycling()) GTEST_SKIP() << "recycling is off in sanitizer builds";
+    Subject<int> first, second, reserved;
+    reserved.Reserve(12);
+    std::vector<Subscription> subs;
+    for (int i = 0; i < 12; ++i) subs.push_back(first.Subscribe([] {}));
+    for (int i = 0; i < 12; ++i) subs.push_back(reserved.Subscribe([] {}));
+    const std::size_t spares = Engine::ObjectMemory::SpareBlocks();
+    for (Subscription& s : subs) s.Dispose();
+    first.OnNext(1);
+    reserved.OnNext(1);
+    // The first subject's ten slots beyond its own two are given back; the reserved ones are not.
+    const std::size_t given = Engine::ObjectMemory::SpareBlocks() - spares;
+    EXPECT_EQ(given, 10u);
+    std::vector<int> calls(10, 0);
+    subs.clear();
+    for (int i = 0; i < 12; ++i) subs.push_back(reserved.Subscribe([] {}));
+    EXPECT_EQ(Engine::ObjectMemory::SpareBlocks() - spares, given);
+    for (int i = 0; i < 10; ++i)
+        subs.push_back(second.Subscribe([&calls, i] { ++calls[static_cast<std::size_t>(i)]; }));
+    EXPECT_LT(Engine::ObjectMemory::SpareBlocks() - spares, given);
+    second.OnNext(1);
+    EXPECT_EQ(calls, std::vector<int>(10, 1));
+    EXPECT_EQ(first.ObserverCount(), 0u);
 }
 
 TEST(SubjectTest, WhereFiltersAndCanBeStored) {
