@@ -82,6 +82,7 @@ GameObject::ObjectList::iterator GameObject::FindInSiblings() const {
 
 Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component& ref = *component;
+    componentHooks_ |= ref.hooks();
     ref.gameObject_ = this;
     ref.transform_ = transform_;
     ref.world_ = world_;

@@ -39,6 +39,8 @@ public:
     GameObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
     const ComponentList& components() const { return components_; }
+    // The hooks (ComponentHooks) of every component added so far, removed ones included.
+    std::uint8_t componentHooks() const { return componentHooks_; }
     // Path of names from the scene root, separated by '/'.
     std::string Path() const;
     // A descendant by a relative path of names ("Hand/Tool").
@@ -125,6 +127,9 @@ private:
     // destroyQueued_ here or on an ancestor, kept up to date when either changes, so the question
     // asked for every component every frame reads one flag instead of walking up the tree.
     bool destroyingTree_ = false;
+    // Every hook any of its components ever declared (see Component::hooks): the physics passes
+    // over an object none of whose components takes a trigger event without walking them.
+    std::uint8_t componentHooks_ = 0;
     int layer_ = 0;
     World* world_;
     Scene* scene_;

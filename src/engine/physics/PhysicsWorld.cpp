@@ -338,9 +338,25 @@ void PhysicsWorld::FindTriggerPairs() {
     bool anyTrigger = false;
     const auto count = static_cast<std::uint32_t>(slots_.size());
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (i + kPrefetchAhead < count) PrefetchSlot(i + kPrefetchAhead);
+        // Statics are passed over here: their memory is not asked for.
+        if (i + kPrefetchAhead < count && slotStatics_[i + kPrefetchAhead] < 0) PrefetchSlot(i + kPrefetchAhead);
         if (slotStatics_[i] >= 0) continue;
         Collider* c = slots_[i].collider;
+        if (c->candidate_ && !c->isTrigger) {
+            // A trigger turned solid (or a solid one not yet filed): it joins the static world
+            // before anything is paired, and the gathering begins again.
+            staticsRebuild_ = true;
+            RefreshStatics();
+            dynamic_.clear();
+            dynamicSlots_.clear();
+            boxes_.clear();
+            proxies_.clear();
+            triggerMarks_.clear();
+            staticHitsKept_.clear();
+            anyTrigger = false;
+            i = ~0u;
+            continue;
+        }
         SlotShape(i);
         GameObject* o = slotObjects_[i];
         const bool trigger = c->isTrigger;
@@ -526,12 +542,14 @@ void PhysicsWorld::Deliver(EventKind kind, const Pair& pair, std::int64_t held) 
 }
 
 void PhysicsWorld::DeliverTo(GameObject& receiver, Collider& other, EventKind kind, std::int64_t held) {
-    // By index: a handler may add components, which then get the event too.
-    const auto& components = receiver.components();
-    // Components whose type leaves this hook empty are passed over without a call.
+    // Components whose type leaves this hook empty are passed over without a call, and an object
+    // with no such component at all (most, for stays) without a look at its components.
     const std::uint8_t hook = kind == EventKind::Enter  ? kTriggerEnterHook
                               : kind == EventKind::Stay ? kTriggerStayHook
                                                         : kTriggerExitHook;
+    if (!(receiver.componentHooks() & hook)) return;
+    // By index: a handler may add components, which then get the event too.
+    const auto& components = receiver.components();
     for (std::size_t k = 0; k < components.size(); ++k) {
         // A handler that ended the pair has sent its leave already.
         if (held >= 0 && pairs_[static_cast<std::size_t>(held)].dead) return;
@@ -560,6 +578,7 @@ void PhysicsWorld::IntegrateBodies(float dt) {
 void PhysicsWorld::RefreshStatics() {
     if (!staticsRecheck_ && !staticsRebuild_ && staticsCheckedAtStep_ == stepCount_) return;
     staticsCheckedAtStep_ = stepCount_;
+    const bool recheck = staticsRecheck_;
     staticsRecheck_ = false;
     // A reparenting may have put a collider under a body or taken it out of one.
     if (hierarchySeen_ != world_->hierarchyVersion()) {
@@ -567,53 +586,67 @@ void PhysicsWorld::RefreshStatics() {
         for (Collider* c : colliders_) SetCandidate(*c, IsCandidate(*c));
     }
     // Which colliders make up the static world changes rarely; where they stand, more often. One
-    // walk over the candidates looks at both, each collider's authored values once.
-    // A static moving within its grid cells (a tree shaking as it is chopped) changes its own
-    // shape and box only: the grid built again would come out the same, entry for entry. One
-    // leaving its cells means a rebuild.
+    // walk looks at both, each collider's authored values once. After a change of registrations
+    // it goes over every candidate; otherwise over the statics only, and a trigger among the
+    // candidates that turned solid is noticed where the step gathers the triggers (see
+    // FindTriggerPairs), which reads that flag anyway.
+    // Statics that moved (a tree shaking as it is chopped, a crate pushed along) change their own
+    // shapes and boxes only: those are copied, and the grid files again only the boxes that left
+    // their cells, so that it answers as one built again would, entry for entry.
     bool membership = staticsRebuild_;
-    bool inPlace = true;
     movedStatics_.clear();
-    if (!membership)
+    crossedStatics_.clear();
+    const auto noteShape = [&](std::uint32_t slot) {
+        bool changed = false;
+        SlotShape(slot, &changed);
+        if (!changed) return;
+        const auto k = static_cast<std::uint32_t>(slotStatics_[slot]);
+        if (!staticGrid_.SameCells(staticBoxes_[k], slotBoxes_[slot])) crossedStatics_.push_back(k);
+        movedStatics_.push_back(k);
+    };
+    if (!membership && recheck) {
         for (std::size_t i = 0, count = candidates_.size(); i < count; ++i) {
             // The collider itself two steps ahead, then (once its slot index is in) its slot's memory.
             if (i + kPrefetchAhead < count) Prefetch(&candidates_[i + kPrefetchAhead]->center);
+            // Only for statics: a trigger among the candidates is looked at no further here.
             if (i + kPrefetchAhead / 2 < count)
-                PrefetchSlot(static_cast<std::uint32_t>(candidates_[i + kPrefetchAhead / 2]->registryIndex_));
+                if (const Collider* ahead = candidates_[i + kPrefetchAhead / 2]; ahead->inStatics_)
+                    PrefetchSlot(static_cast<std::uint32_t>(ahead->registryIndex_));
             const Collider* c = candidates_[i];
             if (c->isTrigger == c->inStatics_) {
                 membership = true;
                 break;
             }
-            if (!c->inStatics_) continue;
-            const auto slot = static_cast<std::uint32_t>(c->registryIndex_);
-            bool changed = false;
-            SlotShape(slot, &changed);
-            if (!changed || !inPlace) continue;
-            const auto k = static_cast<std::uint32_t>(slotStatics_[slot]);
-            if (!staticGrid_.SameCells(staticBoxes_[k], slotBoxes_[slot])) {
-                inPlace = false;
-                continue;
-            }
-            movedStatics_.push_back(k);
+            if (c->inStatics_) noteShape(static_cast<std::uint32_t>(c->registryIndex_));
         }
+    } else if (!membership) {
+        for (std::size_t k = 0, count = statics_.size(); k < count; ++k) {
+            if (k + kPrefetchAhead < count) Prefetch(&statics_[k + kPrefetchAhead]->center);
+            if (k + kPrefetchAhead / 2 < count) PrefetchSlot(staticSlots_[k + kPrefetchAhead / 2]);
+            if (statics_[k]->isTrigger) {
+                membership = true;
+                break;
+            }
+            noteShape(staticSlots_[k]);
+        }
+    }
     if (!membership) {
-        if (inPlace && movedStatics_.empty()) return;
-        if (inPlace) {
-            for (std::uint32_t k : movedStatics_) {
-                const std::uint32_t slot = staticSlots_[k];
-                staticShapes_[k] = slotShapes_[slot];
-                const Collision::Aabb box = slotBoxes_[slot];
-                staticMoves_.push_back(
-                    {Vector3::Min(staticBoxes_[k].min, box.min), Vector3::Max(staticBoxes_[k].max, box.max)});
-                staticBoxes_[k] = box;
-            }
-            if (staticMoves_.size() > kMaxStaticMoves) {
-                ++staticsEpoch_;
-                staticMoves_.clear();
-            }
-            return;
+        if (movedStatics_.empty()) return;
+        for (std::uint32_t k : movedStatics_) {
+            const std::uint32_t slot = staticSlots_[k];
+            staticShapes_[k] = slotShapes_[slot];
+            const Collision::Aabb box = slotBoxes_[slot];
+            staticMoves_.push_back(
+                {Vector3::Min(staticBoxes_[k].min, box.min), Vector3::Max(staticBoxes_[k].max, box.max)});
+            staticBoxes_[k] = box;
         }
+        if (staticMoves_.size() > kMaxStaticMoves) {
+            ++staticsEpoch_;
+            staticMoves_.clear();
+        }
+        if (!crossedStatics_.empty() && !staticGrid_.Update(staticBoxes_, crossedStatics_))
+            staticGrid_.Build(staticBoxes_);
+        return;
     }
     staticsRebuild_ = false;
     ++staticsEpoch_;

@@ -228,6 +228,8 @@ private:
     std::vector<Collision::Aabb> staticMoves_;
     static constexpr std::size_t kMaxStaticMoves = 32;
     std::vector<std::uint32_t> movedStatics_;
+    // Those of them whose boxes left their grid cells.
+    std::vector<std::uint32_t> crossedStatics_;
     // Static colliders (indices into statics_) whose shapes overlap each trigger's, by trigger
     // (see StaticHits): this step's and the last one's.
     std::vector<std::uint32_t> staticHits_;

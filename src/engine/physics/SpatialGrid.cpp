@@ -24,6 +24,7 @@ void SpatialGrid::Fill(const std::vector<Collision::Aabb>& boxes, const std::vec
     const std::int64_t maxCells =
         wideAside_ ? std::min(kMaxCellsPerBox, std::max<std::int64_t>(16, static_cast<std::int64_t>(boxes.size())))
                    : kMaxCellsPerBox;
+    maxCells_ = maxCells;
     // Each box's cell range, worked out once for the passes below.
     ranges_.resize(boxes.size());
     for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -80,17 +81,80 @@ void SpatialGrid::Fill(const std::vector<Collision::Aabb>& boxes, const std::vec
         }
     }
     SortByBucket(buckets);
+    buckets_ = buckets;
 
     if (pairsOnly_) {
         bucketStart_.clear();
         return;
     }
+    FillBucketStarts(buckets);
+}
+
+void SpatialGrid::FillBucketStarts(std::size_t buckets) {
+    const std::size_t total = entries_.size();
     bucketStart_.resize(buckets + 1);
     std::size_t next = 0;
     for (std::size_t e = 0; e < total; ++e)
         for (const std::uint32_t bucket = entries_[e].bucket; next <= bucket;)
             bucketStart_[next++] = static_cast<std::uint32_t>(e);
     while (next <= buckets) bucketStart_[next++] = static_cast<std::uint32_t>(total);
+}
+
+bool SpatialGrid::Update(const std::vector<Collision::Aabb>& boxes, const std::vector<std::uint32_t>& changed) {
+    if (boxes_ != &boxes || boxes.size() != ranges_.size() || !marks_.empty()) return false;
+    // First whether every box can be filed again as it is, before anything changes.
+    std::size_t added = 0;
+    for (std::uint32_t i : changed) {
+        const Cell a = CellOf(boxes[i].min), b = CellOf(boxes[i].max);
+        const std::int64_t n = (std::int64_t{b.x} - a.x + 1) * (std::int64_t{b.z} - a.z + 1);
+        if ((n > maxCells_) != (isOversize_[i] != 0)) return false;
+        if (isOversize_[i]) continue;
+        if (dense_ && (a.x < origin_.x || a.z < origin_.z || b.x >= origin_.x + columns_ || b.z >= origin_.z + rows_))
+            return false;
+        added += static_cast<std::size_t>(n);
+    }
+    // Hashed buckets, made twice as many as the entries (see Fill), stay at most full.
+    if (!dense_ && entries_.size() + added > buckets_) return false;
+
+    refiled_.resize(boxes.size());
+    refiledEntries_.clear();
+    for (std::uint32_t i : changed) {
+        if (isOversize_[i]) continue;
+        const Cell a = CellOf(boxes[i].min), b = CellOf(boxes[i].max);
+        if (a == ranges_[i].lo && b == ranges_[i].hi) continue;
+        ranges_[i] = {a, b};
+        refiled_[i] = 1;
+        for (std::int32_t z = a.z; z <= b.z; ++z)
+            for (std::int32_t x = a.x; x <= b.x; ++x) {
+                const Cell c{x, z};
+                Entry e;
+                e.cell = c;
+                e.index = i;
+                e.marked = 0;
+                e.bucket = Bucket(c);
+                refiledEntries_.push_back(e);
+            }
+    }
+    if (refiledEntries_.empty()) {
+        // Every change stayed within its cells.
+        for (std::uint32_t i : changed) refiled_[i] = 0;
+        return true;
+    }
+    std::sort(refiledEntries_.begin(), refiledEntries_.end(), Before);
+    // One merge of the entries that stay (still in order) with the new ones.
+    sortScratch_.clear();
+    sortScratch_.reserve(entries_.size() + refiledEntries_.size());
+    auto add = refiledEntries_.begin();
+    for (const Entry& e : entries_) {
+        if (refiled_[e.index]) continue;
+        while (add != refiledEntries_.end() && Before(*add, e)) sortScratch_.push_back(*add++);
+        sortScratch_.push_back(e);
+    }
+    sortScratch_.insert(sortScratch_.end(), add, refiledEntries_.end());
+    entries_.swap(sortScratch_);
+    for (std::uint32_t i : changed) refiled_[i] = 0;
+    if (!pairsOnly_) FillBucketStarts(buckets_);
+    return true;
 }
 
 void SpatialGrid::SortByBucket(std::size_t buckets) {

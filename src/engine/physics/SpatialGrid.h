@@ -51,6 +51,12 @@ public:
     bool SameCells(const Collision::Aabb& a, const Collision::Aabb& b) const {
         return CellOf(a.min) == CellOf(b.min) && CellOf(a.max) == CellOf(b.max);
     }
+    // After the boxes listed in `changed` (each once) took new values in the vector last built
+    // from (no marks, same count): files them in their new cells, leaving every other entry where
+    // it is, so queries answer as a new Build would, box for box and in the same order, without
+    // sorting everything again. Returns false, changing nothing, where the grid's extent or a
+    // box's being kept aside would change: the caller builds instead.
+    bool Update(const std::vector<Collision::Aabb>& boxes, const std::vector<std::uint32_t>& changed);
 
 private:
     struct Cell {
@@ -66,6 +72,14 @@ private:
         std::uint32_t marked : 1;
         std::uint32_t bucket;
     };
+    // The order of the entries after the sort (without marks): by bucket, then as they were made,
+    // box by box and each box's cells row by row.
+    static bool Before(const Entry& a, const Entry& b) {
+        if (a.bucket != b.bucket) return a.bucket < b.bucket;
+        if (a.index != b.index) return a.index < b.index;
+        return a.cell.z != b.cell.z ? a.cell.z < b.cell.z : a.cell.x < b.cell.x;
+    }
+    void FillBucketStarts(std::size_t buckets);
     // Calls walk(p, end) for every entry p with the end of its bucket's run.
     template <class F>
     void ForEachRun(F&& walk) const;
@@ -116,6 +130,11 @@ private:
     std::vector<std::uint32_t> oversize_;
     std::vector<std::uint8_t> isOversize_;
     std::vector<std::uint8_t> marks_;
+    // Update's: the boxes being filed again, and their new entries.
+    std::vector<std::uint8_t> refiled_;
+    std::vector<Entry> refiledEntries_;
+    std::int64_t maxCells_ = kMaxCellsPerBox;
+    std::size_t buckets_ = 0;
     bool dense_ = true;
     Cell origin_{};
     std::int32_t columns_ = 0, rows_ = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <random>
 #include <set>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -112,6 +113,79 @@ TEST(SpatialGridTest, QueriesReportBoxesInCellThenBoxOrder) {
             for (const auto& e : expected) want.push_back(std::get<3>(e));
             grid.Query(probe, [&](std::uint32_t j) { got.push_back(j); });
             ASSERT_EQ(want, got);
+        }
+    }
+}
+
+// Moving boxes and filing only those again answers every query as a grid built over the moved
+// boxes would, box for box and in order; a move the grid cannot take in place (out of its dense
+// extent, into or out of being kept aside) is refused and leaves the grid as it was.
+TEST(SpatialGridTest, UpdatedGridAnswersAsOneBuiltAgain) {
+    struct Move {
+        const char* name;
+        float step;         // how far a moved box goes, in cells
+        std::size_t every;  // every how many boxes moves
+    };
+    const Move kMoves[] = {
+        {"nudges within their cells", 0.01f, 1},
+        {"a few boxes over a cell edge", 0.6f, 7},
+        {"every box several cells", 3.f, 1},
+    };
+    constexpr float kCell = 4.f;
+    for (const Layout& layout : kLayouts) {
+        for (const Move& move : kMoves) {
+            SCOPED_TRACE(std::string(layout.name) + ", " + move.name);
+            std::vector<Aabb> boxes = RandomBoxes(layout.count, layout.side, layout.maxSize, 3);
+            SpatialGrid grid;
+            grid.SetCellSize(kCell);
+            grid.Build(boxes);
+            std::mt19937 rng(17);
+            std::uniform_real_distribution<float> dir(-1.f, 1.f);
+            bool refused = false;
+            for (int round = 0; round < 3; ++round) {
+                std::vector<std::uint32_t> changed;
+                const std::vector<Aabb> before = boxes;
+                for (std::uint32_t i = round % move.every; i < boxes.size(); i += static_cast<std::uint32_t>(move.every)) {
+                    const Vector3 d{dir(rng) * move.step * kCell, 0.f, dir(rng) * move.step * kCell};
+                    boxes[i] = {boxes[i].min + d, boxes[i].max + d};
+                    changed.push_back(i);
+                }
+                if (!grid.Update(boxes, changed)) {
+                    refused = true;
+                    // Refused: still the grid of the boxes before the move.
+                    std::vector<Aabb> moved = boxes;
+                    boxes = before;
+                    for (const Aabb& probe : RandomBoxes(50, layout.side, 3.f, 21)) {
+                        std::vector<std::uint32_t> got, want;
+                        grid.Query(probe, [&](std::uint32_t j) { got.push_back(j); });
+                        for (std::uint32_t j = 0; j < boxes.size(); ++j)
+                            if (boxes[j].Overlaps(probe)) want.push_back(j);
+                        std::sort(got.begin(), got.end());
+                        ASSERT_EQ(want, got);
+                    }
+                    boxes = moved;
+                    grid.Build(boxes);
+                }
+                SpatialGrid fresh;
+                fresh.SetCellSize(kCell);
+                fresh.Build(boxes);
+                for (const Aabb& probe : RandomBoxes(200, layout.side, 3.f, 9 + round)) {
+                    std::vector<std::uint32_t> got, want;
+                    grid.Query(probe, [&](std::uint32_t j) { got.push_back(j); });
+                    fresh.Query(probe, [&](std::uint32_t j) { want.push_back(j); });
+                    ASSERT_EQ(want, got);
+                }
+                std::vector<std::pair<std::uint32_t, std::uint32_t>> got, want;
+                grid.ForEachPair([&](std::uint32_t i, std::uint32_t j) { got.push_back({i, j}); });
+                fresh.ForEachPair([&](std::uint32_t i, std::uint32_t j) { want.push_back({i, j}); });
+                std::sort(got.begin(), got.end());
+                std::sort(want.begin(), want.end());
+                ASSERT_EQ(want, got);
+            }
+            // The small moves always fit; the big ones leave a dense grid's extent.
+            if (move.step < 0.1f) {
+                EXPECT_FALSE(refused);
+            }
         }
     }
 }
