@@ -360,6 +360,36 @@ TEST_F(TriggerTest, StaticsThatMoveAreSeenWhereTheyAreNow) {
     EXPECT_NEAR(walker.transform().position().x, 0.15f, 1e-3f);
 }
 
+// Whether a collider is a trigger is a plain field, read every step: one turned solid joins the
+// static world at the next step (characters stop at it, triggers keep seeing it) and leaves it
+// again when turned back, its overlaps held throughout.
+TEST_F(TriggerTest, ATriggerTurnedSolidIsStaticFromTheNextStepAndBack) {
+    GameObject& gate = Box("Gate", {0, 1, 0}, {1, 2, 3}, true);
+    Sphere("Sensor", {0.8f, 1, 0}, 0.5f, true);
+    QuietStays();
+    GameObject& walker = scene.CreateObject("Walker");
+    walker.transform().SetPosition({-3, 0, 1.2f});
+    auto& mover = walker.AddComponent<CharacterMover>();
+    mover.radius = 0.5f;
+    mover.center = {0, 1, 0};
+    Step();
+    EXPECT_EQ(TakeJournal(), (Lines{"Gate>Enter:Sensor", "Sensor>Enter:Gate"}));
+
+    gate.GetComponent<BoxCollider>()->isTrigger = false;
+    Step();
+    mover.Move({3, 0, 0});
+    EXPECT_NEAR(walker.transform().position().x, -1.f, 1e-3f) << "stopped at the gate's face";
+    EXPECT_EQ(physics.triggerOverlapCount(), 1u);
+
+    gate.GetComponent<BoxCollider>()->isTrigger = true;
+    Step();
+    mover.Move({1.5f, 0, 0});
+    EXPECT_NEAR(walker.transform().position().x, 0.5f, 1e-3f) << "walks into the trigger again";
+    Step();
+    EXPECT_EQ(physics.triggerOverlapCount(), 2u) << "the sensor and the walker, each with the gate";
+    EXPECT_EQ(TakeJournal(), (Lines{"Gate>Enter:Walker"}));
+}
+
 TEST(TriggerBroadphaseTest, FindsTheSamePairsAsTestingEveryPair) {
     // Crowded keeps the grid dense; two far-apart towns make it hash its cells.
     for (float spread : {0.f, 50000.f}) {
