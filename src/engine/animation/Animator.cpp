@@ -32,7 +32,10 @@ constexpr int kMaxLoopsPerUpdate = 64;
 }  // namespace
 
 Animator::Animator() { ++existenceVersion_; }
-Animator::~Animator() { ++existenceVersion_; }
+Animator::~Animator() {
+    ++existenceVersion_;
+    TellWatcher();
+}
 
 int Animator::StringToHash(std::string_view name) {
     std::uint32_t h = 2166136261u;
@@ -71,11 +74,16 @@ Animator::Parameter* Animator::ParameterFor(int id, AnimatorParameterType type) 
 // compares unequal can change what a transition sees. The value itself is stored either way.
 void Animator::StoreFloat(Parameter& p, float value) {
     if (!(value == p.floatValue)) MarkParametersChanged();
+    // A watcher's copy must see 0 and -0 apart, as whoever reads the value back does.
+    if (Mathf::Bits(value) != Mathf::Bits(p.floatValue)) TellWatcher();
     p.floatValue = value;
 }
 
 void Animator::StoreFlag(Parameter& p, bool value) {
-    if (value != p.boolValue) MarkParametersChanged();
+    if (value != p.boolValue) {
+        MarkParametersChanged();
+        TellWatcher();
+    }
     p.boolValue = value;
 }
 
@@ -130,7 +138,10 @@ void Animator::SetLayerWeight(int layer, float weight) {
                  "Animator on \"" + gameObject().name() + "\": no layer " + std::to_string(layer));
         return;
     }
-    weightsData()[layer] = Mathf::Clamp01(weight);
+    float& stored = weightsData()[layer];
+    const float clamped = Mathf::Clamp01(weight);
+    if (Mathf::Bits(clamped) != Mathf::Bits(stored)) TellWatcher();
+    stored = clamped;
 }
 
 float Animator::GetLayerWeight(int layer) const {
@@ -488,6 +499,7 @@ bool Animator::LoadControllerAsset() {
 void Animator::Rebind() {
     play_.bound = true;
     MarkParametersChanged();
+    TellWatcher();
     parameterInfo_.clear();
     std::vector<Parameter> parameters;
     for (const AnimatorParameterDef& d : controller.parameters) {

@@ -114,6 +114,20 @@ public:
     void SetLayerWeight(int layer, float weight);
     float GetLayerWeight(int layer) const;
 
+    // A component that keeps its own copy of what it last wrote here, to pass over a write that
+    // would change nothing, hands over a byte the animator sets to 0 whenever a parameter's value or
+    // a layer's weight changes (bit for bit), the controller is rebuilt, the animator goes, or
+    // another component's byte replaces it (one is watched at a time). While its byte is not 0, what
+    // it wrote still stands. UnwatchWrites (with the same byte) before the byte goes.
+    void WatchWrites(std::uint8_t* byte) {
+        if (writeWatch_ == byte) return;
+        if (writeWatch_) *writeWatch_ = 0;
+        writeWatch_ = byte;
+    }
+    void UnwatchWrites(const std::uint8_t* byte) {
+        if (writeWatch_ == byte) writeWatch_ = nullptr;
+    }
+
     // Playback speed of every layer; negative counts as 0.
     float speed() const { return play_.speed; }
     void SetSpeed(float value) { play_.speed = value; }
@@ -304,9 +318,14 @@ private:
     void RunIKPass();
     void FindIKReceivers();
     void MarkParametersChanged() { play_.quietLayers = 0; }
+    // Something a watcher may have copied changed: read only then, so it sits off the hot lines.
+    void TellWatcher() {
+        if (writeWatch_) *writeWatch_ = 0;
+    }
 
     // Read every frame.
     Playback play_;
+    std::uint8_t* writeWatch_ = nullptr;
     std::vector<IKReceiver> moreIKReceivers_;
 
     std::vector<Parameter> spilledParameters_;
