@@ -9,8 +9,10 @@ namespace Game::Scripts::Character {
 // Puts the hands on the tool by inverse kinematics while it is switched on.
 class HandPlacer : public Engine::Component, public Engine::IAnimatorIKReceiver {
 public:
-    // First: the IK pass reads it every frame, and the component's own fields share its line.
-    bool ikActive = false;
+    // Off by default (`ikActive`, the receiver's own switch, which the IK pass reads first): while
+    // it is off, this component takes no pass.
+    HandPlacer() { ikActive = false; }
+
     Engine::Ref<Engine::Transform> leftHandTarget;
     Engine::Ref<Engine::Transform> rightHandTarget;
     // When not authored, the animator on this object.

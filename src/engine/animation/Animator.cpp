@@ -280,7 +280,7 @@ void Animator::RunIKPass() {
     // By index: a receiver may add components, which wait for the next pass. Components are freed
     // only between updates, so none of these goes during the pass.
     auto pass = [](Component* c, IAnimatorIKReceiver* receiver) {
-        if (c->IsDestroying() || !c->isActiveAndEnabled()) return;
+        if (!receiver->ikActive || c->IsDestroying() || !c->isActiveAndEnabled()) return;
         receiver->OnAnimatorIK(0);
     };
     if (Component* first = play_.firstIKReceiver)

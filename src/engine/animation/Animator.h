@@ -23,10 +23,14 @@ enum class AvatarIKGoal { LeftFoot = 0, RightFoot = 1, LeftHand = 2, RightHand =
 class IAnimatorIKReceiver {
 public:
     IAnimatorIKReceiver() { ++existenceVersion_; }
-    IAnimatorIKReceiver(const IAnimatorIKReceiver&) { ++existenceVersion_; }
+    IAnimatorIKReceiver(const IAnimatorIKReceiver& other) : ikActive(other.ikActive) { ++existenceVersion_; }
     IAnimatorIKReceiver& operator=(const IAnimatorIKReceiver&) = default;
     virtual ~IAnimatorIKReceiver() { ++existenceVersion_; }
     virtual void OnAnimatorIK(int layerIndex) = 0;
+    // A receiver whose OnAnimatorIK does nothing while it is switched off keeps this false
+    // meanwhile, and the pass goes by it without reading anything else of its component (most
+    // characters' hands are off nearly all the time). True by default: called every pass.
+    bool ikActive = true;
     // Moves whenever a receiver is made or destroyed anywhere: an animator's list of its object's
     // receivers stands while this does (components never change objects).
     static std::uint64_t existenceVersion() { return existenceVersion_; }
