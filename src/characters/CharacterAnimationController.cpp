@@ -60,7 +60,15 @@ void CharacterAnimationController::AttackAnimation(bool isAttack) {
 }
 
 void CharacterAnimationController::SetAnimatorSpeed(float speed) {
-    if (Engine::Animator* animator = _animator.Get()) animator->SetSpeed(speed);
+    Engine::Animator* animator = _animator.Get();
+    if (!animator) return;
+    if (animator == watching_ && (written_ & kAnimatorSpeedWritten) &&
+        Engine::Mathf::Bits(writtenAnimatorSpeed_) == Engine::Mathf::Bits(speed))
+        return;
+    animator->SetSpeed(speed);
+    Watch(*animator);
+    written_ |= kAnimatorSpeedWritten;
+    writtenAnimatorSpeed_ = speed;
 }
 
 }  // namespace Game::Scripts::Character

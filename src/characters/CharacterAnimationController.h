@@ -8,7 +8,8 @@
 
 namespace Game::Scripts::Character {
 
-// Sets a character's animator parameters: "Speed" for walking, layer 1 and "Attack" for swinging.
+// Sets a character's animator parameters: "Speed" for walking, layer 1 and "Attack" for swinging,
+// and the animator's playback speed.
 // The states call it every frame with what they want shown, nearly always what the animator holds
 // already: a value this controller wrote and the animator has not seen change since (it clears
 // `written_` on any change, see Animator::WatchWrites) is not written again, so an idle character's
@@ -39,10 +40,12 @@ public:
 private:
     static constexpr std::uint8_t kSpeedWritten = 1;
     static constexpr std::uint8_t kAttackWritten = 2;
+    static constexpr std::uint8_t kAnimatorSpeedWritten = 4;
     void Watch(Engine::Animator& animator);
 
     Engine::Animator* watching_ = nullptr;  // watched_, as a plain pointer beside `_animator`
     float writtenSpeed_ = 0.f;
+    float writtenAnimatorSpeed_ = 0.f;
     std::uint8_t written_ = 0;  // which copies stand, cleared by the animator
     bool writtenAttack_ = false;
 };

@@ -61,6 +61,11 @@ TEST_F(AnimationControllerTest, ChangesMadeElsewhereAreWrittenOverAgain) {
     a.SetLayerWeight(1, 0.5f);
     c.AttackAnimation(true);
     ExpectSwing(a, true);
+    c.SetAnimatorSpeed(2);
+    c.SetAnimatorSpeed(2);
+    a.SetSpeed(3);
+    c.SetAnimatorSpeed(2);
+    EXPECT_EQ(a.speed(), 2.f);
 
     // 0 and -0 compare equal, but the stored bits are what a reader gets back.
     c.MovementAnimation(0);

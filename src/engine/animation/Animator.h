@@ -120,7 +120,7 @@ public:
 
     // A component that keeps its own copy of what it last wrote here, to pass over a write that
     // would change nothing, hands over a byte the animator sets to 0 whenever a parameter's value or
-    // a layer's weight changes (bit for bit), the controller is rebuilt, the animator goes, or
+    // a layer's weight or the playback speed changes (bit for bit), the controller is rebuilt, the animator goes, or
     // another component's byte replaces it (one is watched at a time). While its byte is not 0, what
     // it wrote still stands. UnwatchWrites (with the same byte) before the byte goes.
     void WatchWrites(std::uint8_t* byte) {
@@ -134,7 +134,10 @@ public:
 
     // Playback speed of every layer; negative counts as 0.
     float speed() const { return play_.speed; }
-    void SetSpeed(float value) { play_.speed = value; }
+    void SetSpeed(float value) {
+        if (Mathf::Bits(value) != Mathf::Bits(play_.speed)) TellWatcher();
+        play_.speed = value;
+    }
 
     // Jumps a layer to a state by name. False when there is no such state.
     bool Play(std::string_view state, int layer = 0, float normalizedTime = 0.f);
