@@ -87,6 +87,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     ref.transform_ = transform_;
     ref.world_ = world_;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     if (live_ && activeInHierarchy_) world_->Activate(*this);
     return ref;
 }

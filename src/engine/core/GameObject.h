@@ -49,6 +49,9 @@ public:
     bool IsDestroying() const { return destroyingTree_; }
     // False while the object is being built from authored data: no life-cycle calls yet.
     bool IsLive() const { return live_; }
+    // Moves whenever a component is added, queued for destruction or removed, so what a component
+    // remembers of its siblings (a body's colliders) can tell it is stale without a look at them.
+    std::uint32_t componentsVersion() const { return componentsVersion_; }
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
@@ -138,6 +141,7 @@ private:
     ComponentList components_;
     std::vector<std::unique_ptr<GameObject>> children_;
     mutable std::uint32_t siblingHint_ = 0;
+    std::uint32_t componentsVersion_ = 0;
     std::string name_;
 };
 

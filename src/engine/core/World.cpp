@@ -262,6 +262,7 @@ void World::Destroy(GameObject& object) {
 void World::Destroy(Component& component) {
     if (component.destroyQueued_ || dynamic_cast<Transform*>(&component)) return;
     component.destroyQueued_ = true;
+    ++component.gameObject_->componentsVersion_;
     if (!component.gameObject_->destroyingTree_) NoteDoomed(component);
     pendingDestroys_.emplace_back(&component);
 }
@@ -472,6 +473,7 @@ void World::DestroyPending() {
                 if (it != list.end()) {
                     std::unique_ptr<Component> owned = std::move(*it);
                     list.erase(it);
+                    ++component->gameObject_->componentsVersion_;
                 }
             }
         }
@@ -506,6 +508,7 @@ void World::TearDown(GameObject& object) {
 }
 
 void World::TearDown(Component& c) {
+    if (!c.destroyQueued_) ++c.gameObject_->componentsVersion_;
     c.destroyQueued_ = true;
     DisableComponent(c);
     if (c.awoken_) {

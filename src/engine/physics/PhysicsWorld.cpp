@@ -31,6 +31,8 @@ PhysicsWorld::~PhysicsWorld() {
         c->registryIndex_ = -1;
         c->physics_ = nullptr;
     }
+    for (Rigidbody* body : bodies_)
+        if (body) body->bodyIndex_ = -1;
 }
 
 void PhysicsWorld::SetCellSize(float size) {
@@ -166,13 +168,22 @@ void PhysicsWorld::Unregister(Collider& collider) {
 }
 
 void PhysicsWorld::Register(Rigidbody& body) {
-    if (std::find(bodies_.begin(), bodies_.end(), &body) == bodies_.end()) bodies_.push_back(&body);
+    if (body.bodyIndex_ < 0) {
+        body.bodyIndex_ = static_cast<std::int32_t>(bodies_.size());
+        bodies_.push_back(&body);
+    }
     RecheckCandidatesUnder(body.gameObject());
     staticsRecheck_ = true;
 }
 
 void PhysicsWorld::Unregister(Rigidbody& body) {
-    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &body), bodies_.end());
+    // A gap, closed up at the next step: pickups arriving in hundreds per frame would otherwise
+    // each shift the whole list.
+    if (body.bodyIndex_ >= 0) {
+        bodies_[static_cast<std::size_t>(body.bodyIndex_)] = nullptr;
+        body.bodyIndex_ = -1;
+        ++bodyGaps_;
+    }
     // A body going with its object takes the object's colliders along: nothing turns static.
     if (!body.gameObject().IsDestroying()) RecheckCandidatesUnder(body.gameObject());
     staticsRecheck_ = true;
@@ -572,7 +583,22 @@ void PhysicsWorld::DeliverTo(GameObject& receiver, Collider& other, EventKind ki
 // ---- bodies and the static world ----
 
 void PhysicsWorld::IntegrateBodies(float dt) {
-    for (std::size_t k = 0; k < bodies_.size(); ++k) bodies_[k]->Step(*this, dt);
+    // A step reaches no game code, so no body comes or goes during the walk.
+    if (bodyGaps_ == 0) {
+        for (std::size_t k = 0; k < bodies_.size(); ++k) bodies_[k]->Step(*this, dt);
+        return;
+    }
+    // The gaps close up in the same walk, keeping the bodies' order.
+    std::size_t out = 0;
+    for (std::size_t k = 0; k < bodies_.size(); ++k) {
+        Rigidbody* body = bodies_[k];
+        if (!body) continue;
+        body->bodyIndex_ = static_cast<std::int32_t>(out);
+        bodies_[out++] = body;
+        body->Step(*this, dt);
+    }
+    bodies_.resize(out);
+    bodyGaps_ = 0;
 }
 
 void PhysicsWorld::RefreshStatics() {

@@ -172,7 +172,9 @@ private:
     std::vector<GameObject*> slotObjects_;
     // Where each sits in statics_, or -1.
     std::vector<std::int32_t> slotStatics_;
+    // In the order they came; a body leaving leaves a null until the next step closes the gaps.
     std::vector<Rigidbody*> bodies_;
+    std::size_t bodyGaps_ = 0;
 
     // Trigger overlaps held since the last step, sorted by ids; indices stay put until the next step.
     std::vector<Pair> pairs_;

@@ -48,10 +48,31 @@ void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     sleeping_ = false;
 }
 
+void Rigidbody::KnowColliders() const {
+    const GameObject& object = gameObject();
+    const std::uint32_t version = object.componentsVersion();
+    if (collidersKnown_ && collidersSeen_ == version) return;
+    collidersKnown_ = true;
+    collidersSeen_ = version;
+    colliderCount_ = 0;
+    tooManyColliders_ = false;
+    firstCollider_ = object.GetComponent<Collider>();
+    for (const auto& component : object.components()) {
+        auto* c = ComponentCast<Collider>(component.get());
+        if (!c) continue;
+        if (colliderCount_ == kKnownColliders) {
+            tooManyColliders_ = true;
+            break;
+        }
+        colliders_[colliderCount_++] = c;
+    }
+}
+
 float Rigidbody::Inertia() const {
     // A solid sphere as large as the first collider: close enough for spinning pickups.
     float r = 0.5f;
-    if (auto* c = GetComponent<Collider>()) {
+    KnowColliders();
+    if (auto* c = firstCollider_) {
         Vector3 e = c->bounds().extents();
         r = std::max({e.x, e.y, e.z});
     }
@@ -75,6 +96,31 @@ void Rigidbody::OnDisable() {
 void Rigidbody::OnDestroy() {
     // Even a body that was never switched on kept its colliders out of the static world.
     if (auto* physics = world().FindModule<PhysicsWorld>()) physics->Unregister(*this);
+}
+
+bool Rigidbody::Contact(PhysicsWorld& physics, Collider& collider, float dt) {
+    if (collider.isTrigger || !collider.isActiveAndEnabled()) return false;
+    Transform& t = transform();
+    Collision::Shape shape = collider.WorldShape();
+    std::uint32_t touched = 0;
+    Vector3 push = physics.ResolveAgainstStatic(shape, gameObject(), gameObject().layer(), 0.7f, touched);
+    if (touched == 0) return false;
+    if (touched & 4u) grounded_ = true;
+    t.SetPosition(t.position() + push);
+
+    Vector3 n = push.sqrMagnitude() > 1e-12f ? push.normalized() : Vector3::up();
+    float into = Vector3::Dot(velocity_, n);
+    if (into < 0) {
+        // Lose the speed into the surface; keep a share of it as a bounce when it is fast.
+        float kept = -into * bounciness > 0.5f ? -into * bounciness : 0.f;
+        velocity_ += n * (kept - into);
+    }
+    // Friction against the pull that holds the body on the surface.
+    Vector3 tangent = velocity_ - n * Vector3::Dot(velocity_, n);
+    float speed = tangent.magnitude();
+    float loss = std::max(0.f, friction) * physics.gravity().magnitude() * dt;
+    if (speed > 0) velocity_ -= tangent * (std::min(loss, speed) / speed);
+    return true;
 }
 
 void Rigidbody::Step(PhysicsWorld& physics, float dt) {
@@ -103,30 +149,13 @@ void Rigidbody::Step(PhysicsWorld& physics, float dt) {
     // Contacts through the solid colliders on this object.
     grounded_ = false;
     bool touching = false;
-    const auto& components = gameObject().components();
-    for (std::size_t k = 0; k < components.size(); ++k) {
-        auto* c = dynamic_cast<Collider*>(components[k].get());
-        if (!c || c->isTrigger || !c->isActiveAndEnabled()) continue;
-        Collision::Shape shape = c->WorldShape();
-        std::uint32_t touched = 0;
-        Vector3 push = physics.ResolveAgainstStatic(shape, gameObject(), gameObject().layer(), 0.7f, touched);
-        if (touched == 0) continue;
-        touching = true;
-        if (touched & 4u) grounded_ = true;
-        t.SetPosition(t.position() + push);
-
-        Vector3 n = push.sqrMagnitude() > 1e-12f ? push.normalized() : Vector3::up();
-        float into = Vector3::Dot(velocity_, n);
-        if (into < 0) {
-            // Lose the speed into the surface; keep a share of it as a bounce when it is fast.
-            float kept = -into * bounciness > 0.5f ? -into * bounciness : 0.f;
-            velocity_ += n * (kept - into);
-        }
-        // Friction against the pull that holds the body on the surface.
-        Vector3 tangent = velocity_ - n * Vector3::Dot(velocity_, n);
-        float speed = tangent.magnitude();
-        float loss = std::max(0.f, friction) * physics.gravity().magnitude() * dt;
-        if (speed > 0) velocity_ -= tangent * (std::min(loss, speed) / speed);
+    KnowColliders();
+    if (!tooManyColliders_) {
+        for (std::size_t k = 0; k < colliderCount_; ++k) touching |= Contact(physics, *colliders_[k], dt);
+    } else {
+        const auto& components = gameObject().components();
+        for (std::size_t k = 0; k < components.size(); ++k)
+            if (auto* c = dynamic_cast<Collider*>(components[k].get())) touching |= Contact(physics, *c, dt);
     }
     if (touching) {
         angularVelocity_ *= std::max(0.f, 1.f - 8.f * dt);

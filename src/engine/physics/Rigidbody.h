@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
 namespace Engine {
+
+class Collider;
 
 enum class ForceMode {
     Force,           // mass-dependent, spread over the step
@@ -54,6 +57,10 @@ private:
     // One step of integration and contacts.
     void Step(class PhysicsWorld& physics, float dt);
     float Inertia() const;
+    // Brings the remembered colliders up to date with the object's component list.
+    void KnowColliders() const;
+    // Contacts of one collider of this body with the static world; true when it touched.
+    bool Contact(PhysicsWorld& physics, Collider& collider, float dt);
 
     Vector3 velocity_{};
     Vector3 angularVelocity_{};
@@ -62,6 +69,20 @@ private:
     bool sleeping_ = false;
     bool grounded_ = false;
     int restingSteps_ = 0;
+    // Where this body sits in the physics world's list, -1 while not in it.
+    std::int32_t bodyIndex_ = -1;
+    // The colliders on this object in component order, and the first one not queued for
+    // destruction (what GetComponent gives), as they stood at collidersSeen_ of the object's
+    // components version: every step asks for them, and a cast of every component of the object
+    // costs more than the step's own arithmetic. An object with more colliders than this is
+    // looked through each time, as before.
+    static constexpr std::size_t kKnownColliders = 4;
+    mutable Collider* colliders_[kKnownColliders] = {};
+    mutable Collider* firstCollider_ = nullptr;
+    mutable std::uint32_t collidersSeen_ = 0;
+    mutable std::uint8_t colliderCount_ = 0;
+    mutable bool collidersKnown_ = false;
+    mutable bool tooManyColliders_ = false;
 };
 
 }  // namespace Engine

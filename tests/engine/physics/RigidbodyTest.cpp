@@ -105,4 +105,55 @@ TEST_F(RigidbodyTest, ItsCollidersAreNotStaticAndADisabledColliderFallsThrough) 
     EXPECT_LT(body.transform().position().y, -2.f);
 }
 
+// What the body remembers of its colliders follows the object's components as they come and go.
+TEST_F(RigidbodyTest, CollidersAddedOrRemovedAfterItsFirstStepsCount) {
+    // Its only solid collider goes: nothing holds it up any more.
+    Rigidbody& dropped = Pickup({0, 1, 0});
+    Seconds(0.5f);
+    world.Destroy(*dropped.GetComponent<Collider>());
+    dropped.gameObject().AddComponent<SphereCollider>().isTrigger = true;
+    Seconds(1.f);
+    EXPECT_LT(dropped.transform().position().y, -2.f);
+
+    // A solid collider comes after steps with only a trigger, behind more colliders than the body
+    // keeps at hand.
+    for (int triggers : {1, 6}) {
+        GameObject& o = scene.CreateObject("Late");
+        o.transform().SetPosition({5, 1, 0});
+        for (int k = 0; k < triggers; ++k) o.AddComponent<SphereCollider>().isTrigger = true;
+        Rigidbody& body = o.AddComponent<Rigidbody>();
+        world.Tick(0.02f);
+        o.AddComponent<BoxCollider>().size = {0.3f, 0.3f, 0.3f};
+        Seconds(2.f);
+        EXPECT_TRUE(body.isGrounded()) << triggers;
+        EXPECT_NEAR(o.GetComponent<BoxCollider>()->bounds().min().y, 0.f, 1e-3f) << triggers;
+        world.Destroy(o);
+    }
+}
+
+TEST_F(RigidbodyTest, BodiesLeavingAndComingBackAreEachSteppedOnce) {
+    Rigidbody* bodies[3];
+    for (int i = 0; i < 3; ++i) {
+        bodies[i] = &Pickup({0, 5, 2.f * static_cast<float>(i)});
+        bodies[i]->useGravity = false;
+        bodies[i]->SetVelocity({1, 0, 0});
+    }
+    world.Tick(0.02f);
+    world.Destroy(bodies[1]->gameObject());
+    // Off and on again before the step: in the list once.
+    bodies[0]->SetEnabled(false);
+    bodies[0]->SetEnabled(true);
+    bodies[2]->gameObject().SetActive(false);
+    bodies[2]->gameObject().SetActive(true);
+    bodies[2]->SetEnabled(false);
+    bodies[2]->SetEnabled(true);
+    Seconds(1.f);
+    EXPECT_NEAR(bodies[0]->transform().position().x, 1.02f, 1e-3f);
+    EXPECT_NEAR(bodies[2]->transform().position().x, 1.02f, 1e-3f);
+    // Their places in the list followed them as the gaps closed.
+    world.Destroy(bodies[0]->gameObject());
+    Seconds(1.f);
+    EXPECT_NEAR(bodies[2]->transform().position().x, 2.02f, 1e-3f);
+}
+
 }  // namespace
