@@ -80,6 +80,16 @@ GameObject::ObjectList::iterator GameObject::FindInSiblings() const {
     return list.end();
 }
 
+std::unique_ptr<GameObject> GameObject::TakeFromSiblings() {
+    ObjectList& list = SiblingList();
+    auto it = FindInSiblings();
+    if (it == list.end()) return nullptr;
+    if (!parent_) return scene_->TakeRoot(static_cast<std::size_t>(it - list.begin()));
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    list.erase(it);
+    return owned;
+}
+
 Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component& ref = *component;
     componentHooks_ |= ref.hooks();

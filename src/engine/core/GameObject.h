@@ -121,6 +121,8 @@ private:
     using ObjectList = std::vector<std::unique_ptr<GameObject>>;
     ObjectList& SiblingList() const;
     ObjectList::iterator FindInSiblings() const;
+    // Takes this object out of its parent's (or scene's) list; empty when it is in neither.
+    std::unique_ptr<GameObject> TakeFromSiblings();
 
     // What components ask of their object every frame first, so it is one cache line away.
     bool activeSelf_ = true;

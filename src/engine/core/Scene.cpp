@@ -38,7 +38,21 @@ GameObject& Scene::CreateDormantObject(std::string name, Transform* parent, std:
     return ref;
 }
 
+void Scene::CloseRootGaps() const {
+    if (rootGaps_ == 0) return;
+    std::erase(roots_, nullptr);
+    rootGaps_ = 0;
+}
+
+std::unique_ptr<GameObject> Scene::TakeRoot(std::size_t index) {
+    std::unique_ptr<GameObject> owned = std::move(roots_[index]);
+    ++rootGaps_;
+    if (rootGaps_ * 2 > roots_.size()) CloseRootGaps();
+    return owned;
+}
+
 GameObject* Scene::Find(std::string_view path) const {
+    CloseRootGaps();
     while (!path.empty() && path.front() == '/') path.remove_prefix(1);
     auto slash = path.find('/');
     std::string_view first = path.substr(0, slash);

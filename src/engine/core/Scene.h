@@ -22,7 +22,10 @@ public:
     const std::string& name() const { return name_; }
     World& world() const { return *world_; }
     bool isLoaded() const { return loaded_; }
-    const std::vector<std::unique_ptr<GameObject>>& RootObjects() const { return roots_; }
+    const std::vector<std::unique_ptr<GameObject>>& RootObjects() const {
+        CloseRootGaps();
+        return roots_;
+    }
 
     // A new object at the root or under a parent. It is live (gets its life-cycle calls)
     // unless the scene is still being built from authored data.
@@ -36,6 +39,7 @@ public:
 
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
+        CloseRootGaps();
         for (const auto& root : roots_)
             if (auto* t = root->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
@@ -43,6 +47,7 @@ public:
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
+        CloseRootGaps();
         for (const auto& root : roots_) root->CollectInChildren(out, includeInactive);
         return out;
     }
@@ -56,9 +61,17 @@ private:
     friend class GameObject;
     friend class Transform;
 
+    // A root that goes leaves an empty place, and the places close up, in order, before anything
+    // looks at the list (or once they are half of it): pickups arriving by the hundred in a frame
+    // would otherwise each shift tens of thousands of roots. Only the engine's own walks that
+    // change the list see the gaps.
+    void CloseRootGaps() const;
+    std::unique_ptr<GameObject> TakeRoot(std::size_t index);
+
     World* world_;
     std::string name_;
-    std::vector<std::unique_ptr<GameObject>> roots_;
+    mutable std::vector<std::unique_ptr<GameObject>> roots_;
+    mutable std::size_t rootGaps_ = 0;
     std::unique_ptr<Container> container_;
     bool loaded_ = false;
     bool building_ = false;

@@ -135,10 +135,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 worldScale = lossyScale();
     const std::uint32_t stampBefore = ChangeStamp();
 
-    auto& from = self.SiblingList();
-    auto it = self.FindInSiblings();
-    std::unique_ptr<GameObject> owned = std::move(*it);
-    from.erase(it);
+    std::unique_ptr<GameObject> owned = self.TakeFromSiblings();
 
     Scene& targetScene = newParentObject ? newParentObject->scene() : self.scene();
     auto& to = newParentObject ? newParentObject->children_ : targetScene.roots_;

@@ -215,10 +215,13 @@ void World::LoadPendingScene(const std::shared_ptr<SceneLoad>& load) {
 
     // One pass over the whole scene, so the declared start-up order holds across its roots.
     std::vector<GameObject*> roots;
+    scene.CloseRootGaps();
     for (const auto& root : scene.roots_) roots.push_back(root.get());
     ActivateTrees(roots);
     if (scene.container()) scene.container()->Initialize();
-    for (const auto& root : scene.roots_) InitializeTree(*root);
+    scene.CloseRootGaps();
+    for (const auto& root : scene.roots_)
+        if (root) InitializeTree(*root);
 
     scene.loaded_ = true;
     load->scene = &scene;
@@ -232,6 +235,10 @@ void World::DestroyScene(Scene& scene) {
     while (!scene.roots_.empty()) {
         std::unique_ptr<GameObject> root = std::move(scene.roots_.back());
         scene.roots_.pop_back();
+        if (!root) {
+            --scene.rootGaps_;
+            continue;
+        }
         TearDown(*root);
         root.reset();
     }
@@ -290,11 +297,7 @@ void World::DiscardDormant(GameObject& root) {
         Destroy(root);
         return;
     }
-    auto& list = root.SiblingList();
-    auto it = root.FindInSiblings();
-    if (it == list.end()) return;
-    std::unique_ptr<GameObject> owned = std::move(*it);
-    list.erase(it);
+    std::unique_ptr<GameObject> owned = root.TakeFromSiblings();
 }
 
 void World::ActivateTrees(std::span<GameObject* const> roots) {
@@ -459,12 +462,7 @@ void World::DestroyPending() {
             if (!target) continue;
             if (auto* object = dynamic_cast<GameObject*>(target)) {
                 TearDown(*object);
-                auto& list = object->SiblingList();
-                auto it = object->FindInSiblings();
-                if (it != list.end()) {
-                    std::unique_ptr<GameObject> owned = std::move(*it);
-                    list.erase(it);
-                }
+                std::unique_ptr<GameObject> owned = object->TakeFromSiblings();
             } else if (auto* component = dynamic_cast<Component*>(target)) {
                 TearDown(*component);
                 auto& list = component->gameObject_->components_;

@@ -552,3 +552,54 @@ TEST_F(WorldTest, EntriesOfOwnersBeingDestroyedStopAtTheirPlaceInThePass) {
     EXPECT_FALSE(childInvoking);
     EXPECT_FALSE(moverInvoking);
 }
+
+namespace {
+
+// Writes down the scene's roots as it sees them when its object goes.
+class RootsWitness : public Component {
+public:
+    std::vector<std::string>* seen = nullptr;
+    void OnDestroy() override {
+        std::string names;
+        for (const auto& root : scene().RootObjects()) names += root->name() + " ";
+        if (scene().Find(gameObject().name()) != &gameObject()) names += "(lost itself)";
+        seen->push_back(names);
+    }
+};
+
+std::string RootNames(const Scene& scene) {
+    std::string names;
+    for (const auto& root : scene.RootObjects()) names += root->name() + " ";
+    return names;
+}
+
+TEST_F(WorldTest, RootsThatGoLeaveTheRestInOrderAndEachDeathSeesTheOnesBeforeGone) {
+    std::vector<std::string>& seen = journal;  // the world's own teardown still reports
+    std::vector<GameObject*> roots;
+    for (int i = 0; i < 8; ++i) {
+        GameObject& o = scene.CreateObject("r" + std::to_string(i));
+        o.AddComponent<RootsWitness>().seen = &seen;
+        roots.push_back(&o);
+    }
+    world.Tick(0.1f);
+    for (int i : {1, 4, 7, 0}) world.Destroy(*roots[static_cast<std::size_t>(i)]);
+    world.Tick(0.1f);
+    const std::vector<std::string> expected = {"r0 r1 r2 r3 r4 r5 r6 r7 ", "r0 r2 r3 r4 r5 r6 r7 ",
+                                               "r0 r2 r3 r5 r6 r7 ", "r0 r2 r3 r5 r6 "};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(RootNames(scene), "r2 r3 r5 r6 ");
+    EXPECT_EQ(scene.Find("r6"), roots[6]);
+
+    // Under another root and back: it comes back last; then more than half of the roots go in one tick.
+    roots[5]->transform().SetParent(&roots[2]->transform());
+    EXPECT_EQ(RootNames(scene), "r2 r3 r6 ");
+    roots[5]->transform().SetParent(nullptr);
+    EXPECT_EQ(RootNames(scene), "r2 r3 r6 r5 ");
+    for (int i : {2, 6, 3}) world.Destroy(*roots[static_cast<std::size_t>(i)]);
+    scene.CreateObject("late");
+    world.Tick(0.1f);
+    EXPECT_EQ(RootNames(scene), "r5 late ");
+    EXPECT_EQ(seen.back(), "r3 r5 late ");
+}
+
+}  // namespace
