@@ -17,7 +17,10 @@ bool Collider::IsStatic() const {
 }
 
 Collision::Shape Collider::CachedWorldShape() const {
-    if (registryIndex_ >= 0 && physics_) return physics_->SlotShape(static_cast<std::uint32_t>(registryIndex_));
+    // A static's cached shape is the one its grid box was made from and is brought up to date
+    // with the static world only (at the next step): one worked out now leaves it alone.
+    if (registryIndex_ >= 0 && physics_ && !inStatics_)
+        return physics_->SlotShape(static_cast<std::uint32_t>(registryIndex_));
     return WorldShape();
 }
 

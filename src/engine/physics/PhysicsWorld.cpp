@@ -340,12 +340,17 @@ void PhysicsWorld::FindTriggerPairs() {
     RefreshStatics();
     // Everything the pair test reads, side by side: the colliders themselves are scattered
     // over the heap and would miss the cache for every candidate.
-    dynamic_.clear();
-    dynamicSlots_.clear();
-    boxes_.clear();
-    proxies_.clear();
-    triggerMarks_.clear();
-    staticHitsKept_.clear();
+    // Each trigger looks into the static world as it is gathered, while its slot is at hand.
+    const auto restart = [this] {
+        dynamic_.clear();
+        dynamicSlots_.clear();
+        boxes_.clear();
+        proxies_.clear();
+        triggerMarks_.clear();
+        staticHitsNext_.clear();
+        newPairs_.clear();
+    };
+    restart();
     bool anyTrigger = false;
     const auto count = static_cast<std::uint32_t>(slots_.size());
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -358,12 +363,7 @@ void PhysicsWorld::FindTriggerPairs() {
             // before anything is paired, and the gathering begins again.
             staticsRebuild_ = true;
             RefreshStatics();
-            dynamic_.clear();
-            dynamicSlots_.clear();
-            boxes_.clear();
-            proxies_.clear();
-            triggerMarks_.clear();
-            staticHitsKept_.clear();
+            restart();
             anyTrigger = false;
             i = ~0u;
             continue;
@@ -377,67 +377,72 @@ void PhysicsWorld::FindTriggerPairs() {
         boxes_.push_back(slotBoxes_[i]);
         proxies_.push_back({slots_[i].id, o, o->layer(), trigger});
         triggerMarks_.push_back(trigger ? 1 : 0);
-        // Standing still in an unchanged static world: the same shapes overlap as before, unless
-        // a static that moved in place meets it (checked below).
-        const StaticHits& hits = slotHits_[i];
-        staticHitsKept_.push_back(trigger && hits.step + 1 == stepCount_ && hits.epoch == staticsEpoch_ &&
-                                  hits.version == slots_[i].version);
+        if (trigger) FindStaticHits(static_cast<std::uint32_t>(dynamic_.size() - 1));
     }
     if (!anyTrigger) return;
-    const std::size_t n = dynamic_.size();
     PairDynamic();
-    staticHitsNext_.clear();
-    for (std::size_t k = 0; k < n; ++k) {
-        if (!triggerMarks_[k]) continue;
-        const Proxy& t = proxies_[k];
-        Collider* trigger = dynamic_[k];
-        const std::uint32_t slot = dynamicSlots_[k];
-        const Collision::Shape& shape = slotShapes_[slot];
-        StaticHits& hits = slotHits_[slot];
-        const auto first = static_cast<std::uint32_t>(staticHitsNext_.size());
-        if (staticHitsKept_[k] &&
-            std::none_of(staticMoves_.begin(), staticMoves_.end(),
-                         [&](const Collision::Aabb& moved) { return moved.Overlaps(boxes_[k]); })) {
-            staticHitsNext_.insert(staticHitsNext_.end(), staticHits_.begin() + hits.first,
-                                   staticHits_.begin() + hits.first + hits.count);
-        } else {
-            // Statics on a layer the trigger ignores go untested (a zombie's sight over the ground);
-            // the overlaps found are then not all there are, and are not kept for the next step,
-            // as layers may change while the shapes stand still.
-            bool passedOver = false;
-            staticGrid_.Query(boxes_[k], [&](std::uint32_t j) {
-                const std::uint32_t staticSlot = staticSlots_[j];
-                const GameObject& o = *slotObjects_[staticSlot];
-                if (&o == t.object) return;
-                if (!LayersCollide(t.layer, o.layer())) {
-                    passedOver = true;
-                    return;
-                }
-                // The shapes in the order of the registry, as one grid over everything would test
-                // them; a capsule and a box are tested the same way round in either order.
-                const bool triggerFirst = shape.kind != staticShapes_[j].kind ? true : slot < staticSlot;
-                if (Collision::NarrowOverlaps(triggerFirst ? shape : staticShapes_[j],
-                                              triggerFirst ? staticShapes_[j] : shape))
-                    staticHitsNext_.push_back(j);
-            });
-            hits.version = slots_[slot].version;
-            // No rebuild of the static world is ever 0 (the first one is 1).
-            hits.epoch = passedOver ? 0 : staticsEpoch_;
-        }
-        hits.first = first;
-        hits.count = static_cast<std::uint32_t>(staticHitsNext_.size()) - first;
-        hits.step = stepCount_;
-        // Objects and layers are read as they are now: either may change without the shapes.
-        for (std::uint32_t h = first; h < staticHitsNext_.size(); ++h) {
-            const std::uint32_t j = staticHitsNext_[h];
-            const GameObject& o = *slotObjects_[staticSlots_[j]];
-            if (&o == t.object || !LayersCollide(t.layer, o.layer())) continue;
-            AddPair(trigger, t.id, statics_[j], slots_[staticSlots_[j]].id);
-        }
-    }
     staticHits_.swap(staticHitsNext_);
     staticMoves_.clear();
     std::sort(newPairs_.begin(), newPairs_.end());
+}
+
+void PhysicsWorld::FindStaticHits(std::uint32_t k) {
+    const Proxy& proxy = proxies_[k];
+    const struct {
+        GameObject* object;
+        int layer;
+        std::uint32_t id;
+        // The layers it ignores (LayersCollide): none, the common case, or some.
+        std::uint32_t ignores;
+    } t{proxy.object, proxy.layer, proxy.id,
+        proxy.layer >= 0 && proxy.layer < Layers::kCount ? ignoreMatrix_[static_cast<std::size_t>(proxy.layer)] : 0u};
+    Collider* trigger = dynamic_[k];
+    const std::uint32_t slot = dynamicSlots_[k];
+    const Collision::Shape& shape = slotShapes_[slot];
+    StaticHits& hits = slotHits_[slot];
+    const auto first = static_cast<std::uint32_t>(staticHitsNext_.size());
+    // Standing still in an unchanged static world: the same shapes overlap as before, unless a
+    // static that moved meets it.
+    if (hits.step + 1 == stepCount_ && hits.epoch == staticsEpoch_ && hits.version == slots_[slot].version &&
+        std::none_of(staticMoves_.begin(), staticMoves_.end(),
+                     [&](const Collision::Aabb& moved) { return moved.Overlaps(boxes_[k]); })) {
+        staticHitsNext_.insert(staticHitsNext_.end(), staticHits_.begin() + hits.first,
+                               staticHits_.begin() + hits.first + hits.count);
+    } else {
+        // Statics on a layer the trigger ignores go untested (a zombie's sight over the ground);
+        // the overlaps found are then not all there are, and are not kept for the next step,
+        // as layers may change while the shapes stand still.
+        bool passedOver = false;
+        staticGrid_.Query(boxes_[k], [&](std::uint32_t j) {
+            const GameObject* o = staticObjects_[j];
+            if (o == t.object) return;
+            // A trigger on a layer that meets every layer does not need the other's.
+            if (t.ignores != 0 && !LayersCollide(t.layer, o->layer())) {
+                passedOver = true;
+                return;
+            }
+            // The shapes in the order of the registry, as one grid over everything would test
+            // them; a capsule and a box are tested the same way round in either order.
+            const std::uint32_t staticSlot = staticSlots_[j];
+            const Collision::Shape& other = slotShapes_[staticSlot];
+            const bool triggerFirst = shape.kind != other.kind ? true : slot < staticSlot;
+            if (Collision::NarrowOverlaps(triggerFirst ? shape : other, triggerFirst ? other : shape))
+                staticHitsNext_.push_back(j);
+        });
+        hits.version = slots_[slot].version;
+        // No rebuild of the static world is ever 0 (the first one is 1).
+        hits.epoch = passedOver ? 0 : staticsEpoch_;
+    }
+    hits.first = first;
+    hits.count = static_cast<std::uint32_t>(staticHitsNext_.size()) - first;
+    hits.step = stepCount_;
+    // Objects and layers are read as they are now: either may change without the shapes.
+    for (std::uint32_t h = first; h < staticHitsNext_.size(); ++h) {
+        const std::uint32_t j = staticHitsNext_[h];
+        const GameObject* o = staticObjects_[j];
+        if (o == t.object || (t.ignores != 0 && !LayersCollide(t.layer, o->layer()))) continue;
+        AddPair(trigger, t.id, statics_[j], staticIds_[j]);
+    }
 }
 
 void PhysicsWorld::AddPair(Collider* a, std::uint32_t idA, Collider* b, std::uint32_t idB) {
@@ -660,7 +665,6 @@ void PhysicsWorld::RefreshStatics() {
         if (movedStatics_.empty()) return;
         for (std::uint32_t k : movedStatics_) {
             const std::uint32_t slot = staticSlots_[k];
-            staticShapes_[k] = slotShapes_[slot];
             const Collision::Aabb box = slotBoxes_[slot];
             staticMoves_.push_back(
                 {Vector3::Min(staticBoxes_[k].min, box.min), Vector3::Max(staticBoxes_[k].max, box.max)});
@@ -689,18 +693,21 @@ void PhysicsWorld::RefreshStatics() {
         std::sort(statics_.begin(), statics_.end(),
                   [](Collider* a, Collider* b) { return a->colliderId() < b->colliderId(); });
         staticSlots_.resize(statics_.size());
+        staticObjects_.resize(statics_.size());
+        staticIds_.resize(statics_.size());
         for (std::size_t k = 0; k < statics_.size(); ++k) {
             const auto slot = static_cast<std::uint32_t>(statics_[k]->registryIndex_);
             staticSlots_[k] = slot;
             slotStatics_[slot] = static_cast<std::int32_t>(k);
+            staticObjects_[k] = slotObjects_[slot];
+            staticIds_[k] = slots_[slot].id;
         }
     }
-    staticShapes_.resize(statics_.size());
     staticBoxes_.resize(statics_.size());
     for (std::size_t k = 0; k < statics_.size(); ++k) {
         // Without a change of membership every static was brought up to date above.
         const std::uint32_t slot = staticSlots_[k];
-        staticShapes_[k] = membership ? SlotShape(slot) : slotShapes_[slot];
+        if (membership) SlotShape(slot);
         staticBoxes_[k] = slotBoxes_[slot];
     }
     staticGrid_.Build(staticBoxes_);
@@ -727,7 +734,7 @@ Vector3 PhysicsWorld::ResolveAgainstStatic(Collision::Shape& shape, const GameOb
             if (c->transform().IsChildOf(selfTransform) || selfTransform.IsChildOf(c->transform())) return;
             if (moved && !current.Overlaps(staticBoxes_[k])) return;
             Collision::Contact contact;
-            if (!Collision::NarrowPenetration(shape, staticShapes_[k], contact)) return;
+            if (!Collision::NarrowPenetration(shape, slotShapes_[staticSlots_[k]], contact)) return;
             Vector3 push = contact.normal * (contact.depth + kSkin);
             shape.Translate(push);
             current = shape.aabb();

@@ -138,6 +138,8 @@ private:
     void PairBetween(const LayerGroup& a, const LayerGroup& b);
     // Indices into dynamic_: adds the pair if the shapes overlap and sit on different objects.
     void TestDynamicPair(std::uint32_t x, std::uint32_t y);
+    // The overlaps of the step's trigger `k` (an index into dynamic_) with the static world.
+    void FindStaticHits(std::uint32_t k);
     // With the colliders' ids, read from the step's own lists rather than the colliders.
     void AddPair(Collider* a, std::uint32_t idA, Collider* b, std::uint32_t idB);
     // Lets every collider find its own pairs without a search (see Collider::pairFirst_);
@@ -201,8 +203,6 @@ private:
     std::vector<Proxy> proxies_;
 
     std::vector<std::uint8_t> triggerMarks_;
-    // Per trigger of the step: whether last step's static overlaps may be kept.
-    std::vector<std::uint8_t> staticHitsKept_;
     std::array<LayerGroup, Layers::kCount + 1> groups_;
     std::vector<Collision::Aabb> groupBoxes_;
     std::vector<std::uint8_t> groupMarks_;
@@ -214,7 +214,12 @@ private:
     SpatialGrid staticGrid_;
     std::vector<Collider*> statics_;
     std::vector<std::uint32_t> staticSlots_;
-    std::vector<Collision::Shape> staticShapes_;
+    // Beside statics_: what a trigger's search reads of each, so that it reads neither their
+    // slots nor, on a layer meeting every other, their objects.
+    std::vector<GameObject*> staticObjects_;
+    std::vector<std::uint32_t> staticIds_;
+    // Their boxes as the grid holds them. Their shapes are their slots' own (slotShapes_), which
+    // for a static change only as these do, when the static world is brought up to date.
     std::vector<Collision::Aabb> staticBoxes_;
     std::vector<Collider*> candidates_;
     std::vector<GameObject*> recheckStack_;
