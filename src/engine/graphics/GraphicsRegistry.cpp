@@ -53,7 +53,7 @@ void GraphicsRegistry::EndOfTick() {
 void GraphicsRegistry::UpdateVisuals(float dt) {
     // Poses first: trails hang on the bones, and the cameras follow the posed characters.
     for (RigRenderer* r : rigs_) r->UpdatePose(dt);
-    for (TrailRenderer* t : trails_) t->Sample(dt);
+    TrailRenderer::SampleAll(trails_, dt);
     // Each burst moves only its own particles, so the order they are moved in changes nothing.
     for (std::size_t i = 0; i < simulating_.size();) {
         ParticleBurst* p = simulating_[i];

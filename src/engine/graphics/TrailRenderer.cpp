@@ -5,6 +5,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefetch.h"
 #include "engine/graphics/GraphicsRegistry.h"
 
 namespace Engine {
@@ -46,6 +47,40 @@ void TrailRenderer::Sample(float dt) {
     // A long swing at a low frame rate must not grow without bound.
     if (points_.size() >= 256) points_.erase(points_.begin());
     points_.push_back({here, 0});
+}
+
+namespace {
+
+// What a position read touches of a transform: its stamp, parent and local values, just after the
+// component's own fields.
+void PrefetchTransform(const Transform* t) {
+    const char* fields = reinterpret_cast<const char*>(static_cast<const Component*>(t) + 1);
+    Prefetch(fields);
+    Prefetch(fields + 63);
+}
+
+}  // namespace
+
+void TrailRenderer::SampleAll(const std::vector<TrailRenderer*>& trails, float dt) {
+    // Trail i + kAhead has its transform asked for as trail i samples; then its chain one link
+    // further up with each trail sampled after, so links up to kAhead deep are in by its turn.
+    // Hints only: what is computed is the same.
+    constexpr std::size_t kAhead = 12;
+    const Transform* links[kAhead] = {};
+    const std::size_t count = trails.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        for (const Transform*& link : links)
+            if (link && (link = link->parent())) PrefetchTransform(link);
+        if (i + 2 * kAhead < count) Prefetch(trails[i + 2 * kAhead]);
+        if (i + kAhead < count) {
+            const TrailRenderer* ahead = trails[i + kAhead];
+            Prefetch(ahead->points_.data());
+            const Transform* t = &ahead->transform();
+            PrefetchTransform(t);
+            links[i % kAhead] = t;
+        }
+        trails[i]->Sample(dt);
+    }
 }
 
 }  // namespace Engine

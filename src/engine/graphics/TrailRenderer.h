@@ -35,6 +35,9 @@ public:
     // Ages the points and takes a new one at the object's position; called once a frame by the
     // GraphicsRegistry.
     void Sample(float deltaSeconds);
+    // Sample on each in turn. A crowd's trails hang at the end of bone chains spread over the heap,
+    // so while one samples, the chains of those a few places ahead are asked for a link at a time.
+    static void SampleAll(const std::vector<TrailRenderer*>& trails, float deltaSeconds);
 
 private:
     std::vector<Point> points_;

@@ -112,6 +112,31 @@ TEST_F(EffectsTest, ATrailFollowsWhileEmittingFadesAndClears) {
     EXPECT_TRUE(trail.points().empty());  // no new points, the old ones aged out
 }
 
+TEST_F(EffectsTest, ACrowdOfTrailsAtEveryDepthEachTakesItsOwnPlaceOnce) {
+    // More trails than the walk looks ahead, on chains shallower and deeper than it reaches.
+    std::vector<TrailRenderer*> trails;
+    for (int i = 0; i < 40; ++i) {
+        Transform* parent = nullptr;
+        for (int depth = 0; depth <= i % 17; ++depth) {
+            GameObject& link = scene.CreateObject("Link", parent);
+            link.transform().SetLocalPosition({1, static_cast<float>(i), 0});
+            parent = &link.transform();
+        }
+        trails.push_back(&parent->gameObject().AddComponent<TrailRenderer>());
+    }
+    Frames(1);
+    for (int frame = 1; frame <= 3; ++frame) {
+        for (TrailRenderer* t : trails) t->transform().root().Translate({0, 0, 1});
+        Frames(1);
+        for (std::size_t i = 0; i < trails.size(); ++i) {
+            const auto& points = trails[i]->points();
+            ASSERT_EQ(points.size(), static_cast<std::size_t>(frame) + 1) << i;
+            EXPECT_EQ(points.back().position, trails[i]->transform().position()) << i;
+            EXPECT_NEAR(points.front().age, static_cast<float>(frame) / 60.f, 1e-5f) << i;
+        }
+    }
+}
+
 TEST_F(EffectsTest, RegistryListsOnlyWhatIsActiveAndEnabled) {
     GameObject& o = scene.CreateObject("A");
     auto& trail = o.AddComponent<TrailRenderer>();
