@@ -60,6 +60,7 @@ void DamageDetector::OnTriggerEnter(Engine::Collider& other) {
     // a contact made and lost on every swing then allocates nothing.
     entry.onDestroy = d->OnCharacterDestroy().Subscribe([this, d] { RemoveObject(d); });
     dmgObjcts_.push_back(std::move(entry));
+    PublishCount();
 }
 
 void DamageDetector::OnTriggerExit(Engine::Collider& other) {
@@ -72,6 +73,7 @@ void DamageDetector::RemoveObject(IDamageable* dmg) {
     if (it == dmgObjcts_.end()) return;
     Engine::Subscription subscription = std::move(it->onDestroy);
     dmgObjcts_.erase(it);
+    PublishCount();
     subscription.Dispose();
 }
 
@@ -80,8 +82,28 @@ void DamageDetector::DropDead() {
         if (dmgObjcts_[i].target) continue;
         Engine::Subscription subscription = std::move(dmgObjcts_[i].onDestroy);
         dmgObjcts_.erase(dmgObjcts_.begin() + static_cast<std::ptrdiff_t>(i));
+        PublishCount();
         subscription.Dispose();
     }
+}
+
+bool DamageDetector::MirrorContacts(const Engine::Object& owner, int& count) {
+    const Engine::LifeHandle life = owner.Life();
+    if (countMirror_ && mirrorOwner_ != life && mirrorOwner_.Alive()) return false;
+    countMirror_ = &count;
+    mirrorOwner_ = life;
+    PublishCount();
+    return true;
+}
+
+void DamageDetector::StopMirror(const Engine::Object& owner) {
+    if (mirrorOwner_ != owner.Life()) return;
+    countMirror_ = nullptr;
+    mirrorOwner_ = {};
+}
+
+void DamageDetector::PublishCount() {
+    if (countMirror_ && mirrorOwner_.Alive()) *countMirror_ = static_cast<int>(dmgObjcts_.size());
 }
 
 int DamageDetector::NumOfContacts() {

@@ -43,6 +43,11 @@ public:
     void Attack();
     int NumOfContacts();
     const std::vector<Entry>& dmgObjcts() const { return dmgObjcts_; }
+    // Keeps `count` equal to the number of entries from now on, for as long as `owner` lives, so
+    // that one reader need not come here on the frames when nothing is inside. One owner at a
+    // time: false, and nothing kept, while another live one has it.
+    bool MirrorContacts(const Engine::Object& owner, int& count);
+    void StopMirror(const Engine::Object& owner);
 
     void VisitFields(Engine::FieldVisitor& v) override;
     void Inject(Engine::Container& container) override;
@@ -55,9 +60,12 @@ private:
     // Entries whose component died without a word are dropped.
     void DropDead();
     bool Contains(const Game::Scripts::InteractiveObjects::IDamageable* dmg) const;
+    void PublishCount();
 
     Engine::Subject<Engine::Unit> onDamage_;
     std::vector<Entry> dmgObjcts_;
     // Reused by every swing so a steady swing allocates nothing.
     std::vector<Game::Scripts::InteractiveObjects::DamageableRef> snapshot_;
+    int* countMirror_ = nullptr;
+    Engine::LifeHandle mirrorOwner_;
 };

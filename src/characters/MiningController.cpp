@@ -69,9 +69,28 @@ float MiningController::swingSpeed() const {
     return _miningState ? _miningState->speed() : 0.f;
 }
 
+int MiningController::ReadContacts() {
+    DamageDetector* detector = _damageDetector.Get();
+    const Engine::LifeHandle token = _damageDetector.Token();
+    if (token != watched_) {
+        if (watchedDetector_ && watched_.Alive()) watchedDetector_->StopMirror(*this);
+        watchedDetector_ = nullptr;
+        watched_ = {};
+        contactsSeen_ = 0;
+        if (detector && detector->MirrorContacts(*this, contactsSeen_)) {
+            watchedDetector_ = detector;
+            watched_ = token;
+        }
+    }
+    return detector ? detector->NumOfContacts() : 0;
+}
+
 void MiningController::Update() {
     if (!miningReady_) return;
-    const int contacts = _damageDetector ? _damageDetector->NumOfContacts() : 0;
+    // The watched detector tells of every change to its entries, and with none inside it has
+    // nothing to drop either: the count is known without reading it.
+    const bool knownEmpty = contactsSeen_ == 0 && _damageDetector.Token() == watched_;
+    const int contacts = knownEmpty ? 0 : ReadContacts();
     isMining = contacts > 0;
     // Only this controller writes the swing state's speed: an unchanged one is not written again,
     // which spares every idle character a read of that state's memory each frame.

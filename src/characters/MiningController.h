@@ -31,13 +31,38 @@ public:
     MiningController();
     ~MiningController() override;
 
+private:
+    // First, and together: everything a frame reads while nothing is in reach. A crowd's
+    // controllers have each left the cache since their last frame.
+    bool miningReady_ = false;
+    // The speed last handed to the swing state, and whether there was one.
+    bool speedWritten_ = false;
+
+public:
+    bool isMining = false;
+
+private:
+    float writtenSpeed_ = 0;
+    // The damage detector's number of entries, kept up to date by the detector that `watched_`
+    // names, so a frame with nothing inside need not read the detector at all.
+    int contactsSeen_ = 0;
+    Engine::LifeHandle watched_;
+    DamageDetector* watchedDetector_ = nullptr;
+
+public:
+    Engine::Ref<DamageDetector> _damageDetector;
+
+private:
+    // Held in the component, which every frame reads anyway, rather than in an allocation of its
+    // own; its per-step fields lead it, right after the ones above.
+    mutable Quillfen::Fsm::FSM _miningFSM;
+
+public:
     Engine::Ref<Craft::ToolController> _toolController;
     Engine::Ref<CharacterAnimationController> _animationController;
     Engine::Ref<CharacterController> _characterController;
-    Engine::Ref<DamageDetector> _damageDetector;
     Engine::Ref<WeaponPathController> _weaponPathController;
 
-    bool isMining = false;
     ::Game::UI::PotionType currentPotion = ::Game::UI::PotionType::None;
     // The potion's speed multiplier.
     float counter = 0;
@@ -57,12 +82,9 @@ private:
     bool IsNotMining() const { return !isMining; }
     float SwingSpeed(int contacts) const;
 
-    // Held in the component, which every frame reads anyway, rather than in an allocation of its own.
-    mutable Quillfen::Fsm::FSM _miningFSM;
-    bool miningReady_ = false;
-    // The speed last handed to the swing state, and whether there was one.
-    bool speedWritten_ = false;
-    float writtenSpeed_ = 0;
+    // The detector's entries, through the detector (watching it when it is a new one).
+    int ReadContacts();
+
     std::shared_ptr<States::MiningStates::IdleMiningState> _idleMiningState;
     std::shared_ptr<States::MiningStates::MiningState> _miningState;
 };

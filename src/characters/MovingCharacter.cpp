@@ -45,13 +45,12 @@ void MovingCharacter::SetupMovement() {
         animationController = GetComponentInChildren<CharacterAnimationController>(true);
     if (!characterController) characterController = GetComponentInChildren<Engine::CharacterMover>(true);
 
-    onMovement_.Subscribe([this](const Engine::Vector2& v) { _movement = v; }).AddTo(*this);
+    onMovement_.kept_ = true;
     _idleState = std::make_shared<IdleState>(animationController);
-    // The run state reads the input this component keeps rather than holding a copy of its own fed
-    // by a second subscription: one handler per input event, and the state's memory is not written
-    // on frames without a physics step.
-    _runState =
-        std::make_shared<RunState>(characterController, animationController, _movement, speed, characterView);
+    // The run state reads the input this component keeps rather than holding a copy of its own, so
+    // its memory is not written on frames without a physics step.
+    _runState = std::make_shared<RunState>(characterController, animationController, onMovement_.last(), speed,
+                                           characterView);
 
     auto& states = _movementFsm.StatesCollection;
     states.Add(_idleState).Add(_runState).SetStartState(_idleState.get());
@@ -64,10 +63,10 @@ void MovingCharacter::SetupMovement() {
 }
 
 bool MovingCharacter::IsRunInput() const {
-    return _movement.magnitude() >= kRunThreshold;
+    return onMovement_.last().magnitude() >= kRunThreshold;
 }
 bool MovingCharacter::IsIdleInput() const {
-    return _movement.magnitude() < kRunThreshold;
+    return onMovement_.last().magnitude() < kRunThreshold;
 }
 
 void MovingCharacter::FixedUpdate() {

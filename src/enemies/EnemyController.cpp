@@ -54,8 +54,7 @@ void EnemyController::ChangeDirection() {
 void EnemyController::Update() {
     CharacterController* c = character.Get();
     if (!c) return;
-    const TargetDetector* detector = playerDetector.Get();
-    const Engine::Transform* target = detector ? detector->player.Get() : nullptr;
+    const Engine::Transform* target = playerDetector.Token() == watched_ ? seen_.Get() : WatchDetector();
     if (target) {
         const Engine::Vector3 own = transform().position();
         const Engine::Vector3 at = target->position();
@@ -67,6 +66,21 @@ void EnemyController::Update() {
         timer += world().deltaTime();
     }
     c->OnMovement().OnNext(currentDirection);
+}
+
+const Engine::Transform* EnemyController::WatchDetector() {
+    if (watchedDetector_ && watched_.Alive()) watchedDetector_->StopMirror(*this);
+    watchedDetector_ = nullptr;
+    seen_.Reset();
+    // A detector that is gone stays gone: watching its empty handle is watching no one.
+    watched_ = playerDetector.Token();
+    TargetDetector* detector = playerDetector.Get();
+    if (!detector) return nullptr;
+    if (detector->MirrorPlayer(*this, seen_))
+        watchedDetector_ = detector;
+    else
+        watched_ = {};  // another controller watches it: read it every frame
+    return detector->player.Get();
 }
 
 void EnemyController::SetSkin(int index) {

@@ -34,7 +34,20 @@ public:
     // Length of the current wandering leg and the time spent in it, seconds.
     float dt = 0;
     float timer = 0;
+
+private:
+    // The player as `playerDetector` sees it, kept here by that detector while `watched_` names it,
+    // so that a frame reads only this component's own memory for it.
+    Engine::LifeHandle watched_;
+
+public:
     Engine::Ref<TargetDetector> playerDetector;
+
+private:
+    Engine::Ref<Engine::Transform> seen_;
+    TargetDetector* watchedDetector_ = nullptr;
+
+public:
     Engine::Ref<Craft::ToolController> toolController;
     // Default weapon.
     const Craft::Tool* tool = nullptr;
@@ -55,6 +68,9 @@ public:
 private:
     void SetSkin(int index);
     void ChangeDirection();
+    // The detector's player, read from a detector this controller does not watch yet (and then
+    // watching it).
+    const Engine::Transform* WatchDetector();
 
     // Reused for every skin change.
     std::vector<Engine::Transform*> collected_;

@@ -13,6 +13,26 @@
 
 namespace Game::Scripts::Character {
 
+TargetDetector::~TargetDetector() {
+    // The watcher sees no one from the moment its checked handle to this volume reads empty.
+    if (player.copy_ && player.copyOwner_.Alive()) player.copy_->Reset();
+}
+
+bool TargetDetector::MirrorPlayer(const Engine::Object& owner, Engine::Ref<Engine::Transform>& copy) {
+    const Engine::LifeHandle life = owner.Life();
+    if (player.copy_ && player.copyOwner_ != life && player.copyOwner_.Alive()) return false;
+    player.copy_ = &copy;
+    player.copyOwner_ = life;
+    player.Publish();
+    return true;
+}
+
+void TargetDetector::StopMirror(const Engine::Object& owner) {
+    if (player.copyOwner_ != owner.Life()) return;
+    player.copy_ = nullptr;
+    player.copyOwner_ = {};
+}
+
 void TargetDetector::VisitFields(Engine::FieldVisitor& v) {
     v("detectLayers", detectLayers);
 }

@@ -14,6 +14,14 @@ public:
     // (previous state, current state), raised after both OnDisable and OnEnable have run.
     using StateChangeEvent = Event<State*, State*>;
 
+private:
+    // First: a step reads these and nothing else of the machine, so an owner that keeps its machine
+    // beside its own per-step fields reads one line for both.
+    State* stateCurrent_ = nullptr;
+    bool _isFirstUpdate = true;
+    ModeEnum mode_ = ModeEnum::Init;
+
+public:
     FSM();
     virtual ~FSM();
     FSM(const FSM&) = delete;
@@ -36,9 +44,6 @@ public:
 
 private:
     StateChangeEvent onStateChange_;
-    State* stateCurrent_ = nullptr;
-    ModeEnum mode_ = ModeEnum::Init;
-    bool _isFirstUpdate = true;
 };
 
 }  // namespace Quillfen::Fsm

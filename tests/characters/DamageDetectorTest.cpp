@@ -98,6 +98,35 @@ TEST_F(DamageDetectorTest, ASwingHitsEachDistinctTargetOnceAndAnnouncesItselfOnc
     EXPECT_FLOAT_EQ(owner.characterData.CurrentHp, 100);
 }
 
+TEST_F(DamageDetectorTest, OneReaderAtATimeIsToldTheNumberOfEntriesAsItChanges) {
+    CharacterController& first = MakeCharacter("First reader", {50, 0, 50});
+    CharacterController& second = MakeCharacter("Second reader", {60, 0, 60});
+    int firstCount = -1;
+    int secondCount = -1;
+    ASSERT_TRUE(detector.MirrorContacts(first, firstCount));
+    EXPECT_EQ(firstCount, 0);
+    EXPECT_FALSE(detector.MirrorContacts(second, secondCount)) << "taken while the first lives";
+    EXPECT_EQ(secondCount, -1);
+
+    CharacterController& zombie = MakeCharacter("Zombie", {1, 0, 0});
+    MakeProp({-1, 0, 0}, 2);
+    Step();
+    EXPECT_EQ(firstCount, 3);
+    world.Destroy(zombie.gameObject());
+    Step();
+    EXPECT_EQ(firstCount, 2) << "a target's destruction";
+
+    world.Destroy(first.gameObject());
+    Step();
+    ASSERT_TRUE(detector.MirrorContacts(second, secondCount)) << "free once the first is gone";
+    EXPECT_EQ(secondCount, 2);
+    detector.StopMirror(second);
+    MakeCharacter("Late", {0, 0, 1});
+    Step();
+    EXPECT_EQ(detector.NumOfContacts(), 3);
+    EXPECT_EQ(secondCount, 2) << "no longer kept";
+}
+
 TEST_F(DamageDetectorTest, ATargetDestroyedBySwingLeavesTheListAndTheRestAreStillHit) {
     ResourcePropsElement& prop = MakeProp({0, 0, 0}, 2);
     prop.HP = 10;  // the swing's 10 breaks it

@@ -120,6 +120,40 @@ TEST_F(MiningTest, LosingTheLastTargetStopsTheSwingInTheSameFrame) {
     EXPECT_FALSE(animator.GetBool(CharacterAnimationController::Attack));
 }
 
+// The controller skips its detector while it knows it empty; that knowledge must follow whichever
+// detector it holds.
+TEST_F(MiningTest, TheSwingFollowsTheDetectorHeldNowAndStopsWithItsDestruction) {
+    hand.SetTool(&game.ToolNamed("Wooden Pick"), 1);
+    game.Frames(1);
+    Engine::GameObject& spare = game.world.CreateObject("Spare", &root.transform());
+    auto& other = spare.AddComponent<DamageDetector>();
+    other.currentCharacter = root.GetComponent<CharacterController>();
+    auto* box = target.gameObject().GetComponent<Engine::BoxCollider>();
+    other.OnTriggerEnter(*box);
+    game.Frames(1);
+    EXPECT_FALSE(Swinging()) << "a detector it does not hold";
+
+    mining._damageDetector = &other;
+    game.Frames(1);
+    EXPECT_TRUE(Swinging());
+    other.OnTriggerExit(*box);
+    game.Frames(1);
+    EXPECT_FALSE(Swinging());
+
+    mining._damageDetector = &detector;
+    Touch();
+    game.Frames(1);
+    EXPECT_TRUE(Swinging());
+    other.OnTriggerEnter(*box);
+    other.OnTriggerExit(*box);
+    game.Frames(1);
+    EXPECT_TRUE(Swinging()) << "the detector it let go of no longer counts";
+
+    game.world.Destroy(detector);
+    game.Frames(2);
+    EXPECT_FALSE(Swinging());
+}
+
 TEST_F(MiningTest, TheSwingAnimationLandsHitsAtTheAnimatorsPace) {
     hand.SetTool(&game.ToolNamed("Iron Sword"), 1);
     int swings = 0;

@@ -134,6 +134,52 @@ TEST_F(EnemyBehaviourTest, AChasingZombieWalksAtThePlayerAtHalfStrengthWithoutSp
     EXPECT_EQ(LastInput(zombie), (Engine::Vector2{0, 0}));
 }
 
+// The controller keeps a copy of what its detector sees; the copy must follow whichever detector
+// the controller holds, shared or swapped, and empty when that detector goes.
+TEST_F(EnemyBehaviourTest, AZombieChasesWhateverItsCurrentDetectorSeesAndNoOneOnceItIsGone) {
+    CharacterController& a = Zombie(0, {0, 0, 0});
+    CharacterController& b = Zombie(0, {40, 0, 0});
+    EnemyController& mindA = Mind(a);
+    EnemyController& mindB = Mind(b);
+    TargetDetector* seeing = mindA.playerDetector.Get();
+    TargetDetector* blind = mindB.playerDetector.Get();
+    Engine::GameObject& player = Player({3, 0, 4});
+    game.Frames(2);
+    ASSERT_TRUE(seeing->player);
+    ASSERT_FALSE(blind->player);
+    // One frame of the controller, then whether its input points at the player at half strength.
+    auto chases = [&](EnemyController& mind, CharacterController& c) {
+        mind.Update();
+        const Engine::Vector3 own = c.transform().position();
+        const Engine::Vector3 at = player.transform().position();
+        const Engine::Vector2 want = Engine::Vector2{at.x - own.x, at.z - own.z}.normalized() * 0.5f;
+        return (c.movement() - want).magnitude() < 1e-5f;
+    };
+    EXPECT_TRUE(chases(mindA, a));
+    EXPECT_FALSE(chases(mindB, b));
+
+    mindA.playerDetector.Reset();
+    EXPECT_FALSE(chases(mindA, a)) << "no detector";
+    mindB.playerDetector = seeing;
+    EXPECT_TRUE(chases(mindB, b)) << "a borrowed detector";
+
+    player.transform().SetPosition({12, 0, 0});
+    game.Frames(2);
+    player.transform().SetPosition({3, 0, 4});
+    game.Frames(2);
+    ASSERT_TRUE(seeing->player);
+    EXPECT_FALSE(chases(mindA, a)) << "the detector it let go of no longer reaches it";
+    EXPECT_TRUE(chases(mindB, b));
+    mindB.playerDetector = blind;
+    EXPECT_FALSE(chases(mindB, b)) << "back on its own";
+
+    mindA.playerDetector = seeing;
+    EXPECT_TRUE(chases(mindA, a));
+    game.world.Destroy(*seeing);
+    game.Frames(1);
+    EXPECT_FALSE(chases(mindA, a)) << "no detector, no chase";
+}
+
 TEST_F(EnemyBehaviourTest, EachSkinIndexPutsOnItsOwnLookBoundToTheZombiesOwnBones) {
     std::vector<std::string> textures;
     for (int view : {0, 1, 2}) {

@@ -28,9 +28,11 @@ protected:
     void OnDisable() override;
 
 private:
-    Engine::Ref<CharacterAnimationController> _animationController;
-    Engine::Ref<WeaponPathController> _weaponPathController;
+    // A frame of the swing reads these two: on a cache line of their own rather than across the
+    // end of the state's fields and the next line.
+    alignas(64) Engine::Ref<CharacterAnimationController> _animationController;
     float realSpeed = 0;
+    Engine::Ref<WeaponPathController> _weaponPathController;
 };
 
 }  // namespace Game::Scripts::Character::States::MiningStates

@@ -33,7 +33,9 @@ protected:
     void OnDisable() override {}
 
 private:
-    Engine::Ref<Engine::CharacterMover> _characterController;
+    // A step reads all of these: on a cache line of their own rather than across the end of the
+    // state's fields and the next line.
+    alignas(64) Engine::Ref<Engine::CharacterMover> _characterController;
     Engine::Ref<CharacterAnimationController> _animationController;
     const Engine::Vector2& _movementVector;
     float _speed;
