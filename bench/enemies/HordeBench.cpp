@@ -139,7 +139,11 @@ void BM_Horde(benchmark::State& state) {
     Horde horde(n);
     horde.Frames(kWarmupFrames - 1);  // the set-up played the first
     const std::size_t allocationsBefore = AllocationCount();
+    // The measured frames' allocations, by call stack, when BLOCKSTEAD_ALLOC_TRACE asks for them.
+    AllocationTrace(true);
     for (auto _ : state) horde.world.Tick(kFrame);
+    AllocationTrace(false);
+    AllocationTraceDump();
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = static_cast<double>(AllocationCount() - allocationsBefore) / frames;
     state.counters["entries"] = static_cast<double>(horde.counter->entries);

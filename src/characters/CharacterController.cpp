@@ -18,6 +18,9 @@ CharacterController::CharacterController() = default;
 CharacterController::~CharacterController() = default;
 
 void CharacterController::Start() {
+    // Every damage detector that touches this character subscribes to its notice (a crowd round
+    // the player): made now, its list is not made in the middle of play by the first to come.
+    onCharacterDestroy_.Reserve(1);
     _defaultSpeed = speed;
     SetupMovement();
     onCharacterCreation_.OnNext();

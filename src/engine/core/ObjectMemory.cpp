@@ -19,9 +19,8 @@ namespace Engine {
 
 namespace {
 
-// Blocks are kept by size in steps of 8 bytes (object sizes are multiples of the pointer size,
-// so a new block asks the heap for exactly what it would have been asked anyway); bigger
-// objects (few, and made once) use the heap.
+// Blocks are kept by size in steps of 8 bytes (object sizes are multiples of the pointer size);
+// bigger objects (few, and made once) use the heap.
 constexpr std::size_t kStep = 8;
 constexpr std::size_t kLargest = 2048;
 constexpr std::size_t kClasses = kLargest / kStep + 1;
@@ -41,6 +40,33 @@ constexpr std::size_t ClassOf(std::size_t size) {
     return ((size < sizeof(SpareBlock) ? sizeof(SpareBlock) : size) + kStep - 1) / kStep;
 }
 
+// A size with no block to spare takes a run of fresh blocks from the heap at once and hands them
+// out in turn. The most objects of a size alive at once still creeps up in the middle of play (a
+// new record of pickups in flight, of contacts in one swing), and each new record would otherwise
+// be an allocation of its own. Blocks sit 16 bytes apart at least, the alignment a plain new
+// promises.
+constexpr std::size_t kRunBytes = 4096;
+constexpr std::size_t kRunAlign = 16;
+struct Run {
+    char* next;
+    std::size_t left;
+};
+Run runs[kClasses] = {};
+
+void* TakeFromRun(std::size_t c) {
+    const std::size_t stride = (c * kStep + kRunAlign - 1) / kRunAlign * kRunAlign;
+    Run& run = runs[c];
+    if (run.left == 0) {
+        const std::size_t count = kRunBytes / stride > 0 ? kRunBytes / stride : 1;
+        run.next = static_cast<char*>(::operator new(count * stride));
+        run.left = count;
+    }
+    void* block = run.next;
+    run.next += stride;
+    --run.left;
+    return block;
+}
+
 }  // namespace
 
 bool ObjectMemory::Recycling() { return BLOCKSTEAD_OBJECT_RECYCLING != 0; }
@@ -55,7 +81,7 @@ void* ObjectMemory::Allocate(std::size_t size) {
         --spareCount;
         return block;
     }
-    return ::operator new(c * kStep);
+    return TakeFromRun(c);
 }
 
 void ObjectMemory::Free(void* block, std::size_t size) noexcept {

@@ -531,6 +531,20 @@ void World::TearDown(Component& c) {
 
 // ---- routines and delayed calls ----
 
+namespace {
+
+// Holes left by finished entries are swept out before the list would grow: a crowd whose calls
+// each schedule the next then keeps the list near the size of what is live, instead of doubling
+// it in the middle of play while the holes wait for the sweep at the end of a pass.
+template <class List>
+void SweepBeforeGrowing(List& list, std::size_t& holes) {
+    if (list.size() < list.capacity() || holes == 0 || holes * 4 < list.size()) return;
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& slot) { return !slot.second; }), list.end());
+    holes = 0;
+}
+
+}  // namespace
+
 RoutineId World::StartRoutine(Component& owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return 0;
@@ -549,6 +563,7 @@ RoutineId World::StartRoutine(Component& owner, Routine routine) {
     s->running = true;
     Scheduled& entry = *s;
     LinkToOwner(entry);
+    SweepBeforeGrowing(scheduled_, scheduledHoles_);
     scheduled_.emplace_back(id, std::move(s));
     if (owner.IsDestroying()) AddToPass(entry);
     // Runs at once up to its first wait, as a routine started from game code expects.
@@ -576,6 +591,7 @@ RoutineId World::ScheduleCall(Component& owner, std::int64_t delayMicros, std::i
     s->repeatMicros = repeatMicros;
     Scheduled& entry = *s;
     LinkToOwner(entry);
+    SweepBeforeGrowing(scheduled_, scheduledHoles_);
     scheduled_.emplace_back(id, std::move(s));
     if (owner.IsDestroying()) AddToPass(entry);
     File(entry);
@@ -694,8 +710,16 @@ void World::RunScheduled() {
     // Boxes in hand for the next frame's new calls: a crowd whose calls each schedule the next
     // (a wander leg every few seconds) fires a varying number per frame, and every new highest
     // count would otherwise allocate in the middle of play.
-    const std::size_t spares = std::max<std::size_t>(16, (scheduled_.size() - scheduledHoles_) / 8);
+    const std::size_t live = scheduled_.size() - scheduledHoles_;
+    const std::size_t spares = std::max<std::size_t>(16, live / 8);
     while (spareScheduled_.size() < spares) spareScheduled_.push_back(std::make_unique<Scheduled>());
+    // Room for a pass over everything that is scheduled, made as the count grows (a crowd's
+    // set-up) rather than at the first frame where many come due at once; and for the list itself
+    // to turn its entries over once before the holes they leave are swept.
+    if (scheduled_.capacity() < 2 * live) scheduled_.reserve(2 * live);
+    if (pass_.capacity() < live) pass_.reserve(live);
+    if (stoppedEntries_.capacity() < live) stoppedEntries_.reserve(live);
+    if (reclaiming_.capacity() < live) reclaiming_.reserve(live);
 }
 
 void World::RunEntry(Scheduled& s) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/core/ObjectMemory.h"
 #include "engine/core/Ref.h"
@@ -70,6 +72,26 @@ TEST(ObjectMemoryTest, RawBlocksOfAnySizeComeBackByTheirSize) {
         }
         std::memset(b, 0xCD, size);
         ObjectMemory::Free(b, size);
+    }
+}
+
+TEST(ObjectMemoryTest, FreshBlocksOfOneSizeAreApartAndKeepTheHeapsAlignment) {
+    // New blocks of a size come out of one run: none may overlap the next, and each keeps the
+    // alignment a plain new promises, whatever the size.
+    for (std::size_t size : {std::size_t{24}, std::size_t{40}, std::size_t{200}, std::size_t{1500}}) {
+        std::vector<void*> blocks;
+        for (int i = 0; i < 40; ++i) {
+            void* b = ObjectMemory::Allocate(size);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b) % alignof(std::max_align_t), 0u) << size;
+            std::memset(b, i, size);
+            blocks.push_back(b);
+        }
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            const auto* bytes = static_cast<const unsigned char*>(blocks[i]);
+            EXPECT_EQ(bytes[0], i) << size;
+            EXPECT_EQ(bytes[size - 1], i) << size;
+        }
+        for (void* b : blocks) ObjectMemory::Free(b, size);
     }
 }
 

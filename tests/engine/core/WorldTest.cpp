@@ -231,6 +231,39 @@ TEST_F(WorldTest, InvokeAndInvokeRepeatingFollowTheClockAndCancel) {
     EXPECT_FALSE(c.IsInvoking());
 }
 
+TEST_F(WorldTest, CallsThatScheduleTheNextTurnTheListOverAndEarlyOnesCanStillBeCancelled) {
+    // A crowd whose every call schedules the next (a wander leg each): the list of entries is swept
+    // of finished ones while calls are being made, and entries made before the sweep must still be
+    // found by their ids and run on time.
+    GameObject& o = scene.CreateObject("crowd");
+    auto& c = o.AddComponent<Probe>();
+    int late = 0, repeated = 0;
+    const RoutineId lateId = c.Invoke(3.f, [&] { ++late; });
+    const RoutineId repeatId = c.InvokeRepeating(0.5f, 0.5f, [&] { ++repeated; });
+    const RoutineId cancelledId = c.Invoke(2.5f, [&] { ADD_FAILURE() << "a cancelled call ran"; });
+    constexpr int kChains = 300;
+    std::vector<int> legs(kChains, 0);
+    std::function<void(int)> leg = [&](int i) {
+        ++legs[static_cast<std::size_t>(i)];
+        c.Invoke(0.1f * static_cast<float>(1 + i % 3), [&leg, i] { leg(i); });
+    };
+    for (int i = 0; i < kChains; ++i) leg(i);
+    for (int frame = 0; frame < 200; ++frame) {  // 2 s
+        world.Tick(0.01f);
+        if (frame == 120) c.CancelInvoke(cancelledId);
+    }
+    c.CancelInvoke(repeatId);
+    for (int frame = 0; frame < 120; ++frame) world.Tick(0.01f);  // 3.2 s
+    EXPECT_EQ(late, 1);
+    EXPECT_EQ(repeated, 4);
+    for (int i = 0; i < kChains; ++i) {
+        // One leg at set-up, then one every 0.1, 0.2 or 0.3 s.
+        const int every = 10 * (1 + i % 3);
+        EXPECT_EQ(legs[static_cast<std::size_t>(i)], 1 + 320 / every) << i;
+    }
+    (void)lateId;
+}
+
 TEST_F(WorldTest, SceneLoadTakesEffectOnALaterTickAndFailuresLeaveNothing) {
     int loaded = 0;
     auto sub = world.OnSceneLoaded().Subscribe([&](Scene* const&) { ++loaded; });
