@@ -47,13 +47,9 @@ void CoinSpawner::DropCoins() {
             return;
         }
         element->target = collector;
-        Infrastructure::IPlayerDataController* money = data;
-        element->OnElementMovementEnd()
-            .First()
-            .Subscribe([money] {
-                if (money) money->IncrementMoney(1);
-            })
-            .AddTo(*element);
+        // Credited by the coin itself on arrival, where a one-shot subscription would have run: a
+        // zombie's death then allocates nothing for its coins' rewards.
+        element->SetCoinTo(data);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "characters/CharacterController.h"
+#include "data/IPlayerDataController.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -92,6 +93,7 @@ void ResourceElement::Update() {
 void ResourceElement::Arrive() {
     arrived_ = true;
     if (ResourcePropsElement* prop = std::exchange(rewardFrom_, nullptr)) prop->CreditPickup(*this);
+    if (Infrastructure::IPlayerDataController* money = std::exchange(coinTo_, nullptr)) money->IncrementMoney(1);
     onElementMovementEnd_.OnNext();
     _isMove = false;
     world().Destroy(gameObject());

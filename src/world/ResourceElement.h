@@ -14,6 +14,10 @@ namespace Game::Scripts::Character {
 class CharacterController;
 }
 
+namespace Game::Infrastructure {
+class IPlayerDataController;
+}
+
 namespace Game::Scripts::InteractiveObjects {
 
 class ResourcePropsElement;
@@ -42,6 +46,9 @@ public:
     // The prop credited with the pickup's unit on arrival, before the arrival signal is raised; the
     // prop lets go (SetRewardFrom(nullptr)) should it go first.
     void SetRewardFrom(ResourcePropsElement* prop) { rewardFrom_ = prop; }
+    // The player's purse, given one coin on arrival, before the arrival signal is raised (a coin
+    // dropped by a zombie): credited here, no subscription is made per coin.
+    void SetCoinTo(Infrastructure::IPlayerDataController* money) { coinTo_ = money; }
 
     void Start() override;
     void Update() override;
@@ -58,6 +65,7 @@ private:
     // one handle without a list of its own.
     Engine::Subscription collectorMoving_;
     ResourcePropsElement* rewardFrom_ = nullptr;
+    Infrastructure::IPlayerDataController* coinTo_ = nullptr;
 };
 
 }  // namespace Game::Scripts::InteractiveObjects

@@ -12,6 +12,7 @@
 #include "engine/assets/TemplatePlan.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Layers.h"
+#include "engine/core/SpareNames.h"
 
 namespace Engine {
 namespace {
@@ -358,7 +359,7 @@ GameObject* Replay(const TemplatePlan& plan, Scene& scene, Transform* parent, bo
     for (const BuildStep& step : plan.steps) {
         if (step.kind == BuildStep::Kind::Create) {
             Transform* under = step.parent < 0 ? parent : &objects[static_cast<std::size_t>(step.parent)]->transform();
-            GameObject& made = scene.CreateDormantObject(step.text, under, step.components);
+            GameObject& made = scene.CreateDormantObject(SpareNames::Make(step.text), under, step.components);
             objects.push_back(&made);
             continue;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Scene.h"
+#include "engine/core/SpareNames.h"
 #include "engine/core/World.h"
 
 namespace Engine {
@@ -23,6 +24,7 @@ GameObject::~GameObject() {
     // Children first, then components in reverse order of addition.
     children_.clear();
     while (!components_.empty()) components_.pop_back();
+    SpareNames::GiveBack(std::move(name_));
 }
 
 void GameObject::SetActive(bool value) {

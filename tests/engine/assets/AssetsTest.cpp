@@ -313,6 +313,34 @@ std::string Dump(const GameObject& o) {
     return Json::DumpCompact(j);
 }
 
+TEST_F(AssetsTest, CopiesNamedInTheStorageOfDestroyedOnesKeepTheirOwnNames) {
+    // Names too long for a string's own buffer are made in storage given back by destroyed
+    // objects: no copy may end up with another's text, or share storage with a live one.
+    Write("prefabs/Long.json", R"({"name": "Pickup of a long name", "children": [{"name": "A child named at length"}]})");
+    world.CreateScene("s");
+    const PrefabRef longOne = assets.PrefabByName("Long");
+    std::vector<GameObject*> copies;
+    for (int i = 0; i < 4; ++i) copies.push_back(Instantiate(world, longOne));
+    for (GameObject* c : copies) ASSERT_NE(c, nullptr);
+    copies[1]->SetName("Renamed, and longer than the template's own name");
+    world.Destroy(*copies[0]);
+    world.Destroy(*copies[2]);
+    world.Tick(0.016f);
+    GameObject* shorter = &world.activeScene()->CreateObject("a short one");
+    GameObject* late = Instantiate(world, longOne);
+    GameObject* later = Instantiate(world, longOne);
+    ASSERT_TRUE(late && later);
+    late->SetName("x");
+    EXPECT_EQ(copies[1]->name(), "Renamed, and longer than the template's own name");
+    EXPECT_EQ(copies[1]->Find("A child named at length")->name(), "A child named at length");
+    EXPECT_EQ(copies[3]->name(), "Pickup of a long name");
+    EXPECT_EQ(later->name(), "Pickup of a long name");
+    EXPECT_EQ(later->Path(), "Pickup of a long name");
+    ASSERT_NE(later->Find("A child named at length"), nullptr);
+    EXPECT_EQ(late->name(), "x");
+    EXPECT_EQ(shorter->name(), "a short one");
+}
+
 TEST_F(AssetsTest, LaterCopiesOfATemplateMatchItsFirstOneInEveryMember) {
     Write("prefabs/Part.json", R"({"name": "Part", "layer": 3, "components": [{"type": "Sample", "target": "."}]})");
     Write("prefabs/Totem.json", R"({"name": "Totem", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": 2,
