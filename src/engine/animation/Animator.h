@@ -9,6 +9,7 @@
 
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/Component.h"
+#include "engine/core/ObjectMemory.h"
 #include "engine/core/Ref.h"
 #include "engine/events/Disposable.h"
 #include "engine/events/Subject.h"
@@ -351,6 +352,13 @@ public:
     AnimatorController controller;
     std::string controllerAsset;
     std::vector<Ref<GameObject>> eventReceivers;
+
+    // Laid out by the cache line (the per-frame block), so its memory comes by the line from the
+    // object memory, beside the rest of its character's objects, instead of from the heap.
+    static void* operator new(std::size_t size, std::align_val_t) { return ObjectMemory::AllocateLines(size); }
+    static void operator delete(void* block, std::size_t size, std::align_val_t) noexcept {
+        ObjectMemory::FreeLines(block, size);
+    }
 };
 
 }  // namespace Engine

@@ -137,10 +137,11 @@ private:
     std::uint8_t componentHooks_ = 0;
     int layer_ = 0;
     World* world_;
-    Scene* scene_;
-    GameObject* parent_ = nullptr;
     Transform* transform_ = nullptr;
+    // Searched by every component look-up, so it ends the first line with the flags.
     ComponentList components_;
+    GameObject* parent_ = nullptr;
+    Scene* scene_;
     std::vector<std::unique_ptr<GameObject>> children_;
     mutable std::uint32_t siblingHint_ = 0;
     std::uint32_t componentsVersion_ = 0;

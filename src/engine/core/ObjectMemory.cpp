@@ -1,8 +1,10 @@
 #include "engine/core/ObjectMemory.h"
 
+#include <cstdint>
 #include <new>
 
 #include "engine/core/Ref.h"
+#include "engine/platform/Pages.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define BLOCKSTEAD_OBJECT_RECYCLING 0
@@ -40,31 +42,37 @@ constexpr std::size_t ClassOf(std::size_t size) {
     return ((size < sizeof(SpareBlock) ? sizeof(SpareBlock) : size) + kStep - 1) / kStep;
 }
 
-// A size with no block to spare takes a run of fresh blocks from the heap at once and hands them
-// out in turn. The most objects of a size alive at once still creeps up in the middle of play (a
-// new record of pickups in flight, of contacts in one swing), and each new record would otherwise
-// be an allocation of its own. Blocks sit 16 bytes apart at least, the alignment a plain new
-// promises.
-constexpr std::size_t kRunBytes = 4096;
-constexpr std::size_t kRunAlign = 16;
-struct Run {
-    char* next;
-    std::size_t left;
-};
-Run runs[kClasses] = {};
+// Fresh blocks are cut, in the order they are asked for, from big chunks taken once and never
+// given back (spare blocks are kept for ever anyway). The objects one template copy makes
+// therefore lie side by side, packed, with no allocator header between them: a character's
+// hot lines share a few pages (huge ones where the system has them), and a walk over them runs
+// forwards through memory.
+constexpr std::size_t kChunk = Platform::kHugePageBytes;
+constexpr std::size_t kPlainAlign = 16;
+char* chunkNext = nullptr;
+char* chunkEnd = nullptr;
 
-void* TakeFromRun(std::size_t c) {
-    const std::size_t stride = (c * kStep + kRunAlign - 1) / kRunAlign * kRunAlign;
-    Run& run = runs[c];
-    if (run.left == 0) {
-        const std::size_t count = kRunBytes / stride > 0 ? kRunBytes / stride : 1;
-        run.next = static_cast<char*>(::operator new(count * stride));
-        run.left = count;
+// Blocks asked for by the line (ObjectMemory::AllocateLines), kept apart from the others so a
+// reused one is still aligned.
+constexpr std::size_t kLineClasses = kLargest / ObjectMemory::kLine + 1;
+SpareBlock* lineSpares[kLineClasses] = {};
+
+// `bytes` at `align`, a power of two no bigger than a line.
+void* Fresh(std::size_t bytes, std::size_t align) {
+    auto at = reinterpret_cast<std::uintptr_t>(chunkNext);
+    at = (at + align - 1) & ~static_cast<std::uintptr_t>(align - 1);
+    // A chunk's end is aligned to its size, so the aligned start never passes it.
+    if (!chunkNext || bytes > static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(chunkEnd) - at)) {
+        void* chunk = ::operator new(kChunk, std::align_val_t{kChunk}, std::nothrow);
+        // Out of memory for a whole chunk: this block alone may still fit in the heap.
+        if (!chunk) return ::operator new(bytes, std::align_val_t{align});
+        Platform::AdviseHugePages(chunk, kChunk);
+        chunkNext = static_cast<char*>(chunk);
+        chunkEnd = chunkNext + kChunk;
+        at = reinterpret_cast<std::uintptr_t>(chunkNext);
     }
-    void* block = run.next;
-    run.next += stride;
-    --run.left;
-    return block;
+    chunkNext = reinterpret_cast<char*>(at + bytes);
+    return reinterpret_cast<void*>(at);
 }
 
 }  // namespace
@@ -81,7 +89,33 @@ void* ObjectMemory::Allocate(std::size_t size) {
         --spareCount;
         return block;
     }
-    return TakeFromRun(c);
+    // Blocks sit 16 bytes apart at least, the alignment a plain new promises (lists kept in these
+    // blocks may hold anything the heap could).
+    return Fresh(c * kStep, kPlainAlign);
+}
+
+void* ObjectMemory::AllocateLines(std::size_t size) {
+    if (!BLOCKSTEAD_OBJECT_RECYCLING || size > kLargest) return ::operator new(size, std::align_val_t{kLine});
+    const std::size_t c = (size + kLine - 1) / kLine;
+    if (SpareBlock* block = lineSpares[c]) {
+        lineSpares[c] = block->next;
+        --spareCount;
+        return block;
+    }
+    return Fresh(c * kLine, kLine);
+}
+
+void ObjectMemory::FreeLines(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    if (!BLOCKSTEAD_OBJECT_RECYCLING || size > kLargest) {
+        ::operator delete(block, std::align_val_t{kLine});
+        return;
+    }
+    const std::size_t c = (size + kLine - 1) / kLine;
+    auto* spare = static_cast<SpareBlock*>(block);
+    spare->next = lineSpares[c];
+    lineSpares[c] = spare;
+    ++spareCount;
 }
 
 void ObjectMemory::Free(void* block, std::size_t size) noexcept {

@@ -10,13 +10,20 @@
 
 namespace Engine {
 
-Vector3 Transform::position() const {
-    Refresh(ChangeStamp());
+Vector3 Transform::PositionAt(std::uint32_t stamp) const {
+    Refresh(stamp);
     if (!(valid_ & kPositionValid)) {
         worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
         valid_ |= kPositionValid;
     }
     return worldPosition_;
+}
+
+Vector3 Transform::position() const { return PositionAt(ChangeStamp()); }
+
+Transform::WorldPose Transform::worldPose() const {
+    const std::uint32_t stamp = ChangeStamp();
+    return {PositionAt(stamp), RotationAt(stamp), ScaleAt(stamp)};
 }
 
 void Transform::SetPosition(Vector3 world) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/core/ObjectMemory.h"
 #include "engine/math/Math.h"
 
 namespace Engine {
@@ -40,6 +41,14 @@ public:
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
     Vector3 lossyScale() const;
+    // World position, rotation and scale at once, each bit for bit what its own getter returns,
+    // for readers that want more than one of them: the parent chain is walked once, not once per value.
+    struct WorldPose {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+    };
+    WorldPose worldPose() const;
     void SetPositionAndRotation(Vector3 p, Quaternion q) {
         SetPosition(p);
         SetRotation(q);
@@ -114,20 +123,32 @@ private:
     }
     // World rotation and scale, given this transform's current stamp: its parent's stamp follows
     // from it, so a chain is checked with one walk up, not one per ancestor.
+    Vector3 PositionAt(std::uint32_t stamp) const;
     Quaternion RotationAt(std::uint32_t stamp) const;
     Vector3 ScaleAt(std::uint32_t stamp) const;
 
-    Transform* parent_ = nullptr;  // mirrors the object's parent, for the walks up the chain
+    // Laid out by the cache line: a transform's block starts a line and its own fields start the
+    // next line boundary, so what a walk up the chain reads of each ancestor (its parent and stamp),
+    // the cache's flags, the offset a plain transform adds, and the cached position and rotation
+    // all sit in one line. The scale and the turned or scaled parts of the local values follow.
+    alignas(ObjectMemory::kLine) Transform* parent_ = nullptr;  // mirrors the object's parent
     std::uint32_t ownStamp_ = 0;
     mutable std::uint32_t cacheStamp_ = 0;
     mutable std::uint8_t valid_ = 0;
     bool plain_ = true;
     Vector3 localPosition_{};
-    Quaternion localRotation_{};
-    Vector3 localScale_{1, 1, 1};
     mutable Vector3 worldPosition_{};
     mutable Quaternion worldRotation_{};
     mutable Vector3 worldScale_{1, 1, 1};
+    Quaternion localRotation_{};
+    Vector3 localScale_{1, 1, 1};
+
+public:
+    // Its memory comes by the line from the object memory, kept apart from the plain blocks.
+    static void* operator new(std::size_t size, std::align_val_t) { return ObjectMemory::AllocateLines(size); }
+    static void operator delete(void* block, std::size_t size, std::align_val_t) noexcept {
+        ObjectMemory::FreeLines(block, size);
+    }
 };
 
 }  // namespace Engine

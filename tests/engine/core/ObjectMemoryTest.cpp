@@ -8,6 +8,7 @@
 
 #include "engine/core/ObjectMemory.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 
 using namespace Engine;
 
@@ -92,6 +93,62 @@ TEST(ObjectMemoryTest, FreshBlocksOfOneSizeAreApartAndKeepTheHeapsAlignment) {
             EXPECT_EQ(bytes[size - 1], i) << size;
         }
         for (void* b : blocks) ObjectMemory::Free(b, size);
+    }
+}
+
+// Sizes no other test (nor the engine) asks for, so nothing spare of them can be waiting.
+template <std::size_t Bytes>
+struct Odd : Object {
+    char payload[Bytes] = {};
+};
+
+TEST(ObjectMemoryTest, FreshBlocksArePackedInCreationOrder) {
+    if (!ObjectMemory::Recycling()) GTEST_SKIP() << "recycling is off in sanitizer builds";
+    // A copy of a template makes objects of mixed sizes one after another: they must end up side
+    // by side, in that order, with nothing but alignment between them and no overlap.
+    std::vector<std::unique_ptr<Object>> made;
+    made.push_back(std::make_unique<Odd<1001>>());
+    made.push_back(std::make_unique<Odd<1123>>());
+    made.push_back(std::make_unique<Odd<1003>>());
+    made.push_back(std::make_unique<Odd<1211>>());
+    const std::size_t sizes[] = {sizeof(Odd<1001>), sizeof(Odd<1123>), sizeof(Odd<1003>)};
+    int followed = 0;
+    for (std::size_t i = 1; i < made.size(); ++i) {
+        const auto at = reinterpret_cast<std::uintptr_t>(made[i].get());
+        const auto before = reinterpret_cast<std::uintptr_t>(made[i - 1].get());
+        // The one step a new chunk may break.
+        if (at < before || at - before > 4096) continue;
+        ++followed;
+        EXPECT_GE(at - before, sizes[i - 1]) << i;
+        EXPECT_LT(at - before, sizes[i - 1] + 16) << i;
+    }
+    EXPECT_GE(followed, 2);
+}
+
+TEST(ObjectMemoryTest, BlocksByTheLineStartALineAndComeBackByTheirSize) {
+    const std::size_t spares = ObjectMemory::SpareBlocks();
+    for (std::size_t size : {std::size_t{8}, std::size_t{200}, std::size_t{256}, std::size_t{3000}}) {
+        void* a = ObjectMemory::AllocateLines(size);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % ObjectMemory::kLine, 0u) << size;
+        std::memset(a, 0xAB, size);
+        // A plain block of the same size must not take the freed line block: it need not be aligned.
+        ObjectMemory::FreeLines(a, size);
+        void* plain = ObjectMemory::Allocate(size);
+        void* b = ObjectMemory::AllocateLines(size);
+        if (ObjectMemory::Recycling() && size <= 2048) {
+            EXPECT_NE(plain, a) << size;
+            EXPECT_EQ(b, a) << size;
+        }
+        ObjectMemory::Free(plain, size);
+        ObjectMemory::FreeLines(b, size);
+    }
+    // Transforms are laid out by the line, so their blocks must start one.
+    for (int i = 0; i < 3; ++i) {
+        auto t = std::make_unique<Transform>();
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(t.get()) % ObjectMemory::kLine, 0u);
+    }
+    if (!ObjectMemory::Recycling()) {
+        EXPECT_EQ(ObjectMemory::SpareBlocks(), spares);
     }
 }
 
