@@ -360,6 +360,19 @@ TEST_F(TriggerTest, StaticsThatMoveAreSeenWhereTheyAreNow) {
     EXPECT_NEAR(walker.transform().position().x, 0.15f, 1e-3f);
 }
 
+// Asking a static for its cached shape between steps must not hide its move from the static world.
+TEST_F(TriggerTest, AStaticAskedForItsShapeAfterAMoveIsStillSeenWhereItIsNow) {
+    Sphere("Zone", {0, 1, 0}, 1.f, true);
+    GameObject& crate = Box("Crate", {5, 1, 0}, {1, 1, 1}, false);
+    QuietStays();
+    Step();
+    EXPECT_TRUE(TakeJournal().empty());
+    crate.transform().SetPosition({0.5f, 1, 0});
+    EXPECT_NEAR(crate.GetComponent<BoxCollider>()->CachedWorldShape().center.x, 0.5f, 1e-6f);
+    Step();
+    EXPECT_EQ(TakeJournal(), (Lines{"Zone>Enter:Crate", "Crate>Enter:Zone"}));
+}
+
 // Whether a collider is a trigger is a plain field, read every step: one turned solid joins the
 // static world at the next step (characters stop at it, triggers keep seeing it) and leaves it
 // again when turned back, its overlaps held throughout.
