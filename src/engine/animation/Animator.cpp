@@ -174,6 +174,7 @@ void Animator::Enter(int layerIndex, Layer& layer, int state, float normalizedTi
         }
     }
     layer.time = std::max(0.f, normalizedTime);
+    layer.eventsQuietUntil = -std::numeric_limits<float>::infinity();
     layer.entering = true;
     ++setups_[static_cast<std::size_t>(layerIndex)].epoch;
     if (layerIndex < kQuietLayers) play_.quietLayers &= static_cast<std::uint8_t>(~(1u << layerIndex));
@@ -431,12 +432,15 @@ void Animator::AdvanceLayer(int index, float seconds) {
     layer.entering = false;
     layer.time = after;
     if (!layer.hasEvents) return;
+    // Nothing falls in (before, after]: every event ahead of the last frame is later than `after`.
+    if (!entering && after < static_cast<double>(layer.eventsQuietUntil)) return;
     const AnimatorStateDef& state =
         setups_[static_cast<std::size_t>(index)].def->states[static_cast<std::size_t>(layer.state)];
     const AnimationClipDef& clip = state.clip;
 
     // Every event time passed in (before, after]; on entry the start itself counts.
     const std::uint32_t epoch = setups_[static_cast<std::size_t>(index)].epoch;
+    const std::uint32_t rebinds = rebinds_;
     const int stateIndex = layer.state;
     const auto first = static_cast<long long>(std::floor(before));
     const auto last = clip.loop ? static_cast<long long>(std::floor(after)) : 0;
@@ -453,6 +457,22 @@ void Animator::AdvanceLayer(int index, float seconds) {
                 return;
         }
     }
+    // A handler may have rebuilt the animator without the layer's epoch showing it.
+    if (rebinds != rebinds_) return;
+    // The earliest time an event falls after this frame's: in this loop if it is still ahead, in the
+    // next one if the clip loops.
+    double next = std::numeric_limits<double>::infinity();
+    const double thisLoop = clip.loop ? std::floor(after) : 0.0;
+    for (const AnimationEventDef& ev : clip.events) {
+        const double offset = static_cast<double>(Mathf::Clamp01(ev.time));
+        double at = thisLoop + offset;
+        if (!(at > after)) at = clip.loop ? thisLoop + 1.0 + offset : std::numeric_limits<double>::infinity();
+        if (at < next) next = at;
+    }
+    // Rounded down, so the check before the events never passes over one that is due.
+    float quiet = static_cast<float>(next);
+    if (static_cast<double>(quiet) > next) quiet = std::nextafter(quiet, -std::numeric_limits<float>::infinity());
+    layersData()[index].eventsQuietUntil = quiet;
 }
 
 void Animator::Advance(float seconds) {
@@ -498,6 +518,7 @@ bool Animator::LoadControllerAsset() {
 
 void Animator::Rebind() {
     play_.bound = true;
+    ++rebinds_;
     MarkParametersChanged();
     TellWatcher();
     parameterInfo_.clear();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -219,6 +220,10 @@ private:
         // definition costs a cache miss per animator.
         float clipLength = 1.f;
         float stateSpeed = 1.f;
+        // No event of the state's clip falls before this time (clip lengths since entry, rounded
+        // down): until the time reaches it, a frame fires nothing and leaves the clip's definition
+        // unread. Below any time until worked out.
+        float eventsQuietUntil = -std::numeric_limits<float>::infinity();
         std::int16_t state = -1;  // a layer holds at most kMaxStates
         std::int16_t speedParameter = kNoSpeedParameter;  // an index into the parameters
         bool loop = true;
@@ -340,6 +345,7 @@ private:
     std::vector<Layer> spilledLayers_;
     std::vector<float> spilledWeights_;
     std::vector<LayerSetup> setups_;
+    std::uint32_t rebinds_ = 0;  // how many times the runtime state was rebuilt
     std::vector<ParameterInfo> parameterInfo_;
     std::vector<CompiledCondition> conditions_;
     std::array<Goal, 4> goals_{};

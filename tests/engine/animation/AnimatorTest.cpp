@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/animation/AnimationEvents.h"
 #include "engine/animation/Animator.h"
+#include "engine/math/Random.h"
 #include "support/ScratchDir.h"
 
 using namespace Engine;
@@ -472,4 +475,67 @@ TEST_F(AnimatorTest, ManyLayersEachFollowTheirParameter) {
         EXPECT_FALSE(on(layer)) << layer;
         for (int other = 0; other < kLayers; ++other) EXPECT_FALSE(on(other)) << layer << " " << other;
     }
+}
+
+// Frames of every length, against the rule written out plainly: each event fires in the frame whose
+// time span (before, after] holds it, at the state's entry from its start on, in clip order; a clip
+// that does not loop stops at its end. Frames that pass no event must not hide one that is due.
+TEST_F(AnimatorTest, EventsFireInTheFrameThatReachesThemWhateverTheFrameLengths) {
+    const char* controller = R"({
+      "parameters": [{"name": "Once", "type": "Bool"}],
+      "layers": [{"name": "Base", "defaultState": "Loop",
+        "states": [{"name": "Loop", "clip": {"name": "Loop", "length": 0.7, "events": [
+                      {"time": 0, "function": "L0"}, {"time": 0.25, "function": "L25"},
+                      {"time": 0.25, "function": "L25b"}]}},
+                   {"name": "Once", "clip": {"name": "Once", "length": 0.4, "loop": false, "events": [
+                      {"time": 0.3, "function": "O30"}, {"time": 1, "function": "O100"}]}}],
+        "transitions": [{"from": "Loop", "to": "Once", "conditions": [{"parameter": "Once", "mode": "If"}]}]}]})";
+    struct Event {
+        double time;
+        const char* function;
+    };
+    const std::vector<Event> loopEvents = {{0, "L0"}, {0.25, "L25"}, {0.25, "L25b"}};
+    const std::vector<Event> onceEvents = {{0.3, "O30"}, {1, "O100"}};
+
+    GameObject& o = scene.CreateObject("Timer");
+    Animator& a = o.AddComponent<Animator>();
+    std::string error;
+    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    fields["controller"] = nlohmann::ordered_json::parse(controller);
+    ASSERT_TRUE(ReadFields(a, fields, "test", error)) << error;
+    a.Rebind();
+    std::vector<std::string> heard, expected;
+    for (const std::vector<Event>* clip : {&loopEvents, &onceEvents})
+        for (const Event& e : *clip) {
+            const std::string function = e.function;
+            a.AddEventListener(function, [&heard, function] { heard.push_back(function); }).AddTo(a);
+        }
+
+    // Where the layer stands, kept as the animator keeps it.
+    double time = 0;
+    bool entering = true, loop = true;
+    float length = 0.7f;
+    const std::vector<Event>* events = &loopEvents;
+    Random random(7);
+    for (int frame = 0; frame < 400; ++frame) {
+        if (frame == 300) {  // the one-shot clip from here on, entered at the next update
+            a.SetBool("Once", true);
+            time = 0, entering = true, loop = false, length = 0.4f, events = &onceEvents;
+        }
+        const int kind = frame % 5;
+        const float seconds = kind == 0 ? 0.f : kind == 1 ? random.Range(0.f, 2.f) : random.Range(0.f, 0.05f);
+        const double before = time;
+        double after = before + static_cast<double>(seconds) / static_cast<double>(length);
+        if (!loop) after = std::min(after, 1.0);
+        for (long long l = static_cast<long long>(std::floor(before)); l <= (loop ? static_cast<long long>(std::floor(after)) : 0); ++l)
+            for (const Event& e : *events) {
+                const double at = static_cast<double>(l) + e.time;
+                if (at <= after && (at > before || (entering && at >= before))) expected.push_back(e.function);
+            }
+        entering = false;
+        time = after;
+        a.Advance(seconds);
+        ASSERT_EQ(heard, expected) << "frame " << frame;
+    }
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), std::string("O100")), 1);
 }
