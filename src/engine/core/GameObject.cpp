@@ -64,6 +64,7 @@ GameObject::ObjectList& GameObject::SiblingList() const {
 }
 
 GameObject::ObjectList::iterator GameObject::FindInSiblings() const {
+    if (!parent_) return scene_->roots_.begin() + static_cast<std::ptrdiff_t>(scene_->RootIndexOf(*this));
     ObjectList& list = SiblingList();
     const std::size_t size = list.size();
     if (size == 0) return list.end();

@@ -115,9 +115,10 @@ private:
     void RefreshActiveInHierarchy(bool parentActive);
     // Brings destroyingTree_ up to date below a parent whose own value is given.
     void RefreshDestroying(bool parentDestroying);
-    // Where this object sits in its parent's (or scene's) list. The remembered index is checked
-    // and, when siblings before it went, found again from there, so many siblings can go in one
-    // tick without each search walking the whole list.
+    // Where this object sits in its parent's (or scene's) list. Under a parent, the remembered
+    // index is checked and, when siblings before it went, found again from there, so many siblings
+    // can go in one tick without each search walking the whole list; a root's is its ticket in
+    // the scene's list (see Scene::AddRoot).
     using ObjectList = std::vector<std::unique_ptr<GameObject>>;
     ObjectList& SiblingList() const;
     ObjectList::iterator FindInSiblings() const;

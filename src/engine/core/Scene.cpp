@@ -1,5 +1,8 @@
 #include "engine/core/Scene.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/di/Container.h"
 #include "engine/core/World.h"
 
@@ -32,16 +35,49 @@ GameObject& Scene::CreateDormantObject(std::string name, Transform* parent, std:
         ref.siblingHint_ = static_cast<std::uint32_t>(parentObject.children_.size());
         parentObject.children_.push_back(std::move(object));
     } else {
-        ref.siblingHint_ = static_cast<std::uint32_t>(roots_.size());
-        roots_.push_back(std::move(object));
+        AddRoot(std::move(object));
     }
     return ref;
 }
 
 void Scene::CloseRootGaps() const {
     if (rootGaps_ == 0) return;
-    std::erase(roots_, nullptr);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < roots_.size(); ++i) {
+        if (!roots_[i]) continue;
+        if (kept != i) {
+            roots_[kept] = std::move(roots_[i]);
+            rootTickets_[kept] = rootTickets_[i];
+        }
+        ++kept;
+    }
+    roots_.resize(kept);
+    rootTickets_.resize(kept);
     rootGaps_ = 0;
+}
+
+void Scene::AddRoot(std::unique_ptr<GameObject> root) {
+    if (nextRootTicket_ == UINT32_MAX) {
+        // The count ran out: the roots are numbered again from their places.
+        CloseRootGaps();
+        for (std::size_t i = 0; i < roots_.size(); ++i) {
+            rootTickets_[i] = static_cast<std::uint32_t>(i);
+            roots_[i]->siblingHint_ = static_cast<std::uint32_t>(i);
+        }
+        nextRootTicket_ = static_cast<std::uint32_t>(roots_.size());
+    }
+    root->siblingHint_ = nextRootTicket_++;
+    roots_.push_back(std::move(root));
+    rootTickets_.push_back(roots_.back()->siblingHint_);
+}
+
+std::size_t Scene::RootIndexOf(const GameObject& root) const {
+    auto it = std::lower_bound(rootTickets_.begin(), rootTickets_.end(), root.siblingHint_);
+    const auto k = static_cast<std::size_t>(it - rootTickets_.begin());
+    if (k < roots_.size() && roots_[k].get() == &root) return k;
+    for (std::size_t i = 0; i < roots_.size(); ++i)
+        if (roots_[i].get() == &root) return i;
+    return roots_.size();
 }
 
 std::unique_ptr<GameObject> Scene::TakeRoot(std::size_t index) {

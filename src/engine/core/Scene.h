@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -67,11 +68,18 @@ private:
     // change the list see the gaps.
     void CloseRootGaps() const;
     std::unique_ptr<GameObject> TakeRoot(std::size_t index);
+    // A root is given a ticket as it joins the list, from a count that only goes up; the tickets,
+    // kept beside the roots, stay in order as roots go, so a root is found again by a binary search
+    // among them, which reads no object.
+    void AddRoot(std::unique_ptr<GameObject> root);
+    std::size_t RootIndexOf(const GameObject& root) const;
 
     World* world_;
     std::string name_;
     mutable std::vector<std::unique_ptr<GameObject>> roots_;
+    mutable std::vector<std::uint32_t> rootTickets_;
     mutable std::size_t rootGaps_ = 0;
+    std::uint32_t nextRootTicket_ = 0;
     std::unique_ptr<Container> container_;
     bool loaded_ = false;
     bool building_ = false;

@@ -145,9 +145,12 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     std::unique_ptr<GameObject> owned = self.TakeFromSiblings();
 
     Scene& targetScene = newParentObject ? newParentObject->scene() : self.scene();
-    auto& to = newParentObject ? newParentObject->children_ : targetScene.roots_;
-    self.siblingHint_ = static_cast<std::uint32_t>(to.size());
-    to.push_back(std::move(owned));
+    if (newParentObject) {
+        self.siblingHint_ = static_cast<std::uint32_t>(newParentObject->children_.size());
+        newParentObject->children_.push_back(std::move(owned));
+    } else {
+        targetScene.AddRoot(std::move(owned));
+    }
     self.parent_ = newParentObject;
     parent_ = newParent;
     const bool wasDestroying = self.destroyingTree_;

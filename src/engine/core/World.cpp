@@ -235,6 +235,7 @@ void World::DestroyScene(Scene& scene) {
     while (!scene.roots_.empty()) {
         std::unique_ptr<GameObject> root = std::move(scene.roots_.back());
         scene.roots_.pop_back();
+        scene.rootTickets_.pop_back();
         if (!root) {
             --scene.rootGaps_;
             continue;
