@@ -24,10 +24,25 @@ void Component::SetEnabled(bool value) {
     if (gameObject_->IsLive()) world().NotifyEnabledChanged(*this);
 }
 
+namespace {
+// Every cast target's first table, handed out from one block made with the program: a type's first
+// cast then never takes a heap block in the middle of play (a zombie's first swing, say). The few
+// tables that outgrow it, and targets past the block's count, come from the heap.
+constexpr std::size_t kFirstTableSlots = 16;
+constexpr std::size_t kFirstTables = 256;
+}  // namespace
+
+CastCache::Slot* CastCache::FirstTable() {
+    static Slot tables[kFirstTables][kFirstTableSlots];
+    static std::size_t used = 0;
+    return used < kFirstTables ? tables[used++] : nullptr;
+}
+
 void CastCache::Insert(const std::type_info* type, std::ptrdiff_t offset) {
     if ((count_ + 1) * 2 > mask_ + 1) {
-        const std::size_t size = slots_ ? (mask_ + 1) * 2 : 16;
-        Slot* grown = new Slot[size]();
+        const std::size_t size = slots_ ? (mask_ + 1) * 2 : kFirstTableSlots;
+        Slot* first = slots_ ? nullptr : FirstTable();
+        Slot* grown = first ? first : new Slot[size]();
         const std::size_t mask = size - 1;
         for (std::size_t i = 0; slots_ && i <= mask_; ++i) {
             if (!slots_[i].type) continue;
@@ -35,7 +50,8 @@ void CastCache::Insert(const std::type_info* type, std::ptrdiff_t offset) {
             while (grown[j].type) j = (j + 1) & mask;
             grown[j] = slots_[i];
         }
-        delete[] slots_;
+        if (!inFirstBlock_) delete[] slots_;
+        inFirstBlock_ = first != nullptr;
         slots_ = grown;
         mask_ = mask;
     }

@@ -176,9 +176,11 @@ private:
         const auto bits = reinterpret_cast<std::uintptr_t>(type);
         return static_cast<std::size_t>(bits ^ (bits >> 7));
     }
+    static Slot* FirstTable();
     Slot* slots_ = nullptr;
     std::size_t mask_ = 0;
     std::size_t count_ = 0;
+    bool inFirstBlock_ = false;  // slots_ is a table of the program's first-table block, not the heap's
 };
 
 template <class T>
