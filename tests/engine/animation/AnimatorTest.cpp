@@ -83,12 +83,12 @@ protected:
     World world{1};
     Scene& scene = world.CreateScene("Test");
 
-    Animator& MakeAnimator(GameObject& o) {
-        GameObject& built = o;
-        Animator& a = built.AddComponent<Animator>();
+    // An animator on `o` playing `controller` (the character's when none is given), bound and ready.
+    Animator& MakeAnimator(GameObject& o, const nlohmann::ordered_json& controller = {}) {
+        Animator& a = o.AddComponent<Animator>();
         std::string error;
         nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-        fields["controller"] = nlohmann::ordered_json::parse(kCharacterController);
+        fields["controller"] = controller.is_null() ? nlohmann::ordered_json::parse(kCharacterController) : controller;
         EXPECT_TRUE(ReadFields(a, fields, "test", error)) << error;
         a.Rebind();
         return a;
@@ -240,12 +240,7 @@ TEST_F(AnimatorTest, TransitionsFollowEveryChangeOfWhatTheyRead) {
            "conditions": [{"parameter": "Hold", "mode": "IfNot"}, {"parameter": "Level", "mode": "NotEqual", "threshold": 2}]},
           {"from": "*", "to": "D", "conditions": [{"parameter": "Go", "mode": "If"}]}]}]})";
     GameObject& o = scene.CreateObject("Rig");
-    Animator& a = o.AddComponent<Animator>();
-    std::string error;
-    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-    fields["controller"] = nlohmann::ordered_json::parse(controller);
-    ASSERT_TRUE(ReadFields(a, fields, "test", error)) << error;
-    a.Rebind();
+    Animator& a = MakeAnimator(o, nlohmann::ordered_json::parse(controller));
     auto state = [&] { return std::string(a.layerState(0).state); };
     const float frame = 0.1f;  // clips are 1 s long: a frame is a tenth of a clip
 
@@ -455,12 +450,7 @@ TEST_F(AnimatorTest, ManyLayersEachFollowTheirParameter) {
             R"(", "mode": "Less", "threshold": 0.5}]}]})"));
     }
     GameObject& o = scene.CreateObject("Many");
-    Animator& a = o.AddComponent<Animator>();
-    std::string error;
-    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-    fields["controller"] = controller;
-    ASSERT_TRUE(ReadFields(a, fields, "test", error)) << error;
-    a.Rebind();
+    Animator& a = MakeAnimator(o, controller);
     ASSERT_EQ(a.layerCount(), kLayers);
     auto on = [&](int layer) { return a.IsInState(layer, "On"); };
     for (int i = 0; i < 3; ++i) a.Advance(0.1f);  // every layer settles, quiet where it can be
@@ -498,12 +488,7 @@ TEST_F(AnimatorTest, EventsFireInTheFrameThatReachesThemWhateverTheFrameLengths)
     const std::vector<Event> onceEvents = {{0.3, "O30"}, {1, "O100"}};
 
     GameObject& o = scene.CreateObject("Timer");
-    Animator& a = o.AddComponent<Animator>();
-    std::string error;
-    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-    fields["controller"] = nlohmann::ordered_json::parse(controller);
-    ASSERT_TRUE(ReadFields(a, fields, "test", error)) << error;
-    a.Rebind();
+    Animator& a = MakeAnimator(o, nlohmann::ordered_json::parse(controller));
     std::vector<std::string> heard, expected;
     for (const std::vector<Event>* clip : {&loopEvents, &onceEvents})
         for (const Event& e : *clip) {
