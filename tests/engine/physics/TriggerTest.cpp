@@ -85,6 +85,15 @@ protected:
         c.isTrigger = trigger;
         return o;
     }
+    // A character 1 m wide standing at `position`, moved by hand (no journal: it takes no triggers).
+    CharacterMover& Walker(Vector3 position) {
+        GameObject& o = scene.CreateObject("Walker");
+        o.transform().SetPosition(position);
+        auto& mover = o.AddComponent<CharacterMover>();
+        mover.radius = 0.5f;
+        mover.center = {0, 1, 0};
+        return mover;
+    }
     void Step() { world.Tick(0.02f); }
     std::vector<std::string> TakeJournal() {
         auto out = journal;
@@ -348,11 +357,8 @@ TEST_F(TriggerTest, StaticsThatMoveAreSeenWhereTheyAreNow) {
 
     // Nudged within its cell, the door stops a character at its new face, not its old one.
     door.transform().SetPosition({1.0f, 1, 5});
-    GameObject& walker = scene.CreateObject("Walker");
-    walker.transform().SetPosition({-1, 0, 5});
-    auto& mover = walker.AddComponent<CharacterMover>();
-    mover.radius = 0.5f;
-    mover.center = {0, 1, 0};
+    CharacterMover& mover = Walker({-1, 0, 5});
+    GameObject& walker = mover.gameObject();
     Step();
     door.transform().SetPosition({0.9f, 1, 5});  // face at x = 0.65
     Step();
@@ -380,11 +386,8 @@ TEST_F(TriggerTest, ATriggerTurnedSolidIsStaticFromTheNextStepAndBack) {
     GameObject& gate = Box("Gate", {0, 1, 0}, {1, 2, 3}, true);
     Sphere("Sensor", {0.8f, 1, 0}, 0.5f, true);
     QuietStays();
-    GameObject& walker = scene.CreateObject("Walker");
-    walker.transform().SetPosition({-3, 0, 1.2f});
-    auto& mover = walker.AddComponent<CharacterMover>();
-    mover.radius = 0.5f;
-    mover.center = {0, 1, 0};
+    CharacterMover& mover = Walker({-3, 0, 1.2f});
+    GameObject& walker = mover.gameObject();
     Step();
     EXPECT_EQ(TakeJournal(), (Lines{"Gate>Enter:Sensor", "Sensor>Enter:Gate"}));
 
