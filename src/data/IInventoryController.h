@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "data/Armor.h"
@@ -48,6 +49,10 @@ public:
     // RemoveItem when a unit is held; otherwise false and nothing happens.
     virtual bool TryToRemoveItem(const InteractiveObjects::CraftResource* priceResource) = 0;
     virtual void AddItem(const InteractiveObjects::CraftResource* resource) = 0;
+    // Up to `units` more units may arrive (a prop's full yield, an adder's limit): room for them, on top
+    // of the room already made, is made now, so that they arrive and are saved without new storage.
+    // Changes nothing the player can see and saves nothing.
+    virtual void MakeRoom(std::size_t units) { (void)units; }
     // Loses every tool and empties the hand (OnWeaponChange twice, both with nullptr).
     virtual void ClearInventory() = 0;
     // Back to the default items and no armour.

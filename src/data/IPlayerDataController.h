@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -63,6 +64,9 @@ public:
     }
     // Writes `record`'s waiting record now, if there is one.
     virtual void SettleInventoryRecord(const IInventoryRecord& record) { (void)record; }
+    // Storage for saving a record of up to `units` resource units (the record's lists, its text and the
+    // store's copies), made now so that saves up to that size make none. Writes nothing.
+    virtual void MakeRecordRoom(std::size_t units) { (void)units; }
     // The saved units, or the default items when the level has no record.
     virtual ResourceList GetInventoryItems() = 0;
     virtual ToolList GetInventoryTools() = 0;

@@ -117,10 +117,20 @@ void InventoryController::AddItem(const CraftResource* resource) {
         Engine::Log::Warning("InventoryController: a unit of no resource was not added");
         return;
     }
+    // Past all the room made: the lists and the record grow together, twofold.
+    if (_items.size() >= made_) MakeRoom(std::max(kRoomUnits, _items.size()));
     _items.push_back(resource);
     counts_.Add(resource);
     AnnounceItems();
     Save();
+}
+
+void InventoryController::MakeRoom(std::size_t units) {
+    room_ = std::max(room_, _items.size()) + units;
+    if (room_ <= made_) return;
+    made_ = std::max(room_, 2 * made_);
+    _items.reserve(made_);
+    if (_data) _data->MakeRecordRoom(made_);
 }
 
 void InventoryController::ClearInventory() {
@@ -130,7 +140,13 @@ void InventoryController::ClearInventory() {
 }
 
 void InventoryController::ClearItems() {
-    _items = _data ? _data->DefaultItems() : std::vector<const CraftResource*>{};
+    // Assigned, not replaced: the list keeps the room made for it.
+    if (_data) {
+        const std::vector<const CraftResource*> defaults = _data->DefaultItems();
+        _items.assign(defaults.begin(), defaults.end());
+    } else {
+        _items.clear();
+    }
     counts_.Recount(_items);
     armor_ = ArmorList{};
     AnnounceItems();
@@ -147,7 +163,9 @@ void InventoryController::Settle() {
 
 void InventoryController::Load() {
     if (!_data) return;
-    _items = _data->GetInventoryItems();
+    const std::vector<const CraftResource*> saved = _data->GetInventoryItems();
+    _items.assign(saved.begin(), saved.end());
+    MakeRoom(kRoomUnits);
     counts_.Recount(_items);
     availableTools_ = _data->GetInventoryTools();
     armor_ = _data->GetInventoryArmors();

@@ -41,11 +41,16 @@ public:
     void RemoveItem(const InteractiveObjects::CraftResource* item) override;
     bool TryToRemoveItem(const InteractiveObjects::CraftResource* priceResource) override;
     void AddItem(const InteractiveObjects::CraftResource* resource) override;
+    void MakeRoom(std::size_t units) override;
     void ClearInventory() override;
     void ClearItems() override;
 
     // Enough units for the price, owned or not.
     bool CanBuy(const Craft::Tool* tool) const;
+
+    // The room made when the inventory is loaded, on top of the units it holds: a player's pockets
+    // between two workbench visits. Props and adders make room for what they can still give.
+    static constexpr std::size_t kRoomUnits = 512;
 
 private:
     void Load();
@@ -70,6 +75,10 @@ private:
     Engine::Subject<Engine::Unit> onArmorEquip_;
     Engine::Subject<ItemCounts> onItemsChange_;
     std::vector<const InteractiveObjects::CraftResource*> _items;
+    // The units room was asked for (MakeRoom), and the units the lists and the record have storage for:
+    // the storage grows at least twofold, so a level's props asking one by one make it a few times only.
+    std::size_t room_ = 0;
+    std::size_t made_ = 0;
     // _items counted, always: asked for many times a frame, changed a unit at a time.
     ItemCounts counts_;
     ItemCounts announced_;

@@ -148,6 +148,7 @@ void PlayerDataController::NextLevel() {
     // The waiting record belongs under the level being left.
     if (lateRecord_) Store().SettleLateString(*this);
     Store().SetInt(kLevelKey, Saturate(int64_t{Level()} + 1));
+    if (recordRoom_) Store().ReserveString(InventoryKey(), recordRoom_);
 }
 
 std::optional<Game::Infrastructure::InventoryData> PlayerDataController::InventoryData() {
@@ -210,6 +211,30 @@ void PlayerDataController::SaveInventoryDataLater(const IInventoryRecord& record
 
 void PlayerDataController::SettleInventoryRecord(const IInventoryRecord& record) {
     if (lateRecord_ == &record) Store().SettleLateString(*this);
+}
+
+std::size_t PlayerDataController::RecordBytes(std::size_t units) const {
+    // A position and its comma: the longest position in a catalogue of `size`, or "-1" for an item
+    // the catalogue does not hold.
+    auto entry = [](std::size_t size) {
+        std::size_t digits = 2;
+        for (std::size_t top = 100; top < size; top *= 10) ++digits;
+        return digits + 1;
+    };
+    constexpr std::size_t kFrame = sizeof "{\"items\":[],\"tools\":[],\"armor\":[],\"currentTool\":-2147483648}";
+    return kFrame + units * entry(_config->craftResources.size()) +
+           2 * _config->tools.size() * entry(_config->tools.size()) +
+           2 * _config->armors.size() * entry(_config->armors.size());
+}
+
+void PlayerDataController::MakeRecordRoom(std::size_t units) {
+    if (!_config) return;
+    saving_.items.reserve(units);
+    // Tools and armour come a purchase at a time: room for the whole catalogue twice over.
+    saving_.tools.reserve(2 * _config->tools.size());
+    saving_.armor.reserve(2 * _config->armors.size());
+    recordRoom_ = RecordBytes(units);
+    Store().ReserveString(InventoryKey(), recordRoom_);
 }
 
 void PlayerDataController::WriteLateString(std::string& out) {

@@ -42,6 +42,7 @@ public:
                            const Scripts::Craft::Tool* currentTool, const ArmorList& armors) override;
     void SaveInventoryDataLater(const IInventoryRecord& record) override;
     void SettleInventoryRecord(const IInventoryRecord& record) override;
+    void MakeRecordRoom(std::size_t units) override;
     ResourceList GetInventoryItems() override;
     ToolList GetInventoryTools() override;
     ArmorList GetInventoryArmors() override;
@@ -62,6 +63,8 @@ private:
     // Positions of the lists into saving_, and its text into `out`.
     void WriteRecord(const ResourceList& items, const ToolList& tools, const Scripts::Craft::Tool* currentTool,
                      const ArmorList& armors, std::string& out);
+    // The most bytes a record of `units` units (and every tool and armour piece twice) is written in.
+    std::size_t RecordBytes(std::size_t units) const;
     void WriteLateString(std::string& out) override;
     void LateStringReleased() override { lateRecord_ = nullptr; }
 
@@ -73,6 +76,8 @@ private:
     // Reused by every inventory save, which comes with every unit mined.
     Game::Infrastructure::InventoryData saving_;
     std::string savingText_;
+    // What MakeRecordRoom made room for, made again under the next level's key.
+    std::size_t recordRoom_ = 0;
     // The inventory whose record the store is waiting to ask for.
     const IInventoryRecord* lateRecord_ = nullptr;
 };

@@ -62,6 +62,8 @@ Engine::Routine AdminBuildController::GoldAdder() {
 Engine::Routine AdminBuildController::ResourceAdder(const InteractiveObjects::CraftResource* resource) {
     Engine::Random& random = world().random();
     const int limit = random.Range(1000, 1500);
+    // The adder keeps this resource just past its limit: room for all of it from the start.
+    _inventoryController->MakeRoom(static_cast<std::size_t>(limit) + 1);
     for (;;) {
         _inventoryController->AddItem(resource);
         co_await Engine::WaitFrames{random.Range(3, 10)};

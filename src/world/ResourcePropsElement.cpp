@@ -68,6 +68,9 @@ void ResourcePropsElement::Start() {
     if (!_resource) Engine::Log::Warning("Prop \"" + gameObject().Path() + "\" yields no resource");
     // Room for a full life's pickups in flight, so releasing them does not grow the list.
     pickupsInFlight_.reserve(StartNumberOfResources);
+    // And room in the inventory for what the prop yields in a life, so the level's props together
+    // size it for what the level holds.
+    if (_inventoryController) _inventoryController->MakeRoom(StartNumberOfResources);
     Reset();
     if (isDownAnimation) OnDamage().Subscribe([this] { MoveProp(); }).AddTo(*this);
     if (isPartsHide) OnDamage().Subscribe([this](float d) { HideParts(d); }).AddTo(*this);

@@ -214,6 +214,34 @@ TEST_F(InventoryControllerTest, PortalThenNextLevelStartsTheNewLevelFresh) {
               R"({"items":[0,0,0,1],"tools":[],"armor":[],"currentTool":-1})");
 }
 
+// Room is storage only: it is made before the load (a level's props start first) and after it, the
+// units then arrive well past it, over a level change, and every record is still the exact text.
+TEST_F(InventoryControllerTest, RoomMadeAheadSavesAndAnnouncesNothingAndRecordsStayExact) {
+    inventory.MakeRoom(100);
+    inventory.Initialize();
+    inventory.MakeRoom(10);
+    prefs.Commit();
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(prefs.HasKey("InventoryData0"));
+    EXPECT_EQ(inventory.Items().CountOf(cat.wood), 3);
+
+    std::string items = "0,0,0";
+    for (int level = 0; level < 2; ++level) {
+        for (int i = 0; i < 3000; ++i) {
+            inventory.AddItem(i % 3 ? cat.rock : cat.iron);
+            items += i % 3 ? ",1" : ",2";
+            if (i % 700 == 0) prefs.Commit();
+        }
+        EXPECT_EQ(prefs.GetString("InventoryData" + std::to_string(level)),
+                  R"({"items":[)" + items + R"(],"tools":[],"armor":[],"currentTool":-1})");
+        data.NextLevel();
+    }
+    EXPECT_EQ(inventory.Items().CountOf(cat.rock), 4000);
+    inventory.ClearItems();
+    prefs.Commit();
+    EXPECT_EQ(prefs.GetString("InventoryData2"), R"({"items":[0,0,0],"tools":[],"armor":[],"currentTool":-1})");
+}
+
 TEST(InventoryControllerWiring, ResolvesTheProgressStoreAndIsAStartUpHook) {
     DataTest::Catalogue cat;
     Engine::MemoryPrefs prefs;

@@ -15,6 +15,11 @@ class LateStrings {
 public:
     bool empty() const { return held_ == 0; }
 
+    // Room for a late value of `bytes`, so asking a source for one that size needs no new storage.
+    void Reserve(std::size_t bytes) {
+        if (bytes > text_.capacity()) text_.reserve(bytes);
+    }
+
     template <class Write>
     void Hold(const std::string& key, LateString& source, Write&& write) {
         Entry* free = nullptr;

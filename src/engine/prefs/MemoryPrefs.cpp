@@ -9,7 +9,29 @@ MemoryPrefs::~MemoryPrefs() {
 }
 
 void MemoryPrefs::Store(const std::string& key, const std::string& value) {
-    values_.insert_or_assign(key, value);
+    auto it = values_.find(key);
+    if (it != values_.end()) {
+        // Text over text keeps the old text's storage.
+        it->second = value;
+        return;
+    }
+    if (auto room = room_.find(key); room != room_.end()) {
+        std::string text = std::move(room->second);
+        room_.erase(room);
+        text.assign(value);
+        values_.emplace(key, std::move(text));
+        return;
+    }
+    values_.emplace(key, value);
+}
+
+void MemoryPrefs::ReserveString(const std::string& key, std::size_t bytes) {
+    late_.Reserve(bytes);
+    auto it = values_.find(key);
+    std::string* text = it != values_.end() ? std::get_if<std::string>(&it->second) : nullptr;
+    // An integer under the key keeps its kind: the room waits for a text.
+    if (!text) text = &room_[key];
+    if (bytes > text->capacity()) text->reserve(bytes);
 }
 
 void MemoryPrefs::Settle(const std::string& key) {
@@ -56,6 +78,7 @@ void MemoryPrefs::DeleteKey(const std::string& key) {
 void MemoryPrefs::DeleteAll() {
     late_.DropAll();
     values_.clear();
+    room_.clear();
 }
 
 void MemoryPrefs::SetStringLater(const std::string& key, LateString& source) {

@@ -27,6 +27,7 @@ public:
     void DeleteAll() override;
     void SetStringLater(const std::string& key, LateString& source) override;
     void SettleLateString(LateString& source) override;
+    void ReserveString(const std::string& key, std::size_t bytes) override;
     void Commit() override;
 
     // How many times Commit() was called, so tests can see that the tick end reaches the store.
@@ -41,6 +42,8 @@ private:
     }
 
     std::map<std::string, std::variant<int32_t, std::string>, std::less<>> values_;
+    // Storage made for keys that hold no text yet (ReserveString), taken by their first write.
+    std::map<std::string, std::string, std::less<>> room_;
     int commits_ = 0;
     LateStrings late_;
 };

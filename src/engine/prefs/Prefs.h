@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -43,6 +44,14 @@ public:
     virtual void SetStringLater(const std::string& key, LateString& source);
     // Asks `source` for its value now, when the store is holding it.
     virtual void SettleLateString(LateString& source) { (void)source; }
+
+    // `key`'s text is expected to grow to about `bytes`: the store makes its storage for that text now,
+    // so that later writes up to that size (and the late values written for it) need none. Changes no
+    // value and writes nothing; a store without copies of its own ignores it.
+    virtual void ReserveString(const std::string& key, std::size_t bytes) {
+        (void)key;
+        (void)bytes;
+    }
 
     // Makes every write since the last call durable, all together. The world calls it at the end of each
     // tick and on pause and quit; reads never wait for it.

@@ -694,6 +694,15 @@ void SqlitePrefs::SettleLateString(LateString& source) {
     late_.Settle(source, LateWriter());
 }
 
+void SqlitePrefs::ReserveString(const std::string& key, std::size_t bytes) {
+    late_.Reserve(bytes);
+    // A fresh entry holds nothing to write (it counts as committed); one with a write waiting keeps it.
+    auto [it, fresh] = pending_.try_emplace(key);
+    if (fresh) it->second.committed = true;
+    std::string& text = it->second.value.bytes;
+    if (bytes > text.capacity()) text.reserve(bytes);
+}
+
 bool SqlitePrefs::HasKey(const std::string& key) {
     Settle(key);
     return Lookup(key).kind != Value::Kind::Deleted;

@@ -68,6 +68,8 @@ public:
     // the same transaction as the rest of the tick.
     void SetStringLater(const std::string& key, LateString& source) override;
     void SettleLateString(LateString& source) override;
+    // Made in the key's kept entry, marked as committed so that reads and replays pass over it.
+    void ReserveString(const std::string& key, std::size_t bytes) override;
     void Commit() override;
     bool CanSave() const override { return persistent_ && !failing_; }
 

@@ -261,6 +261,44 @@ TEST_P(PrefsContractTest, ALateValueMovedToAnotherKeyLeavesWhatItHeldUnderTheOld
     EXPECT_EQ(source.released, 1);
 }
 
+// Room made for a key's text is storage only: whatever the key holds, or waits to hold, is as it was.
+TEST_P(PrefsContractTest, RoomForAKeysTextChangesNothingItHoldsOrWaitsFor) {
+    Prefs& prefs = *prefs_;
+    prefs.SetInt("Level", 3);
+    prefs.SetString("Written", "kept");
+    prefs.Commit();
+    prefs.SetString("Waiting", "not committed yet");
+    CountingSource source;
+    prefs.SetStringLater("Late", source);
+    for (const char* key : {"Missing", "Level", "Written", "Waiting", "Late"}) prefs.ReserveString(key, 1 << 16);
+
+    EXPECT_EQ(source.asked, 0);
+    EXPECT_FALSE(prefs.HasKey("Missing"));
+    EXPECT_EQ(prefs.GetString("Missing", "none"), "none");
+    EXPECT_EQ(prefs.GetInt("Level"), 3);
+    EXPECT_EQ(prefs.GetString("Written"), "kept");
+    EXPECT_EQ(prefs.GetString("Waiting"), "not committed yet");
+    source.text = "asked at the commit";
+    prefs.Commit();
+    EXPECT_EQ(source.asked, 1);
+    EXPECT_EQ(prefs.GetString("Late"), "asked at the commit");
+    EXPECT_FALSE(prefs.HasKey("Missing"));
+
+    // The room is used by the next writes, whichever size they come in.
+    const std::string big(70000, 'x');
+    for (const std::string& text : {std::string("short"), big, std::string()}) {
+        prefs.SetString("Missing", text);
+        EXPECT_EQ(prefs.GetString("Missing", "none"), text);
+    }
+    prefs.SetInt("Level", 4);
+    EXPECT_EQ(prefs.GetInt("Level"), 4);
+    prefs.DeleteAll();
+    prefs.ReserveString("Missing", 10);
+    EXPECT_FALSE(prefs.HasKey("Missing"));
+    prefs.Commit();
+    EXPECT_FALSE(prefs.HasKey("Missing"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, PrefsContractTest, testing::Values("memory", "sqlite"),
                          [](const auto& info) { return info.param; });
 
@@ -287,6 +325,20 @@ TEST_F(SqlitePrefsTest, CommittedValuesAreThereAfterReopeningAndTheDestructorCom
     EXPECT_FALSE(prefs->HasKey("Money"));
     EXPECT_EQ(prefs->GetString("HelpersData0"), R"({"helpers":["Wood"]})");
     EXPECT_EQ(prefs->GetInt("Level"), 3);
+}
+
+TEST_F(SqlitePrefsTest, RoomForAKeyIsNeverWrittenToTheFile) {
+    {
+        auto prefs = SqlitePrefs::Open(File());
+        prefs->ReserveString("InventoryData0", 4096);
+        prefs->SetInt("Money", 1);
+        prefs->Commit();
+        prefs->ReserveString("InventoryData1", 4096);
+    }
+    auto prefs = SqlitePrefs::Open(File());
+    EXPECT_FALSE(prefs->HasKey("InventoryData0"));
+    EXPECT_FALSE(prefs->HasKey("InventoryData1"));
+    EXPECT_EQ(prefs->GetInt("Money"), 1);
 }
 
 TEST_F(SqlitePrefsTest, ALateValueIsWrittenWithTheTickAndByTheQuitCommit) {
