@@ -31,7 +31,14 @@ public:
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool value);
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer) {
+        if (layer == layer_) return;
+        layer_ = layer;
+        ++layerChanges_;
+    }
+    // Moves whenever any object's layer changes: the physics keeps its colliders' layers beside
+    // its own lists and reads the objects again only then. Main thread only, like the rest.
+    static std::uint64_t layerChanges() { return layerChanges_; }
 
     Transform& transform() const { return *transform_; }
     World& world() const { return *world_; }
@@ -137,6 +144,7 @@ private:
     // over an object none of whose components takes a trigger event without walking them.
     std::uint8_t componentHooks_ = 0;
     int layer_ = 0;
+    static inline std::uint64_t layerChanges_ = 0;
     World* world_;
     Transform* transform_ = nullptr;
     // Searched by every component look-up, so it ends the first line with the flags.

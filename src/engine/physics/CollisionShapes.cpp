@@ -77,11 +77,9 @@ bool DistanceNeverFalls(Vector3 la, Vector3 lb, Vector3 half) {
     return true;
 }
 
-}  // namespace
-
 // The squared distance is convex along the segment, so a golden-section search converges on the
 // minimum.
-float ClosestSegmentParameterToBox(Vector3 la, Vector3 lb, Vector3 half) {
+float SearchSegmentParameterToBox(Vector3 la, Vector3 lb, Vector3 half) {
     if ((lb - la).sqrMagnitude() < kTiny * kTiny) return 0.f;
     auto f = [&](float t) { return SqrDistanceToBox(Vector3::LerpUnclamped(la, lb, t), half); };
     // Along a segment whose distance never falls, every comparison of the search goes the same
@@ -92,6 +90,27 @@ float ClosestSegmentParameterToBox(Vector3 la, Vector3 lb, Vector3 half) {
     if (float f0 = f(0.f); f0 < fb) best = 0.f, fb = f0;
     if (f(1.f) < fb) best = 1.f;
     return best;
+}
+
+}  // namespace
+
+float ClosestSegmentParameterToBox(Vector3 la, Vector3 lb, Vector3 half) {
+    // An upright segment above the box's top face, within its footprint (a character on the
+    // ground, every step): along it only the height term of the distance is not zero, and it grows
+    // from the lower end. The search's end is then the rising one, and of the three candidates it
+    // compares, the far end can never be nearer than that end; what is left is its comparison of
+    // the near end with the search's end, made here on the height terms alone, which are the whole
+    // sums (the others are exact zeros). Every value is worked out as the search works it out.
+    if (la.x == lb.x && la.z == lb.z && std::isfinite(la.x) && std::isfinite(la.z) &&
+        std::fabs(la.x) <= half.x && std::fabs(la.z) <= half.z &&
+        la.y > half.y && lb.y > la.y && lb.y <= std::numeric_limits<float>::max() &&
+        (lb - la).sqrMagnitude() >= kTiny * kTiny) {
+        const float end = RisingSearchEnd();
+        const float atEnd = la.y + (lb.y - la.y) * end - half.y;
+        const float atStart = la.y + (lb.y - la.y) * 0.f - half.y;
+        return atStart * atStart < atEnd * atEnd ? 0.f : end;
+    }
+    return SearchSegmentParameterToBox(la, lb, half);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefetch.h"
@@ -80,6 +81,7 @@ void PhysicsWorld::Register(Collider& collider) {
     slotBoxes_.emplace_back();
     slotHits_.emplace_back();
     slotObjects_.push_back(&collider.gameObject());
+    slotLayers_.push_back(collider.gameObject().layer());
     slotStatics_.push_back(-1);
     SetCandidate(collider, IsCandidate(collider));
     staticsRecheck_ = true;
@@ -142,6 +144,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
     moveLast(slotBoxes_);
     moveLast(slotHits_);
     moveLast(slotObjects_);
+    moveLast(slotLayers_);
     moveLast(slotStatics_);
     if (index < slotStatics_.size() && slotStatics_[index] >= 0)
         staticSlots_[static_cast<std::size_t>(slotStatics_[index])] = static_cast<std::uint32_t>(index);
@@ -199,15 +202,14 @@ void PhysicsWorld::OnObjectDestroying(GameObject& object) {
 
 void PhysicsWorld::PrefetchSlot(std::uint32_t index) const {
     // What SlotShape and the step's gathering read of a collider: its authored values (the centre
-    // and the subclass's fields just after the base), its transform's stamp (the transform's own
-    // fields just after its component base) and its object's layer (among the object's last
-    // fields). Hints only: a wrong guess costs nothing but the hint.
+    // and the subclass's fields just after the base) and its transform's stamp (the transform's
+    // own fields just after its component base); its object's layer is kept in slotLayers_.
+    // Hints only: a wrong guess costs nothing but the hint.
     const Slot& slot = slots_[index];
     const char* values = reinterpret_cast<const char*>(&slot.collider->center);
     Prefetch(values);
     Prefetch(values + 48);
     Prefetch(static_cast<const Component*>(slot.transform) + 1);
-    Prefetch(reinterpret_cast<const char*>(slotObjects_[index]) + sizeof(GameObject) - 16);
 }
 
 void PhysicsWorld::ReadShapeInputs(const Slot& slot, float* out) {
@@ -352,6 +354,11 @@ void PhysicsWorld::FindTriggerPairs() {
     };
     restart();
     bool anyTrigger = false;
+    // A layer changed anywhere since the last step: every slot's is read again from its object.
+    if (GameObject::layerChanges() != layersSeen_) {
+        layersSeen_ = GameObject::layerChanges();
+        for (std::size_t k = 0; k < slots_.size(); ++k) slotLayers_[k] = slotObjects_[k]->layer();
+    }
     const auto count = static_cast<std::uint32_t>(slots_.size());
     for (std::uint32_t i = 0; i < count; ++i) {
         // Statics are passed over here: their memory is not asked for.
@@ -375,7 +382,7 @@ void PhysicsWorld::FindTriggerPairs() {
         dynamic_.push_back(c);
         dynamicSlots_.push_back(i);
         boxes_.push_back(slotBoxes_[i]);
-        proxies_.push_back({slots_[i].id, o, o->layer(), trigger});
+        proxies_.push_back({slots_[i].id, o, slotLayers_[i], trigger});
         triggerMarks_.push_back(trigger ? 1 : 0);
         if (trigger) FindStaticHits(static_cast<std::uint32_t>(dynamic_.size() - 1));
     }
@@ -396,11 +403,15 @@ void PhysicsWorld::FindStaticHits(std::uint32_t k) {
         std::uint32_t ignores;
     } t{proxy.object, proxy.layer, proxy.id,
         proxy.layer >= 0 && proxy.layer < Layers::kCount ? ignoreMatrix_[static_cast<std::size_t>(proxy.layer)] : 0u};
-    Collider* trigger = dynamic_[k];
+    // A trigger whose layer meets none of the statics' layers (a zombie's sight over a ground on a
+    // layer of its own) has nothing there to find. What it keeps for the next step is left as it
+    // was: it holds an older step's, which no later step takes for its last.
+    if (t.ignores != 0 && !StaticWorldMeets(t.ignores)) return;
     const std::uint32_t slot = dynamicSlots_[k];
-    const Collision::Shape& shape = slotShapes_[slot];
     StaticHits& hits = slotHits_[slot];
     const auto first = static_cast<std::uint32_t>(staticHitsNext_.size());
+    Collider* trigger = dynamic_[k];
+    const Collision::Shape& shape = slotShapes_[slot];
     // Standing still in an unchanged static world: the same shapes overlap as before, unless a
     // static that moved meets it.
     if (hits.step + 1 == stepCount_ && hits.epoch == staticsEpoch_ && hits.version == slots_[slot].version &&
@@ -443,6 +454,25 @@ void PhysicsWorld::FindStaticHits(std::uint32_t k) {
         if (o == t.object || (t.ignores != 0 && !LayersCollide(t.layer, o->layer()))) continue;
         AddPair(trigger, t.id, statics_[j], staticIds_[j]);
     }
+}
+
+bool PhysicsWorld::StaticWorldMeets(std::uint32_t ignores) {
+    StaticLayers& seen = staticLayers_;
+    if (seen.membership != staticsMembership_ || seen.layerChanges != GameObject::layerChanges()) {
+        seen.membership = staticsMembership_;
+        seen.layerChanges = GameObject::layerChanges();
+        seen.mask = 0;
+        seen.outside = false;
+        for (const GameObject* o : staticObjects_) {
+            const int layer = o->layer();
+            if (layer >= 0 && layer < Layers::kCount) {
+                seen.mask |= 1u << layer;
+            } else {
+                seen.outside = true;
+            }
+        }
+    }
+    return seen.outside || (seen.mask & ~ignores) != 0;
 }
 
 void PhysicsWorld::AddPair(Collider* a, std::uint32_t idA, Collider* b, std::uint32_t idB) {
@@ -524,9 +554,31 @@ void PhysicsWorld::PairBetween(const LayerGroup& a, const LayerGroup& b) {
     // A pair needs a trigger on one side at least.
     const std::size_t na = a.members.size(), nb = b.members.size();
     if (na * nb <= 256 || std::min(na, nb) <= 4) {
-        for (std::uint32_t x : a.members)
-            for (std::uint32_t y : b.members)
-                if ((triggerMarks_[x] | triggerMarks_[y]) && boxes_[x].Overlaps(boxes_[y])) TestDynamicPair(x, y);
+        // One walk over the larger group, each of its boxes tested against the few of the other
+        // (the player's colliders against every zombie's), first against the box round them all:
+        // a box missing that misses each of them. The pairs are sorted after, so the order they
+        // are found in does not matter.
+        const LayerGroup& few = na <= nb ? a : b;
+        const LayerGroup& many = na <= nb ? b : a;
+        // Boxes with a NaN overlap nothing, so they are left out of the box round them all.
+        constexpr float kInf = std::numeric_limits<float>::infinity();
+        Collision::Aabb round{{kInf, kInf, kInf}, {-kInf, -kInf, -kInf}};
+        for (std::uint32_t x : few.members) {
+            const Collision::Aabb& bx = boxes_[x];
+            if (bx.min.x < round.min.x) round.min.x = bx.min.x;
+            if (bx.min.y < round.min.y) round.min.y = bx.min.y;
+            if (bx.min.z < round.min.z) round.min.z = bx.min.z;
+            if (bx.max.x > round.max.x) round.max.x = bx.max.x;
+            if (bx.max.y > round.max.y) round.max.y = bx.max.y;
+            if (bx.max.z > round.max.z) round.max.z = bx.max.z;
+        }
+        for (std::uint32_t y : many.members) {
+            const Collision::Aabb& by = boxes_[y];
+            if (!round.Overlaps(by)) continue;
+            const bool yTrigger = triggerMarks_[y] != 0;
+            for (std::uint32_t x : few.members)
+                if ((yTrigger || triggerMarks_[x]) && boxes_[x].Overlaps(by)) TestDynamicPair(x, y);
+        }
         return;
     }
     // Grid the smaller group with cells about as wide as the other group's boxes, so each of
@@ -606,8 +658,7 @@ void PhysicsWorld::IntegrateBodies(float dt) {
     bodyGaps_ = 0;
 }
 
-void PhysicsWorld::RefreshStatics() {
-    if (!staticsRecheck_ && !staticsRebuild_ && staticsCheckedAtStep_ == stepCount_) return;
+void PhysicsWorld::BringStaticsUpToDate() {
     staticsCheckedAtStep_ = stepCount_;
     const bool recheck = staticsRecheck_;
     staticsRecheck_ = false;
@@ -683,6 +734,7 @@ void PhysicsWorld::RefreshStatics() {
     staticMoves_.clear();
 
     if (membership) {
+        ++staticsMembership_;
         for (std::uint32_t slot : staticSlots_)
             if (slot < slotStatics_.size()) slotStatics_[slot] = -1;
         statics_.clear();

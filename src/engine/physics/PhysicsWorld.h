@@ -151,7 +151,11 @@ private:
     bool LayersCollide(int a, int b) const;
     // Brings the static world up to date: checked at most once per step (or after a change of
     // registrations) and rebuilt only when a static collider came, went, moved or changed.
-    void RefreshStatics();
+    // Inline: every mover's every push asks, and all but the first ask of a step find it done.
+    void RefreshStatics() {
+        if (staticsRecheck_ || staticsRebuild_ || staticsCheckedAtStep_ != stepCount_) BringStaticsUpToDate();
+    }
+    void BringStaticsUpToDate();
     // Solid-or-not aside, whether a collider would be static: not a character, no body.
     bool IsCandidate(const Collider& c) const;
     void SetCandidate(Collider& c, bool candidate);
@@ -172,6 +176,10 @@ private:
     std::vector<Collision::Aabb> slotBoxes_;
     std::vector<StaticHits> slotHits_;
     std::vector<GameObject*> slotObjects_;
+    // Their objects' layers as of GameObject::layerChanges() == layersSeen_: the gathering reads
+    // these rather than every object, one cache line each, every step.
+    std::vector<int> slotLayers_;
+    std::uint64_t layersSeen_ = 0;
     // Where each sits in statics_, or -1.
     std::vector<std::int32_t> slotStatics_;
     // In the order they came; a body leaving leaves a null until the next step closes the gaps.
@@ -229,6 +237,21 @@ private:
     bool staticsRebuild_ = true;
     // Counts the rebuilds of the static world; 0 is never.
     std::uint64_t staticsEpoch_ = 0;
+    // Moves when the static world's membership changes (not when its colliders move).
+    std::uint64_t staticsMembership_ = 0;
+    // The layers the static world's objects are on, for the membership and the layers seen
+    // (GameObject::layerChanges); `outside`: some are on a layer outside the table, which meets
+    // every layer.
+    struct StaticLayers {
+        std::uint32_t mask = 0;
+        bool outside = false;
+        std::uint64_t membership = ~0ull;
+        std::uint64_t layerChanges = ~0ull;
+    };
+    StaticLayers staticLayers_;
+    // Whether a collider on a layer ignoring `ignores` (a row of the layer matrix) may meet any
+    // static collider at all.
+    bool StaticWorldMeets(std::uint32_t ignores);
     // The statics that moved in place (see RefreshStatics) since the triggers last looked, each as
     // one box round where it was and where it is: a trigger whose box meets none of them keeps its
     // overlaps with the static world. Past a few, the epoch moves instead.

@@ -128,7 +128,8 @@ float SearchedSegmentParameter(Vector3 la, Vector3 lb, Vector3 half) {
 
 TEST(CollisionShapesTest, SegmentAgainstBoxAnswersAsTheSearchBitForBit) {
     // Upright segments (a character against the ground, a wall, a ceiling, either way up), some a
-    // float's width off upright, leaning ones, and points; beside, above, across and inside boxes.
+    // float's width off upright, leaning ones, and points; beside, above, across and inside boxes,
+    // and on the top face's edges and corners.
     std::mt19937 rng(11);
     auto range = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
     int upright = 0;
@@ -137,7 +138,7 @@ TEST(CollisionShapesTest, SegmentAgainstBoxAnswersAsTheSearchBitForBit) {
         const float reach = i % 2 ? 1.5f : 1.05f;
         Vector3 la{range(-reach, reach) * half.x, range(-3.f, 3.f) * half.y, range(-reach, reach) * half.z};
         Vector3 lb = la;
-        switch (i % 5) {
+        switch (i % 6) {
             case 0:
             case 1:
                 lb.y += range(-4.f, 4.f);
@@ -149,10 +150,27 @@ TEST(CollisionShapesTest, SegmentAgainstBoxAnswersAsTheSearchBitForBit) {
             case 3:
                 lb += Vector3{range(-2.f, 2.f), range(-2.f, 2.f), range(-2.f, 2.f)};
                 break;
-            default:  // the ground under a character: its lower end a little above the top or into it
+            case 4:  // the ground under a character: its lower end a little above the top or into it
                 la.y = half.y + range(-0.01f, 0.5f);
                 lb.y = la.y + range(0.f, 1.5f);
                 break;
+            default: {  // the same on the footprint's edges and corners, a float's width either side
+                const float sx = i % 3 ? 1.f : -1.f, sz = i % 7 < 3 ? 1.f : -1.f;
+                const auto edge = [&](float h, float s) {
+                    const float at = s * h;
+                    switch (rng() % 4) {
+                        case 0: return at;
+                        case 1: return std::nextafter(at, 0.f);
+                        case 2: return std::nextafter(at, s * 1e9f);
+                        default: return range(-h, h);
+                    }
+                };
+                la.x = lb.x = edge(half.x, sx);
+                la.z = lb.z = edge(half.z, sz);
+                la.y = rng() % 2 ? std::nextafter(half.y, 1e9f) : half.y + range(-1e-4f, 1e-3f);
+                lb.y = rng() % 2 ? std::nextafter(la.y, 1e9f) : la.y + range(0.f, 1.5f);
+                break;
+            }
         }
         upright += la.x == lb.x && la.z == lb.z;
         const float got = Collision::ClosestSegmentParameterToBox(la, lb, half);
