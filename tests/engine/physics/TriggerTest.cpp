@@ -237,6 +237,29 @@ TEST_F(TriggerTest, IgnoredLayerPairsDoNotReport) {
     (void)zone;
 }
 
+TEST_F(TriggerTest, ASightBlindToTheStaticWorldSeesAStaticPutOnItsLayer) {
+    // A zombie's sight meets layer 0 only; the wall in it stands still on other layers.
+    for (int layer = 1; layer < Layers::kCount; ++layer) physics.IgnoreLayerCollision(9, layer);
+    GameObject& sight = Sphere("Sight", {0, 0, 0}, 3.f, true);
+    sight.SetLayer(9);
+    GameObject& wall = Box("Wall", {1, 0, 0}, {1, 1, 1}, false);
+    wall.SetLayer(1);
+    Step();
+    Step();
+    EXPECT_TRUE(TakeJournal().empty());
+    QuietStays();
+    wall.SetLayer(0);
+    Step();
+    EXPECT_EQ(TakeJournal(), (Lines{"Sight>Enter:Wall", "Wall>Enter:Sight"}));
+    wall.SetLayer(2);
+    Step();
+    EXPECT_EQ(TakeJournal(), (Lines{"Sight>Exit:Wall", "Wall>Exit:Sight"}));
+    // Another static coming onto a seen layer is found too.
+    Box("Crate", {-1, 0, 0}, {1, 1, 1}, false);
+    Step();
+    EXPECT_EQ(TakeJournal(), (Lines{"Sight>Enter:Crate", "Crate>Enter:Sight"}));
+}
+
 TEST_F(TriggerTest, ExactSingleLayerRuleExcludesOnlyThatLayer) {
     GameObject& zone = Sphere("Detector", {0, 0, 0}, 2.f, true);
     auto& distinct = zone.AddComponent<DistinctObjects>();
