@@ -27,21 +27,18 @@ void CharacterAnimationController::Awake() {
 // would change nothing. The copies are only kept while this controller holds the animator's watch:
 // losing it, or the animator going, clears them.
 void CharacterAnimationController::Watch(Engine::Animator& animator) {
-    if (&animator != watching_) {
+    if (&animator != watched_.Get()) {
         if (Engine::Animator* old = watched_.Get()) old->UnwatchWrites(&written_);
         written_ = 0;
         watched_ = &animator;
-        watching_ = &animator;
     }
     animator.WatchWrites(&written_);
 }
 
 void CharacterAnimationController::MovementAnimation(float speed) {
+    if (Stands(kSpeedWritten) && Engine::Mathf::Bits(writtenSpeed_) == Engine::Mathf::Bits(speed)) return;
     Engine::Animator* animator = _animator.Get();
     if (!animator) return;
-    if (animator == watching_ && (written_ & kSpeedWritten) &&
-        Engine::Mathf::Bits(writtenSpeed_) == Engine::Mathf::Bits(speed))
-        return;
     animator->SetFloat(Speed, speed);
     Watch(*animator);
     written_ |= kSpeedWritten;
@@ -49,9 +46,9 @@ void CharacterAnimationController::MovementAnimation(float speed) {
 }
 
 void CharacterAnimationController::AttackAnimation(bool isAttack) {
+    if (Stands(kAttackWritten) && writtenAttack_ == isAttack) return;
     Engine::Animator* animator = _animator.Get();
     if (!animator) return;
-    if (animator == watching_ && (written_ & kAttackWritten) && writtenAttack_ == isAttack) return;
     animator->SetLayerWeight(1, isAttack ? 1.f : 0.f);
     animator->SetBool(Attack, isAttack);
     Watch(*animator);
@@ -60,11 +57,10 @@ void CharacterAnimationController::AttackAnimation(bool isAttack) {
 }
 
 void CharacterAnimationController::SetAnimatorSpeed(float speed) {
+    if (Stands(kAnimatorSpeedWritten) && Engine::Mathf::Bits(writtenAnimatorSpeed_) == Engine::Mathf::Bits(speed))
+        return;
     Engine::Animator* animator = _animator.Get();
     if (!animator) return;
-    if (animator == watching_ && (written_ & kAnimatorSpeedWritten) &&
-        Engine::Mathf::Bits(writtenAnimatorSpeed_) == Engine::Mathf::Bits(speed))
-        return;
     animator->SetSpeed(speed);
     Watch(*animator);
     written_ |= kAnimatorSpeedWritten;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "engine/core/Component.h"
+#include "engine/core/ObjectMemory.h"
 #include "engine/core/Ref.h"
 #include "engine/animation/Animator.h"
 
@@ -15,19 +18,27 @@ namespace Game::Scripts::Character {
 // `written_` on any change, see Animator::WatchWrites) is not written again, so an idle character's
 // update leaves its animator's lines alone.
 class CharacterAnimationController : public Engine::Component {
-    // The animator whose watch holds `written_`, so the watch can be handed back when this goes.
-    // Read only then and when the animator changes: first, on the line the component's own
-    // fields end, so that `_animator` and the copies below share the next one.
-    Engine::Ref<Engine::Animator> watched_;
-
 public:
     // Identifiers of the animator parameters, computed once.
     static const int Speed;
     static const int Attack;
 
     // The character's animator; when not authored, the first one on this object or below it.
-    Engine::Ref<Engine::Animator> _animator;
+    // On a line of its own with the copies below: a write that changes nothing reads that line and
+    // nothing else, not even the animator's entry in the life table.
+    alignas(Engine::ObjectMemory::kLine) Engine::Ref<Engine::Animator> _animator;
 
+private:
+    // The animator whose watch holds `written_`. While `written_` is not 0 it is alive (going, it
+    // clears the byte), so `_animator` naming the same object (the same life token) is that
+    // animator, known without looking it up.
+    Engine::Ref<Engine::Animator> watched_;
+    float writtenSpeed_ = 0.f;
+    float writtenAnimatorSpeed_ = 0.f;
+    std::uint8_t written_ = 0;  // which copies stand, cleared by the animator
+    bool writtenAttack_ = false;
+
+public:
     ~CharacterAnimationController() override;
     void VisitFields(Engine::FieldVisitor& v) override;
     void Awake() override;
@@ -37,17 +48,20 @@ public:
     void AttackAnimation(bool isAttack);
     void SetAnimatorSpeed(float speed);
 
+    // Laid out by the line, so its memory comes by the line from the object memory, beside the
+    // rest of its character's objects.
+    static void* operator new(std::size_t size, std::align_val_t) { return Engine::ObjectMemory::AllocateLines(size); }
+    static void operator delete(void* block, std::size_t size, std::align_val_t) noexcept {
+        Engine::ObjectMemory::FreeLines(block, size);
+    }
+
 private:
     static constexpr std::uint8_t kSpeedWritten = 1;
     static constexpr std::uint8_t kAttackWritten = 2;
     static constexpr std::uint8_t kAnimatorSpeedWritten = 4;
+    // True when `bit`'s copy stands for the animator `_animator` names now.
+    bool Stands(std::uint8_t bit) const { return (written_ & bit) && _animator.Token() == watched_.Token(); }
     void Watch(Engine::Animator& animator);
-
-    Engine::Animator* watching_ = nullptr;  // watched_, as a plain pointer beside `_animator`
-    float writtenSpeed_ = 0.f;
-    float writtenAnimatorSpeed_ = 0.f;
-    std::uint8_t written_ = 0;  // which copies stand, cleared by the animator
-    bool writtenAttack_ = false;
 };
 
 }  // namespace Game::Scripts::Character

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <new>
 
 #include "game/Enums.h"
 #include "engine/core/Component.h"
+#include "engine/core/ObjectMemory.h"
 #include "engine/core/Ref.h"
 #include "fsm/FSM.h"
 #include "fsm/IFsmContainer.h"
@@ -32,9 +35,10 @@ public:
     ~MiningController() override;
 
 private:
-    // First, and together: everything a frame reads while nothing is in reach. A crowd's
-    // controllers have each left the cache since their last frame.
-    bool miningReady_ = false;
+    // First, and together on one line: everything a frame reads while nothing is in reach, the
+    // machine's per-step fields included. A crowd's controllers have each left the cache since
+    // their last frame.
+    alignas(Engine::ObjectMemory::kLine) bool miningReady_ = false;
     // The speed last handed to the swing state, and whether there was one.
     bool speedWritten_ = false;
 
@@ -47,15 +51,15 @@ private:
     // names, so a frame with nothing inside need not read the detector at all.
     int contactsSeen_ = 0;
     Engine::LifeHandle watched_;
-    DamageDetector* watchedDetector_ = nullptr;
 
 public:
     Engine::Ref<DamageDetector> _damageDetector;
 
 private:
     // Held in the component, which every frame reads anyway, rather than in an allocation of its
-    // own; its per-step fields lead it, right after the ones above.
+    // own; its per-step fields lead it, so they end the line above.
     mutable Quillfen::Fsm::FSM _miningFSM;
+    DamageDetector* watchedDetector_ = nullptr;
 
 public:
     Engine::Ref<Craft::ToolController> _toolController;
@@ -74,6 +78,13 @@ public:
     Quillfen::Fsm::FSM* Fsm() const override { return miningReady_ ? &_miningFSM : nullptr; }
 
     void Inject(Engine::Container& container) override;
+
+    // Laid out by the line (the per-frame block), so its memory comes by the line from the object
+    // memory, beside the rest of its character's objects.
+    static void* operator new(std::size_t size, std::align_val_t) { return Engine::ObjectMemory::AllocateLines(size); }
+    static void operator delete(void* block, std::size_t size, std::align_val_t) noexcept {
+        Engine::ObjectMemory::FreeLines(block, size);
+    }
     void Start() override;
     void Update() override;
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <new>
 
 #include "engine/core/Component.h"
+#include "engine/core/ObjectMemory.h"
 #include "engine/math/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/events/Subject.h"
@@ -49,19 +52,21 @@ public:
     ~MovingCharacter() override;
 
 private:
-    // First, and together: what a frame's input and every physics step read. A crowd's characters
-    // have each left the cache since their last step, so every line spared is a wait spared.
-    MovementInput onMovement_;
+    // First, on a line of their own: the input, which a frame's input writes and every physics step
+    // reads, and what else a step reads first. A crowd's characters have each left the cache since
+    // their last step, so every line spared is a wait spared: the input's writer reads this line
+    // alone.
+    alignas(Engine::ObjectMemory::kLine) MovementInput onMovement_;
     bool movementReady_ = false;
 
 public:
     // The current knock-back velocity.
     Engine::Vector3 impact{};
-    // Authored.
-    Engine::Ref<Engine::CharacterMover> characterController;
+    // Authored. On the next line with the machine's per-step fields, which lead its object: the
+    // rest of what a physics step reads of this component.
+    alignas(Engine::ObjectMemory::kLine) Engine::Ref<Engine::CharacterMover> characterController;
 
 private:
-    // The machine's per-step fields lead its object, so they follow on from the ones above.
     mutable Quillfen::Fsm::FSM _movementFsm;
 
 public:
@@ -90,6 +95,13 @@ public:
     void VisitFields(Engine::FieldVisitor& v) override;
     void Start() override;
     void FixedUpdate() override;
+
+    // Laid out by the line, so its memory comes by the line from the object memory, beside the
+    // rest of its character's objects.
+    static void* operator new(std::size_t size, std::align_val_t) { return Engine::ObjectMemory::AllocateLines(size); }
+    static void operator delete(void* block, std::size_t size, std::align_val_t) noexcept {
+        Engine::ObjectMemory::FreeLines(block, size);
+    }
 
 protected:
     void SetupMovement();

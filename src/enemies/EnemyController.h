@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstddef>
+#include <new>
 #include <vector>
 
 #include "data/Tool.h"
 #include "enemies/EnemyCustomization.h"
 #include "engine/core/Component.h"
+#include "engine/core/ObjectMemory.h"
 #include "engine/core/Ref.h"
 #include "engine/graphics/Material.h"
 #include "engine/math/Math.h"
@@ -26,7 +29,8 @@ class TargetDetector;
 // components; its look follows the skin index of its character data.
 class EnemyController : public Engine::Component {
 public:
-    Engine::Ref<CharacterController> character;
+    // A frame reads the fields from here to `seen_`: they start a line, so they take two.
+    alignas(Engine::ObjectMemory::kLine) Engine::Ref<CharacterController> character;
     // The movement input sent every frame.
     Engine::Vector2 currentDirection{};
     // The current wandering goal.
@@ -64,6 +68,13 @@ public:
     void Inject(Engine::Container& container) override;
     void Start() override;
     void Update() override;
+
+    // Laid out by the line, so its memory comes by the line from the object memory, beside the
+    // rest of its character's objects.
+    static void* operator new(std::size_t size, std::align_val_t) { return Engine::ObjectMemory::AllocateLines(size); }
+    static void operator delete(void* block, std::size_t size, std::align_val_t) noexcept {
+        Engine::ObjectMemory::FreeLines(block, size);
+    }
 
 private:
     void SetSkin(int index);
