@@ -22,6 +22,8 @@ public:
         return generations_[slot] == generation;
     }
     static std::uint32_t GenerationOf(std::uint32_t slot) { return generations_[slot]; }
+    // Where a slot's generation is kept, for asking for a check's memory ahead of the check.
+    static const std::uint32_t* GenerationAddress(std::uint32_t slot) { return generations_ + slot; }
 
     // A slot for a new object, at its current generation.
     static std::uint32_t Acquire();

@@ -6,6 +6,7 @@
 #include "engine/graphics/RigRenderer.h"
 #include "engine/graphics/StateDrivenCamera.h"
 #include "engine/graphics/TrailRenderer.h"
+#include "engine/graphics/TransformPrefetch.h"
 
 namespace Engine {
 
@@ -52,10 +53,20 @@ void GraphicsRegistry::EndOfTick() {
 
 void GraphicsRegistry::UpdateVisuals(float dt) {
     // Poses first: trails hang on the bones, and the cameras follow the posed characters.
-    for (RigRenderer* r : rigs_) r->UpdatePose(dt);
+    RigRenderer::UpdateAll(rigs_, dt);
     TrailRenderer::SampleAll(trails_, dt);
     // Each burst moves only its own particles, so the order they are moved in changes nothing.
+    // A crowd's bursts and their particles lie apart: the bursts a few places on, then their
+    // particles, are asked for while this one moves (hints only).
+    constexpr std::size_t kBurstAhead = 8, kParticlesAhead = 4;
     for (std::size_t i = 0; i < simulating_.size();) {
+        if (i + kBurstAhead < simulating_.size()) PrefetchBlock(simulating_[i + kBurstAhead], sizeof(ParticleBurst));
+        if (i + kParticlesAhead < simulating_.size()) {
+            const std::vector<ParticleBurst::Particle>& live = simulating_[i + kParticlesAhead]->particles_;
+            if (!live.empty())
+                PrefetchBlock(live.data(), std::min<std::size_t>(live.size() * sizeof(ParticleBurst::Particle),
+                                                                 4 * ObjectMemory::kLine));
+        }
         ParticleBurst* p = simulating_[i];
         p->Simulate(dt);
         if (p->isPlaying()) {

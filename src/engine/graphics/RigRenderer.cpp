@@ -1,5 +1,6 @@
 #include "engine/graphics/RigRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -8,11 +9,14 @@
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectMemory.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Scene.h"
 #include "engine/animation/Animator.h"
 #include "engine/graphics/BlockyMesh.h"
 #include "engine/graphics/GraphicsRegistry.h"
 #include "engine/graphics/SkinnedMeshStandIn.h"
+#include "engine/graphics/TransformPrefetch.h"
 #include "engine/math/Math.h"
 
 namespace Engine {
@@ -120,6 +124,7 @@ void RigRenderer::FindBones() {
             }
         auto i = static_cast<std::size_t>(b);
         bones_[i] = Ref<Transform>(found);
+        boneHints_[i] = found;
         if (found) {
             restRotation_[i] = found->localRotation();
             restPosition_[i] = found->localPosition();
@@ -157,6 +162,56 @@ Animator* RigRenderer::FindAnimator() {
     animatorHierarchy_ = hierarchy;
     animatorExistence_ = animators;
     return animator_;
+}
+
+[[gnu::always_inline]] inline const Animator* RigRenderer::RememberedAnimator() const {
+    if (!animatorFound_ || !world_) return nullptr;
+    // Animators leave only through their destructor, which moves the existence count: while the
+    // counts match, the one remembered is still there.
+    if (world_->hierarchyVersion() != animatorHierarchy_ || Animator::existenceVersion() != animatorExistence_)
+        return nullptr;
+    return animator_;
+}
+
+[[gnu::always_inline]] inline void RigRenderer::PrefetchOwn() const {
+    PrefetchBlock(this, sizeof(RigRenderer));
+}
+
+[[gnu::always_inline]] inline void RigRenderer::PrefetchLinks() const {
+    PrefetchTransformFields(&transform());
+    // The bones' life checks too: reading them here would wait for them.
+    for (std::size_t b = 0; b < BoneCount; ++b)
+        if (const Transform* t = boneHints_[b]) {
+            PrefetchTransformFields(t);
+            Prefetch(LifeTable::GenerationAddress(bones_[b].Token().slot));
+        }
+    if (const Animator* animator = RememberedAnimator()) {
+        // Its flags, then the two lines of playback every frame reads.
+        Prefetch(animator);
+        PrefetchBlock(FirstFieldLine(animator), 2 * ObjectMemory::kLine);
+    }
+}
+
+[[gnu::always_inline]] inline void RigRenderer::PrefetchFarLinks() const {
+    // The rig's object hangs under the character, whose transform its position is worked out
+    // through; the animator's object is read to see it is not on its way out.
+    if (const Transform* parent = transform().parent()) PrefetchTransformFields(parent);
+    if (const Animator* animator = RememberedAnimator()) Prefetch(&animator->gameObject());
+}
+
+void RigRenderer::UpdateAll(const std::vector<RigRenderer*>& rigs, float dt) {
+    // The hints are inlined here: as calls of their own, made of prefetches alone, the compiler
+    // takes them for calls without effects and drops them.
+    // Rig i + kOwn is asked for as rig i is posed; what it points at when it is kLinks ahead, and
+    // what those point at when it is next but one.
+    constexpr std::size_t kOwn = 6, kLinks = 4, kFar = 2;
+    const std::size_t count = rigs.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kOwn < count) rigs[i + kOwn]->PrefetchOwn();
+        if (i + kLinks < count) rigs[i + kLinks]->PrefetchLinks();
+        if (i + kFar < count) rigs[i + kFar]->PrefetchFarLinks();
+        rigs[i]->UpdatePose(dt);
+    }
 }
 
 void RigRenderer::ReadAnimation(float dt) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
@@ -56,6 +57,10 @@ public:
     // Reads the animation state (or the object's motion) and poses the bones; called once a
     // frame after logic and physics (GraphicsRegistry), and by tests.
     void UpdatePose(float deltaSeconds);
+    // UpdatePose on each in turn. A crowd's rigs, their bones and animators are spread over the
+    // heap: while one is posed, the memory of those a few places ahead is asked for, a stage of the
+    // chain of pointers at a time. Hints only: what is computed is the same.
+    static void UpdateAll(const std::vector<RigRenderer*>& rigs, float deltaSeconds);
     // Poses the bones from an explicit state.
     void ApplyPose(const RigPose& pose);
     // Finds the bones by name below the object again (after the skeleton changed).
@@ -82,10 +87,20 @@ private:
     void ForgetPoses();
     void ReadAnimation(float deltaSeconds);
     Animator* FindAnimator();
+    // The animator FindAnimator would give without a search, or nullptr when it would search (then
+    // the one remembered may be gone). Reads nothing of the animator.
+    const Animator* RememberedAnimator() const;
+    // What posing this rig reads: its own memory; then what that points at; then one step further.
+    void PrefetchOwn() const;
+    void PrefetchLinks() const;
+    void PrefetchFarLinks() const;
     // Turns an arm so its hand reaches toward an inverse-kinematics goal.
     void Reach(Bone arm, const HandGoal& goal);
 
     std::array<Ref<Transform>, BoneCount> bones_{};
+    // The same bones unchecked, only ever used as addresses to ask the memory for ahead of posing
+    // (a bone gone since reads empty through bones_, and a hint at its old place is harmless).
+    std::array<const Transform*, BoneCount> boneHints_{};
     std::array<Quaternion, BoneCount> restRotation_{};
     std::array<Vector3, BoneCount> restPosition_{};
     RigPose pose_;

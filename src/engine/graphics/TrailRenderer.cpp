@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefetch.h"
 #include "engine/graphics/GraphicsRegistry.h"
+#include "engine/graphics/TransformPrefetch.h"
 
 namespace Engine {
 
@@ -49,18 +50,6 @@ void TrailRenderer::Sample(float dt) {
     points_.push_back({here, 0});
 }
 
-namespace {
-
-// What a position read touches of a transform: its stamp, parent and local values, just after the
-// component's own fields.
-void PrefetchTransform(const Transform* t) {
-    const char* fields = reinterpret_cast<const char*>(static_cast<const Component*>(t) + 1);
-    Prefetch(fields);
-    Prefetch(fields + 63);
-}
-
-}  // namespace
-
 void TrailRenderer::SampleAll(const std::vector<TrailRenderer*>& trails, float dt) {
     // Trail i + kAhead has its transform asked for as trail i samples; then its chain one link
     // further up with each trail sampled after, so links up to kAhead deep are in by its turn.
@@ -70,13 +59,13 @@ void TrailRenderer::SampleAll(const std::vector<TrailRenderer*>& trails, float d
     const std::size_t count = trails.size();
     for (std::size_t i = 0; i < count; ++i) {
         for (const Transform*& link : links)
-            if (link && (link = link->parent())) PrefetchTransform(link);
-        if (i + 2 * kAhead < count) Prefetch(trails[i + 2 * kAhead]);
+            if (link && (link = link->parent())) PrefetchTransformFields(link);
+        if (i + 2 * kAhead < count) PrefetchBlock(trails[i + 2 * kAhead], sizeof(TrailRenderer));
         if (i + kAhead < count) {
             const TrailRenderer* ahead = trails[i + kAhead];
             Prefetch(ahead->points_.data());
             const Transform* t = &ahead->transform();
-            PrefetchTransform(t);
+            PrefetchTransformFields(t);
             links[i % kAhead] = t;
         }
         trails[i]->Sample(dt);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -276,4 +277,52 @@ TEST_F(RigTest, TheRigReadsWhicheverAnimatorIsNearestNow) {
     nearer.SetFloat("Speed", 1);
     Frames(30);
     EXPECT_GT(rig->pose().speed, 0.99f);
+}
+
+// Rigs are posed as a crowd, with the memory of those further down the list asked for ahead of
+// them: what went from some (a bone, the animator, the whole character) between frames must leave
+// the others posed exactly as a rig on its own is.
+TEST_F(RigTest, ACrowdPosesAsEachAloneWhateverWentFromSome) {
+    Build(true);
+    struct Member {
+        GameObject* character;
+        Animator* animator;
+        RigRenderer* rig;
+    };
+    std::vector<Member> crowd;
+    for (int i = 0; i < 16; ++i) {
+        GameObject& c = scene.CreateDormantObject("Crowd");
+        Animator& a = c.AddComponent<Animator>();
+        nlohmann::ordered_json fields = {{"controller", nlohmann::ordered_json::parse(kCharacterController)}};
+        std::string error;
+        ASSERT_TRUE(ReadFields(a, fields, "test", error)) << error;
+        GameObject& view = scene.CreateDormantObject("View", &c.transform());
+        RigRenderer& r = RigRenderer::BuildHumanoid(view);
+        world.Activate(c);
+        crowd.push_back({&c, &a, &r});
+    }
+    auto drive = [](Animator& a) {
+        a.SetFloat("Speed", 1);
+        a.SetBool("Attack", true);
+        a.SetLayerWeight(1, 1);
+    };
+    drive(*animator);
+    for (Member& m : crowd) drive(*m.animator);
+    Frames(10);
+    world.Destroy(crowd[3].rig->bone(RigRenderer::Head)->gameObject());
+    world.Destroy(*crowd[6].animator);
+    world.Destroy(*crowd[9].character);
+    Frames(20);
+
+    EXPECT_EQ(crowd[3].rig->bone(RigRenderer::Head), nullptr);
+    EXPECT_LT(crowd[6].rig->pose().speed, 1.f);  // walks by its motion now, and it stands still
+    for (std::size_t i = 0; i < crowd.size(); ++i) {
+        if (i == 6 || i == 9) continue;
+        for (int b = 0; b < RigRenderer::BoneCount; ++b) {
+            const Transform* mine = crowd[i].rig->bone(static_cast<RigRenderer::Bone>(b));
+            if (!mine) continue;
+            EXPECT_EQ(mine->localRotation(), rig->bone(static_cast<RigRenderer::Bone>(b))->localRotation())
+                << "rig " << i << " bone " << RigRenderer::BoneName(static_cast<RigRenderer::Bone>(b));
+        }
+    }
 }
