@@ -12,7 +12,8 @@ namespace Engine {
 Component::~Component() {
     // Gone without a teardown (a discarded copy, or a call made on it during its own teardown):
     // whatever it still has scheduled stops at the next pass.
-    if (scheduledFirst_ && world_) world_->NoteDoomed(*this);
+    if (ties().scheduledFirst && world_) world_->NoteDoomed(*this);
+    ComponentRecords::Release(lifeSlot());
 }
 
 Scene& Component::scene() const { return gameObject_->scene(); }

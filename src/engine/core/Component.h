@@ -9,8 +9,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/events/Disposable.h"
+#include "engine/core/ComponentRecords.h"
 #include "engine/core/Ref.h"
+#include "engine/events/Disposable.h"
 
 namespace Engine {
 
@@ -44,6 +45,7 @@ enum ComponentHooks : std::uint8_t {
 // OnDestroy when it is removed at the end of a tick.
 class Component : public Object {
 public:
+    Component() { ComponentRecords::Reserve(lifeSlot()); }
     ~Component() override;
 
     GameObject& gameObject() const { return *gameObject_; }
@@ -97,7 +99,7 @@ public:
     T* GetComponentInParent() const;
 
     // Subscriptions tied to this component's lifetime (see Subscription::AddTo).
-    CompositeDisposable& Disposables() { return disposables_; }
+    CompositeDisposable& Disposables() { return ComponentRecords::Ties(lifeSlot()).disposables; }
 
     // Routines and delayed calls run on the world clock and end with this component.
     RoutineId StartRoutine(Routine routine);
@@ -122,8 +124,14 @@ private:
     friend class GameObject;
     friend class World;
 
-    // First, beside the table pointer in the object's first bytes: the hook loop reads started_
-    // and then the table, and a hook its object, so one cache line serves them all.
+    // Where the world has it filed and what it owns there, kept by its life slot (see
+    // ComponentRecords): no hook reads them.
+    ComponentPlaces& places() const { return ComponentRecords::Places(lifeSlot()); }
+    ComponentTies& ties() const { return ComponentRecords::Ties(lifeSlot()); }
+
+    // The whole base is one short header: the hook loop reads started_ and then the table, and a
+    // hook its object, transform or world, and the type's own first fields follow at once, so one
+    // cache line serves most hook calls. What the frame never reads is kept aside (places(), ties()).
     bool enabled_ = true;
     bool awoken_ = false;
     bool isOn_ = false;  // OnEnable delivered and OnDisable not yet
@@ -134,15 +142,6 @@ private:
     GameObject* gameObject_ = nullptr;
     Transform* transform_ = nullptr;  // the object's, which it keeps for life
     World* world_ = nullptr;          // the object's, which never changes
-    // This component's routines and delayed calls (the world's entries), so stopping them does
-    // not look through everyone's.
-    void* scheduledFirst_ = nullptr;
-    void* scheduledLast_ = nullptr;
-    std::int32_t hookIndex_[3] = {-1, -1, -1};
-    // Where it waits for its Start: in the world's pending list while startQueued_, else in the
-    // batch being started (checked against the slot, as it may be stale).
-    std::int32_t startIndex_ = -1;
-    CompositeDisposable disposables_;
 };
 
 // Remembers, for one looked-up type, what dynamic_cast answered for each most-derived component

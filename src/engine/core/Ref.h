@@ -30,6 +30,11 @@ public:
     static void* operator new(std::size_t, void* where) noexcept { return where; }
     static void operator delete(void*, void*) noexcept {}
 
+protected:
+    // This object's slot in the life table: small, dense and reused, so tables kept beside
+    // objects can be indexed by it.
+    std::uint32_t lifeSlot() const { return slot_; }
+
 private:
     std::uint32_t slot_;
 };

@@ -23,7 +23,7 @@ struct World::Scheduled {
     enum Queue : std::uint8_t { kNone, kByTime, kByFrame, kNextFrame, kWaiting } queue = kNone;
     std::uint32_t slot = 0;
     std::uint64_t pass = 0;  // the last pass that looked at it
-    // The owner's entries, in the order they were made (see Component::scheduledFirst_).
+    // The owner's entries, in the order they were made (see ComponentTies).
     Scheduled* prevOfOwner = nullptr;
     Scheduled* nextOfOwner = nullptr;
 
@@ -31,15 +31,15 @@ struct World::Scheduled {
 };
 
 void World::LinkToOwner(Scheduled& s) {
-    Component& owner = *s.owner;
-    auto* last = static_cast<Scheduled*>(owner.scheduledLast_);
+    ComponentTies& owner = s.owner->ties();
+    auto* last = static_cast<Scheduled*>(owner.scheduledLast);
     s.prevOfOwner = last;
     if (last) {
         last->nextOfOwner = &s;
     } else {
-        owner.scheduledFirst_ = &s;
+        owner.scheduledFirst = &s;
     }
-    owner.scheduledLast_ = &s;
+    owner.scheduledLast = &s;
 }
 
 void World::UnlinkFromOwner(Scheduled& s) {
@@ -48,12 +48,12 @@ void World::UnlinkFromOwner(Scheduled& s) {
     if (s.prevOfOwner) {
         s.prevOfOwner->nextOfOwner = s.nextOfOwner;
     } else if (alive) {
-        s.owner->scheduledFirst_ = s.nextOfOwner;
+        s.owner->ties().scheduledFirst = s.nextOfOwner;
     }
     if (s.nextOfOwner) {
         s.nextOfOwner->prevOfOwner = s.prevOfOwner;
     } else if (alive) {
-        s.owner->scheduledLast_ = s.prevOfOwner;
+        s.owner->ties().scheduledLast = s.prevOfOwner;
     }
     s.prevOfOwner = s.nextOfOwner = nullptr;
 }
@@ -334,14 +334,15 @@ void World::ActivateTrees(std::span<GameObject* const> roots) {
 
 void World::EnableComponent(Component& c) {
     c.isOn_ = true;
+    ComponentPlaces& places = c.places();
     for (int h = 0; h < 3; ++h) {
         if (!(c.hooks_ & (1u << h))) continue;
-        c.hookIndex_[h] = static_cast<std::int32_t>(hookLists_[h].size());
+        places.hook[h] = static_cast<std::int32_t>(hookLists_[h].size());
         hookLists_[h].push_back(&c);
     }
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
-        c.startIndex_ = static_cast<std::int32_t>(pendingStarts_.size());
+        places.start = static_cast<std::int32_t>(pendingStarts_.size());
         pendingStarts_.push_back(&c);
     }
     c.OnEnable();
@@ -350,10 +351,11 @@ void World::EnableComponent(Component& c) {
 void World::DisableComponent(Component& c) {
     if (!c.isOn_) return;
     c.isOn_ = false;
+    ComponentPlaces& places = c.places();
     for (int h = 0; h < 3; ++h) {
-        if (c.hookIndex_[h] < 0) continue;
-        hookLists_[h][static_cast<std::size_t>(c.hookIndex_[h])] = nullptr;
-        c.hookIndex_[h] = -1;
+        if (places.hook[h] < 0) continue;
+        hookLists_[h][static_cast<std::size_t>(places.hook[h])] = nullptr;
+        places.hook[h] = -1;
         hookListsDirty_ = true;
     }
     c.OnDisable();
@@ -398,7 +400,7 @@ void World::RunStartups() {
     SortByExecutionOrder(batch);
     for (std::size_t i = 0; i < batch.size(); ++i) {
         batch[i]->startQueued_ = false;
-        batch[i]->startIndex_ = static_cast<std::int32_t>(i);
+        batch[i]->places().start = static_cast<std::int32_t>(i);
     }
     // A component torn down during this pass is nulled out of `batch` by TearDown.
     startBatch_ = &batch;
@@ -438,7 +440,7 @@ void World::CompactHookLists() {
         for (std::size_t i = 0; i < list.size(); ++i) {
             Component* c = list[i];
             if (!c) continue;
-            c->hookIndex_[h] = static_cast<std::int32_t>(out);
+            c->places().hook[h] = static_cast<std::int32_t>(out);
             list[out++] = c;
         }
         list.resize(out);
@@ -514,20 +516,21 @@ void World::TearDown(Component& c) {
         c.awoken_ = false;
         c.OnDestroy();
     }
-    c.disposables_.Dispose();
+    c.ties().disposables.Dispose();
     // After the last hooks, so nothing they scheduled outlives the component.
     StopRoutinesOf(c, true, true);
     tweens_.KillAll(&c, false);
     // By its remembered slot: thousands dying before their first frame would otherwise each
     // search the whole list.
-    const auto slot = static_cast<std::size_t>(c.startIndex_);
+    ComponentPlaces& places = c.places();
+    const auto slot = static_cast<std::size_t>(places.start);
     if (c.startQueued_) {
         c.startQueued_ = false;
         pendingStarts_[slot] = nullptr;
-    } else if (startBatch_ && c.startIndex_ >= 0 && slot < startBatch_->size() && (*startBatch_)[slot] == &c) {
+    } else if (startBatch_ && places.start >= 0 && slot < startBatch_->size() && (*startBatch_)[slot] == &c) {
         (*startBatch_)[slot] = nullptr;
     }
-    c.startIndex_ = -1;
+    places.start = -1;
 }
 
 // ---- routines and delayed calls ----
@@ -613,8 +616,9 @@ void World::StopRoutine(RoutineId id) {
 
 void World::StopRoutinesOf(const Component& owner, bool routines, bool calls) {
     // Only the owner's own entries, up to the last one there now.
-    auto* last = static_cast<Scheduled*>(owner.scheduledLast_);
-    for (auto* next = static_cast<Scheduled*>(owner.scheduledFirst_); next;) {
+    const ComponentTies& ties = owner.ties();
+    auto* last = static_cast<Scheduled*>(ties.scheduledLast);
+    for (auto* next = static_cast<Scheduled*>(ties.scheduledFirst); next;) {
         Scheduled& s = *next;
         next = &s == last ? nullptr : s.nextOfOwner;
         if (s.stopped) continue;
@@ -630,7 +634,7 @@ void World::StopRoutinesOf(const Component& owner, bool routines, bool calls) {
 }
 
 bool World::HasCalls(const Component& owner) const {
-    for (auto* s = static_cast<const Scheduled*>(owner.scheduledFirst_); s; s = s->nextOfOwner)
+    for (auto* s = static_cast<const Scheduled*>(owner.ties().scheduledFirst); s; s = s->nextOfOwner)
         if (!s->stopped && !s->routine && s->call) return true;
     return false;
 }
@@ -907,7 +911,7 @@ void World::AddToPass(Scheduled& s) {
 }
 
 void World::NoteDoomedEntries(const Component& owner) {
-    for (auto* s = static_cast<Scheduled*>(owner.scheduledFirst_); s; s = s->nextOfOwner) AddToPass(*s);
+    for (auto* s = static_cast<Scheduled*>(owner.ties().scheduledFirst); s; s = s->nextOfOwner) AddToPass(*s);
 }
 
 void World::NoteDoomed(Component& owner) { NoteDoomedEntries(owner); }

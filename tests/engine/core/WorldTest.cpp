@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/World.h"
+#include "engine/events/Subject.h"
 
 using namespace Engine;
 
@@ -633,6 +634,42 @@ TEST_F(WorldTest, RootsThatGoLeaveTheRestInOrderAndEachDeathSeesTheOnesBeforeGon
     world.Tick(0.1f);
     EXPECT_EQ(RootNames(scene), "r5 late ");
     EXPECT_EQ(seen.back(), "r3 r5 late ");
+}
+
+TEST_F(WorldTest, AComponentMadeWhereOneDiedStartsWithNothingOfTheDeadOnes) {
+    // What the world files for a component is kept beside it by its life slot, and a slot is
+    // reused by the next object made: the new owner must find no subscriptions, calls or places.
+    Subject<int> signal;
+    int heardByDead = 0, heardByNew = 0, deadCalls = 0;
+    GameObject& o = scene.CreateObject("o");
+    Probe& other = o.AddComponent<Probe>();
+    Probe& dead = o.AddComponent<Probe>();
+    signal.Subscribe([&](int) { ++heardByDead; }).AddTo(dead);
+    dead.InvokeRepeating(0.1f, 0.1f, [&] { ++deadCalls; });
+    world.Tick(0.1f);
+    const std::uint32_t slot = dead.Life().slot;
+    world.Destroy(dead);
+    world.Tick(0.1f);
+    signal.OnNext(1);
+    EXPECT_EQ(heardByDead, 0);
+
+    Probe& fresh = o.AddComponent<Probe>();
+    ASSERT_EQ(fresh.Life().slot, slot);
+    EXPECT_FALSE(fresh.IsInvoking());
+    EXPECT_EQ(fresh.Disposables().Count(), 0u);
+    EXPECT_FALSE(fresh.Disposables().IsDisposed());
+    signal.Subscribe([&](int) { ++heardByNew; }).AddTo(fresh);
+    const int callsBefore = deadCalls;
+    world.Tick(0.5f);
+    signal.OnNext(2);
+    EXPECT_EQ(heardByNew, 1);
+    EXPECT_EQ(deadCalls, callsBefore);
+    EXPECT_EQ(fresh.updates, 1);
+    // Switching the new one off leaves its neighbour in the hook lists running.
+    fresh.SetEnabled(false);
+    world.Tick(0.1f);
+    EXPECT_EQ(fresh.updates, 1);
+    EXPECT_EQ(other.updates, 4);
 }
 
 }  // namespace
