@@ -62,8 +62,6 @@ void CastCache::Insert(const std::type_info* type, std::ptrdiff_t offset) {
     slots_[i] = Slot{type, offset};
 }
 
-bool Component::IsDestroying() const { return destroyQueued_ || gameObject_->destroyingTree_; }
-
 std::string_view Component::TypeName() const { return ComponentRegistry::NameOf(typeid(*this)); }
 
 RoutineId Component::StartRoutine(Routine routine) { return world().StartRoutine(*this, std::move(routine)); }

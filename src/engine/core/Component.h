@@ -60,8 +60,8 @@ public:
     void SetEnabled(bool value);
     bool isActiveAndEnabled() const { return isOn_; }
     bool IsStarted() const { return started_; }
-    // True from the moment Destroy was called on the component or its object.
-    bool IsDestroying() const;
+    // True from the moment Destroy was called on the component, its object or an ancestor.
+    bool IsDestroying() const { return destroyQueued_ || treeDestroying_; }
 
     // Life cycle.
     virtual void Awake() {}
@@ -139,6 +139,9 @@ private:
     bool startQueued_ = false;
     bool destroyQueued_ = false;
     std::uint8_t hooks_ = kAllHooks;
+    // The object's destroyingTree_, mirrored by the object whenever it changes: the routine loop
+    // and the animation passes ask for every component every frame, and the object is another line.
+    bool treeDestroying_ = false;
     GameObject* gameObject_ = nullptr;
     Transform* transform_ = nullptr;  // the object's, which it keeps for life
     World* world_ = nullptr;          // the object's, which never changes

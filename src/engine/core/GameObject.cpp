@@ -55,7 +55,7 @@ void GameObject::RefreshDestroying(bool parentDestroying) {
     const bool destroying = destroyQueued_ || parentDestroying;
     // The children already agree with an unchanged value.
     if (destroying == destroyingTree_) return;
-    destroyingTree_ = destroying;
+    SetDestroyingTree(destroying);
     for (auto& child : children_) child->RefreshDestroying(destroying);
 }
 
@@ -99,6 +99,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     ref.gameObject_ = this;
     ref.transform_ = transform_;
     ref.world_ = world_;
+    ref.treeDestroying_ = destroyingTree_;
     components_.push_back(std::move(component));
     ++componentsVersion_;
     if (live_ && activeInHierarchy_) world_->Activate(*this);

@@ -122,6 +122,11 @@ private:
     void RefreshActiveInHierarchy(bool parentActive);
     // Brings destroyingTree_ up to date below a parent whose own value is given.
     void RefreshDestroying(bool parentDestroying);
+    // Sets destroyingTree_ and its copy in every component.
+    void SetDestroyingTree(bool value) {
+        destroyingTree_ = value;
+        for (auto& c : components_) c->treeDestroying_ = value;
+    }
     // Where this object sits in its parent's (or scene's) list. Under a parent, the remembered
     // index is checked and, when siblings before it went, found again from there, so many siblings
     // can go in one tick without each search walking the whole list; a root's is its ticket in

@@ -495,7 +495,7 @@ void World::TearDown(GameObject& object) {
         GameObject* o = teardownStack_.back();
         teardownStack_.pop_back();
         o->destroyQueued_ = true;
-        o->destroyingTree_ = true;
+        o->SetDestroyingTree(true);
         teardownSubtree_.push_back(o);
         for (auto& c : o->children_) teardownStack_.push_back(c.get());
     }
