@@ -23,6 +23,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/MemoryPrefs.h"
+#include "enemies/EnemySpawner.h"
 #include "game/LevelEvents.h"
 
 // The horde: N zombies from the game's own template on a 300 m ground box, uniformly placed in
@@ -74,6 +75,7 @@ struct Horde {
     EntryCounter* counter = nullptr;
     Engine::GameObject* player = nullptr;
     std::vector<CharacterController*> zombies;
+    CharacterController::Factory* factory = nullptr;
 
     explicit Horde(int n) {
         Engine::Assets& assets = world.Module<Engine::Assets>();
@@ -111,12 +113,11 @@ struct Horde {
         player->AddComponent<CircleWalk>();
         counter = &player->AddComponent<EntryCounter>();
 
-        auto& factory =
-            Engine::BindTemplateFactory<CharacterController>(project, scene, assets.PrefabByName("Zombie"));
+        factory = &Engine::BindTemplateFactory<CharacterController>(project, scene, assets.PrefabByName("Zombie"));
         Engine::Random placement(12345);
         zombies.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
-            CharacterController* z = factory.Create();
+            CharacterController* z = factory->Create();
             if (!z) throw std::runtime_error("no zombie template");
             z->SetupCustomData(CharacterData{kEndlessHp, 0, kEndlessHp, 0, i % 3});
             z->transform().SetPosition(
@@ -158,6 +159,40 @@ BENCHMARK(BM_Horde)
     ->Iterations(kMeasuredFrames)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A zone's zombies dying one a frame, each replaced at once by the level's spawner, as the player
+// clearing a zone sees it: the death, the coins it drops and the replacement's copy and start-up.
+// Reports the allocations per replacement, from the death to the end of the frame.
+void BM_ZombieSpawn(benchmark::State& state) {
+    Engine::LogCapture quiet;
+    Horde horde(0);
+    Engine::GameObject& zone = horde.world.CreateObject("Zone");
+    auto& bounds = zone.AddComponent<Engine::BoxCollider>();
+    bounds.size = {30, 2, 30};
+    bounds.isTrigger = true;
+    Game::Scripts::InteractiveObjects::EnemySpawner spawner(*horde.factory);
+    spawner.Inject(horde.world.ProjectContainer());
+    spawner.Spawn(&bounds, static_cast<std::int32_t>(state.range(0)), CharacterData{10, 0, 10, 0, 0});
+    // Long enough for the first round of replacements' one-off start-ups to be behind.
+    std::size_t next = 0;
+    auto killOne = [&] {
+        const auto& living = spawner.enemies();
+        CharacterController* victim = living[next++ % living.size()].Get();
+        if (victim) victim->GetDamage(1e6f, Game::Scripts::Craft::ToolType::Sword, nullptr);
+        horde.world.Tick(kFrame);
+    };
+    for (int i = 0; i < kWarmupFrames; ++i) horde.world.Tick(kFrame);
+    for (std::int64_t i = 0; i < state.range(0); ++i) killOne();
+    const std::size_t allocationsBefore = AllocationCount();
+    AllocationTrace(true);
+    for (auto _ : state) killOne();
+    AllocationTrace(false);
+    AllocationTraceDump();
+    state.counters["allocs_per_spawn"] =
+        static_cast<double>(AllocationCount() - allocationsBefore) / static_cast<double>(state.iterations());
+    state.counters["zombies"] = static_cast<double>(spawner.enemies().size());
+}
+BENCHMARK(BM_ZombieSpawn)->Arg(100)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // The floor: the same arithmetic written by hand over flat arrays, with no engine at all. Wandering
 // and chasing every frame; every physics step the moves, the fall onto the ground, zombies pushed

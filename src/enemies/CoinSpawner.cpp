@@ -31,7 +31,15 @@ void CoinSpawner::Start() {
     if (!_characterController) _characterController = GetComponentInParent<CharacterController>();
     CharacterController* character = _characterController.Get();
     if (!character) return;
-    character->OnCharacterDeath().First().Subscribe([this] { DropCoins(); }).AddTo(*this);
+    // One plain subscription and a flag, where a one-shot operator would make its own state and
+    // wrapped handler for every zombie that spawns.
+    character->OnCharacterDeath()
+        .Subscribe([this] {
+            if (dropped_) return;
+            dropped_ = true;
+            DropCoins();
+        })
+        .AddTo(*this);
 }
 
 void CoinSpawner::DropCoins() {

@@ -32,6 +32,9 @@ public:
 
 private:
     void DropCoins();
+
+    // Coins come with the first death only; later death events of the same body find this set.
+    bool dropped_ = false;
 };
 
 }  // namespace Game::Scripts::InteractiveObjects

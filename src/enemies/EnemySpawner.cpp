@@ -29,7 +29,29 @@ constexpr float kSamePoint = 0.00001f;
 EnemySpawner::EnemySpawner(CharacterController::Factory& enemyFactory) : _enemyFactory(&enemyFactory) {}
 
 EnemySpawner::~EnemySpawner() {
-    disposable.Dispose();
+    for (const auto& record : records_) {
+        record->creation.Dispose();
+        record->death.Dispose();
+    }
+}
+
+EnemySpawner::Spawned& EnemySpawner::TakeRecord() {
+    // With no spare, every record is some enemy's: those whose enemy is gone are spare now.
+    if (spareRecords_.empty()) {
+        for (const auto& record : records_) {
+            if (!record->unit.Get()) {
+                record->creation = {};
+                record->death = {};
+                record->unit.Reset();
+                record->zone.Reset();
+                spareRecords_.push_back(record.get());
+            }
+        }
+    }
+    if (spareRecords_.empty()) return *records_.emplace_back(std::make_unique<Spawned>());
+    Spawned* record = spareRecords_.back();
+    spareRecords_.pop_back();
+    return *record;
 }
 
 void EnemySpawner::Inject(Engine::Container& container) {
@@ -51,13 +73,15 @@ void EnemySpawner::Spawn(Engine::Collider* bounds, std::int32_t number, Characte
     for (std::int32_t i = 0; i < number; ++i) {
         CharacterController* unit = _enemyFactory->Create();
         if (!unit) return;  // the factory has said why
-        Engine::Ref<CharacterController> ref(unit);
+        Spawned& record = TakeRecord();
+        Spawned* s = &record;
+        record.unit = Engine::Ref<CharacterController>(unit);
+        record.zone = Engine::Ref<Engine::Collider>(bounds);
+        record.data = data;
 
-        unit->OnCharacterCreation()
-            .Subscribe([this, ref] {
-                if (CharacterController* u = ref.Get()) AddBar(*u);
-            })
-            .AddTo(disposable);
+        record.creation = unit->OnCharacterCreation().Subscribe([this, s] {
+            if (CharacterController* u = s->unit.Get()) AddBar(*u);
+        });
         unit->SetupCustomData(data);
 
         Engine::Transform& t = unit->transform();
@@ -70,16 +94,14 @@ void EnemySpawner::Spawn(Engine::Collider* bounds, std::int32_t number, Characte
         const Engine::Vector3 d = length > kSamePoint ? toZone / length : Engine::Vector3::zero();
         t.SetPosition(p + d);
 
-        _enemyControllers.push_back(ref);
+        _enemyControllers.push_back(record.unit);
 
-        Engine::Ref<Engine::Collider> zoneRef(bounds);
-        unit->OnCharacterDeath()
-            .Subscribe([this, ref, zoneRef, data] {
-                // The replacement first, so deaths alone never empty the list.
-                Spawn(zoneRef.Get(), 1, data);
-                RemoveUnit(ref.Get());
-            })
-            .AddTo(disposable);
+        record.death = unit->OnCharacterDeath().Subscribe([this, s] {
+            // The replacement first, so deaths alone never empty the list. The record stays this
+            // enemy's while it lives, which it does until the end of the frame at least.
+            Spawn(s->zone.Get(), 1, s->data);
+            RemoveUnit(s->unit.Get());
+        });
 
         if (_levelEvents) _levelEvents->OnEnemiesActivate().OnNext();
     }

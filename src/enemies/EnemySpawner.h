@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "characters/CharacterController.h"
@@ -46,6 +47,18 @@ public:
     static void SetGlobalScale(Engine::Transform& transform, Engine::Vector3 globalScale);
 
 private:
+    // What the handlers of one spawned enemy need. The handlers hold only the spawner and this record,
+    // which keeps them within a handler's own storage; a record is used again once its enemy is gone
+    // (its events can never be raised again), and letting go of its handles then frees the dead
+    // enemy's event lists.
+    struct Spawned {
+        Engine::Ref<Character::CharacterController> unit;
+        Engine::Ref<Engine::Collider> zone;
+        Character::CharacterData data;
+        Engine::Subscription creation, death;
+    };
+    Spawned& TakeRecord();
+
     void RemoveUnit(Character::CharacterController* unit);
     Engine::Vector3 RandomPointInBox(Engine::Collider& bounds);
     void AddBar(Character::CharacterController& unit);
@@ -55,7 +68,8 @@ private:
     Game::UI::UIGamePlayScreen* _gamePlayScreen = nullptr;
     Engine::Subject<Engine::Unit> onEnemiesDestroy_;
     std::vector<Engine::Ref<Character::CharacterController>> _enemyControllers;
-    Engine::CompositeDisposable disposable;
+    std::vector<std::unique_ptr<Spawned>> records_;
+    std::vector<Spawned*> spareRecords_;
     Character::CharacterController::Factory* _enemyFactory;
 };
 

@@ -117,6 +117,32 @@ TEST_F(EnemySpawnerTest, SeveralZonesShareOneList) {
     EXPECT_EQ(Living().back()->characterData.StartHp, 7);
 }
 
+// Deaths over many generations in two zones, each dead body gone before the next death: every
+// replacement of a replacement still comes in its own zone, with its zone's values.
+TEST_F(EnemySpawnerTest, ReplacementsOfReplacementsKeepTheirZoneOverGenerations) {
+    auto& a = Zone({0, 0, 0});
+    auto& b = Zone({100, 0, 0});
+    spawner->Spawn(&a, 2, zoneData);
+    spawner->Spawn(&b, 1, CharacterData{7, 0, 7, 0, 0});
+    game.Frames(1);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        const bool inB = round % 3 != 1;
+        CharacterController* victim = nullptr;
+        for (CharacterController* unit : Living())
+            if ((unit->transform().position().x > 80.f) == inB) victim = unit;
+        ASSERT_NE(victim, nullptr);
+        victim->GetDamage(100, Game::Scripts::Craft::ToolType::Sword, nullptr);
+        CharacterController* replacement = Living().back();
+        EXPECT_EQ(replacement->transform().position().x > 80.f, inB);
+        EXPECT_EQ(replacement->characterData.StartHp, inB ? 7 : 20);
+        game.Frames(1);
+        EXPECT_EQ(Living().size(), 3u);
+        EXPECT_EQ(game.scene.FindObjectsOfType<CharacterController>().size(), 3u);
+    }
+    EXPECT_EQ(activated, 11);
+}
+
 TEST(EnemySpawnerScaleTest, SetGlobalScaleUndoesAnyParentScale) {
     GameTest::GameTestWorld game;
     Engine::GameObject& outer = game.world.CreateObject("Outer");
