@@ -98,21 +98,24 @@ void EnemyController::UpdateMeshRenderer(Engine::SkinnedMeshStandIn* newMeshRend
     Engine::SkinnedMeshStandIn* body = mesh.Get();
     if (!body || !newMeshRenderer) return;
     body->mesh = newMeshRenderer->mesh;
-    collected_.clear();
-    Engine::CollectTransforms(transform(), collected_);
-    std::vector<Engine::Ref<Engine::Transform>> bones(newMeshRenderer->bones.size());
+    // Both lists are scratch kept between copies, each enemy's skin being set once at its start; the
+    // bones are worked out in full before the body's own list takes them (the new look may be the
+    // body itself).
+    const std::vector<Engine::Transform*>& collected = Engine::TransformsUnder(transform());
+    static std::vector<Engine::Ref<Engine::Transform>> bones;
+    bones.assign(newMeshRenderer->bones.size(), Engine::Ref<Engine::Transform>());
     for (std::size_t i = 0; i < bones.size(); ++i) {
         const Engine::Transform* wanted = newMeshRenderer->bones[i].Get();
         if (!wanted) continue;
         const std::string& name = wanted->gameObject().name();
-        for (Engine::Transform* t : collected_) {
+        for (Engine::Transform* t : collected) {
             if (t->gameObject().name() == name) {
                 bones[i] = t;
                 break;
             }
         }
     }
-    body->bones = std::move(bones);
+    body->bones.assign(bones.begin(), bones.end());
     body->material = newMeshRenderer->material;
 }
 

@@ -82,9 +82,6 @@ private:
     // The detector's player, read from a detector this controller does not watch yet (and then
     // watching it).
     const Engine::Transform* WatchDetector();
-
-    // Reused for every skin change.
-    std::vector<Engine::Transform*> collected_;
 };
 
 }  // namespace Game::Scripts::Character

@@ -111,8 +111,7 @@ void RigRenderer::ForgetPoses() {
 
 void RigRenderer::FindBones() {
     ForgetPoses();
-    std::vector<Transform*> all;
-    CollectTransforms(transform(), all);
+    const std::vector<Transform*>& all = TransformsUnder(transform());
     std::string missing;
     for (int b = 0; b < BoneCount; ++b) {
         const char* name = BoneName(static_cast<Bone>(b));

@@ -14,6 +14,13 @@ void CollectTransforms(Transform& root, std::vector<Transform*>& out) {
     for (const auto& child : root.gameObject().children()) CollectTransforms(child->transform(), out);
 }
 
+std::vector<Transform*>& TransformsUnder(Transform& root) {
+    static std::vector<Transform*> walked;
+    walked.clear();
+    CollectTransforms(root, walked);
+    return walked;
+}
+
 void SkinnedMeshStandIn::VisitFields(FieldVisitor& v) {
     v("mesh", mesh)("bones", bones)("material", material)("castShadows", castShadows);
 }
@@ -47,8 +54,7 @@ std::vector<std::string> SkinnedMeshStandIn::BoneNames() const {
 int SkinnedMeshStandIn::BindBonesByName(Transform& root) {
     const BlockyMesh* m = sharedMesh();
     if (!m) return 0;
-    std::vector<Transform*> all;
-    CollectTransforms(root, all);
+    const std::vector<Transform*>& all = TransformsUnder(root);
     bones.assign(m->boneNames.size(), Ref<Transform>());
     int found = 0;
     for (std::size_t i = 0; i < m->boneNames.size(); ++i) {

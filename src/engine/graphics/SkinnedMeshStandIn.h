@@ -43,5 +43,8 @@ private:
 
 // Every transform below `root` (itself included), inactive ones too, in tree order.
 void CollectTransforms(Transform& root, std::vector<Transform*>& out);
+// The same walk into one list kept for the next call (main thread only), valid until then: each copy
+// of a template walks its rig when it wakes, and a fresh list would grow from empty every time.
+std::vector<Transform*>& TransformsUnder(Transform& root);
 
 }  // namespace Engine
