@@ -21,6 +21,10 @@ void ParticleBurst::Awake() {
     if (rng_ == 0) rng_ = 1;
     // Room for a few overlapping bursts, so a steady rhythm of hits allocates nothing.
     particles_.reserve(static_cast<std::size_t>(std::max(0, count)) * 4);
+    // Only a looping burst has anything to do in Update, and a level has one burst on every tree
+    // and rock: the others ask for no Update at all (woken before it is first switched on, so the
+    // world lists it by this). The loop settings are taken as they stand now.
+    if (loopInterval <= 0) DeclareHooks(static_cast<std::uint8_t>(hooks() & ~kUpdateHook));
 }
 
 void ParticleBurst::Start() {

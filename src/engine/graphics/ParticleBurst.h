@@ -32,6 +32,7 @@ public:
     Color endColor{0.55f, 0.5f, 0.45f, 0};
     float floorHeight = 0;  // world height the chips land on
     bool playOnStart = false;
+    // Read when the burst wakes (from its template, or set on a dormant object before it wakes).
     float loopInterval = 0;  // > 0: a burst every so many seconds (sparkles, smoke)
     float startDelay = 0;    // before the first looping burst
 

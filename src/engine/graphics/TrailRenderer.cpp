@@ -63,7 +63,10 @@ void TrailRenderer::SampleAll(const std::vector<TrailRenderer*>& trails, float d
         if (i + 2 * kAhead < count) PrefetchBlock(trails[i + 2 * kAhead], sizeof(TrailRenderer));
         if (i + kAhead < count) {
             const TrailRenderer* ahead = trails[i + kAhead];
-            Prefetch(ahead->points_.data());
+            // Its points all move each frame: at most the first few lines, the rest stream in.
+            if (!ahead->points_.empty())
+                PrefetchBlock(ahead->points_.data(),
+                              std::min<std::size_t>(ahead->points_.size() * sizeof(Point), 4 * ObjectMemory::kLine));
             const Transform* t = &ahead->transform();
             PrefetchTransformFields(t);
             links[i % kAhead] = t;
