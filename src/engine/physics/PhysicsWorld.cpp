@@ -714,14 +714,21 @@ void PhysicsWorld::BringStaticsUpToDate() {
     }
     if (!membership) {
         if (movedStatics_.empty()) return;
+        bool unbounded = false;
         for (std::uint32_t k : movedStatics_) {
             const std::uint32_t slot = staticSlots_[k];
             const Collision::Aabb box = slotBoxes_[slot];
-            staticMoves_.push_back(
-                {Vector3::Min(staticBoxes_[k].min, box.min), Vector3::Max(staticBoxes_[k].max, box.max)});
+            const Collision::Aabb swept{Vector3::Min(staticBoxes_[k].min, box.min),
+                                        Vector3::Max(staticBoxes_[k].max, box.max)};
+            // One coming from (or going to) a place with a NaN has no box round both that a
+            // trigger's could be compared with: it would meet none, although the static may now
+            // stand in a trigger.
+            unbounded = unbounded || !(swept.min.x <= swept.max.x && swept.min.y <= swept.max.y &&
+                                       swept.min.z <= swept.max.z);
+            staticMoves_.push_back(swept);
             staticBoxes_[k] = box;
         }
-        if (staticMoves_.size() > kMaxStaticMoves) {
+        if (unbounded || staticMoves_.size() > kMaxStaticMoves) {
             ++staticsEpoch_;
             staticMoves_.clear();
         }

@@ -254,7 +254,8 @@ private:
     bool StaticWorldMeets(std::uint32_t ignores);
     // The statics that moved in place (see RefreshStatics) since the triggers last looked, each as
     // one box round where it was and where it is: a trigger whose box meets none of them keeps its
-    // overlaps with the static world. Past a few, the epoch moves instead.
+    // overlaps with the static world. Past a few, or for one with no box round where it was and
+    // where it is (a NaN in either), the epoch moves instead.
     std::vector<Collision::Aabb> staticMoves_;
     static constexpr std::size_t kMaxStaticMoves = 32;
     std::vector<std::uint32_t> movedStatics_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -260,6 +261,17 @@ TEST_F(TriggerTest, ASightBlindToTheStaticWorldSeesAStaticPutOnItsLayer) {
     EXPECT_EQ(TakeJournal(), (Lines{"Sight>Enter:Crate", "Crate>Enter:Sight"}));
 }
 
+TEST_F(TriggerTest, AStaticComingFromANaNPlaceIntoAStillTriggerEnters) {
+    Sphere("Zone", {0, 0, 0}, 1.f, true);
+    GameObject& crate = Box("Crate", {std::nanf(""), 0, 0}, {1, 1, 1}, false);
+    Step();
+    Step();
+    EXPECT_TRUE(TakeJournal().empty());
+    crate.transform().SetPosition({0.5f, 0, 0});
+    Step();
+    EXPECT_EQ(TakeJournal(), (Lines{"Zone>Enter:Crate", "Crate>Enter:Zone"}));
+}
+
 TEST_F(TriggerTest, ExactSingleLayerRuleExcludesOnlyThatLayer) {
     GameObject& zone = Sphere("Detector", {0, 0, 0}, 2.f, true);
     auto& distinct = zone.AddComponent<DistinctObjects>();
@@ -427,6 +439,64 @@ TEST_F(TriggerTest, ATriggerTurnedSolidIsStaticFromTheNextStepAndBack) {
     Step();
     EXPECT_EQ(physics.triggerOverlapCount(), 2u) << "the sensor and the walker, each with the gate";
     EXPECT_EQ(TakeJournal(), (Lines{"Gate>Enter:Walker"}));
+}
+
+// Keeps the static colliders inside its object's trigger, from the enters and leaves it was told.
+class InsideSet : public Component {
+public:
+    std::vector<const Collider*> inside;
+    void OnTriggerEnter(Collider& other) override {
+        if (other.IsStatic()) inside.push_back(&other);
+    }
+    void OnTriggerExit(Collider& other) override {
+        inside.erase(std::remove(inside.begin(), inside.end(), &other), inside.end());
+    }
+};
+
+TEST(TriggerBroadphaseTest, StillTriggersAmongMovingStaticsKeepExactlyWhatTheyOverlap) {
+    // Pickups and zones standing still among props that move: a few at a time, hundreds at a time,
+    // and now and then a wide one, each step.
+    World world{9};
+    Scene& scene = world.CreateScene("Test");
+    Random& rng = world.random();
+    std::vector<std::pair<Collider*, InsideSet*>> triggers;
+    for (int i = 0; i < 300; ++i) {
+        GameObject& o = scene.CreateObject("t");
+        o.transform().SetPosition({rng.Range(-30.f, 30.f), 0, rng.Range(-30.f, 30.f)});
+        auto& sphere = o.AddComponent<SphereCollider>();
+        sphere.radius = rng.Range(0.3f, 2.f);
+        sphere.isTrigger = true;
+        triggers.push_back({&sphere, &o.AddComponent<InsideSet>()});
+    }
+    std::vector<BoxCollider*> props;
+    for (int i = 0; i < 400; ++i) {
+        GameObject& o = scene.CreateObject("p");
+        o.transform().SetPosition({rng.Range(-30.f, 30.f), 0, rng.Range(-30.f, 30.f)});
+        auto& box = o.AddComponent<BoxCollider>();
+        box.size = i % 100 == 0 ? Vector3{60, 1, 3} : Vector3{rng.Range(0.3f, 2.f), 1, rng.Range(0.3f, 2.f)};
+        props.push_back(&box);
+    }
+    const int moving[] = {400, 5, 0, 40, 400, 33, 1, 400, 0, 200, 30};
+    for (int step = 0; step < 11; ++step) {
+        SCOPED_TRACE(step);
+        for (int k = 0; k < moving[step]; ++k) {
+            // The wide ones only on some steps.
+            BoxCollider* prop = props[static_cast<std::size_t>(rng.Range(0, 400))];
+            if (prop->size.x > 50 && step % 3) continue;
+            Transform& t = prop->transform();
+            t.SetPosition(t.position() + Vector3{rng.Range(-1.5f, 1.5f), 0, rng.Range(-1.5f, 1.5f)});
+        }
+        world.Tick(0.02f);
+        for (auto [trigger, set] : triggers) {
+            std::vector<const Collider*> want;
+            for (BoxCollider* prop : props)
+                if (Collision::Overlaps(trigger->WorldShape(), prop->WorldShape())) want.push_back(prop);
+            std::vector<const Collider*> got = set->inside;
+            std::sort(want.begin(), want.end());
+            std::sort(got.begin(), got.end());
+            ASSERT_EQ(got, want);
+        }
+    }
 }
 
 TEST(TriggerBroadphaseTest, FindsTheSamePairsAsTestingEveryPair) {
