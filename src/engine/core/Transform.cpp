@@ -10,10 +10,13 @@
 
 namespace Engine {
 
+// A root's world values are its local ones, read straight from the line that holds them: the
+// cache's line is left alone.
 Vector3 Transform::PositionAt(std::uint32_t stamp) const {
+    if (!parent_) return localPosition_;
     Refresh(stamp);
     if (!(valid_ & kPositionValid)) {
-        worldPosition_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+        worldPosition_ = parent_->TransformPoint(localPosition_);
         valid_ |= kPositionValid;
     }
     return worldPosition_;
@@ -32,9 +35,10 @@ void Transform::SetPosition(Vector3 world) {
 }
 
 Quaternion Transform::RotationAt(std::uint32_t stamp) const {
+    if (!parent_) return localRotation_;
     Refresh(stamp);
     if (!(valid_ & kRotationValid)) {
-        worldRotation_ = parent_ ? parent_->RotationAt(stamp - ownStamp_) * localRotation_ : localRotation_;
+        worldRotation_ = parent_->RotationAt(stamp - ownStamp_) * localRotation_;
         valid_ |= kRotationValid;
     }
     return worldRotation_;
@@ -48,15 +52,22 @@ void Transform::SetRotation(Quaternion world) {
 }
 
 Vector3 Transform::ScaleAt(std::uint32_t stamp) const {
+    if (!parent_) return localScale_;
     Refresh(stamp);
     if (!(valid_ & kScaleValid)) {
-        worldScale_ = parent_ ? Vector3::Scale(parent_->ScaleAt(stamp - ownStamp_), localScale_) : localScale_;
+        worldScale_ = Vector3::Scale(parent_->ScaleAt(stamp - ownStamp_), localScale_);
         valid_ |= kScaleValid;
     }
     return worldScale_;
 }
 
-Vector3 Transform::lossyScale() const { return ScaleAt(ChangeStamp()); }
+Vector3 Transform::lossyScale() const {
+    // Most chains are unscaled: the flags sit in the lines the stamp walk reads, the cached scale
+    // does not. Every factor one gives a product of exactly one, as ScaleAt would.
+    for (const Transform* t = this; t; t = t->parent_)
+        if (!t->unitScale_) return ScaleAt(ChangeStamp());
+    return Vector3::one();
+}
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
     Vector3 p = local;

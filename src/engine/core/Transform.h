@@ -101,6 +101,14 @@ private:
     void Changed() {
         ++ownStamp_;
         plain_ = IsPlain();
+        unitScale_ = IsUnitScale();
+    }
+    // Scale exactly one on every axis: a chain of these has a world scale of exactly one, which
+    // lossyScale gives without reading the cached values.
+    bool IsUnitScale() const {
+        constexpr std::uint32_t kOne = 0x3f800000u;
+        return Mathf::Bits(localScale_.x) == kOne && Mathf::Bits(localScale_.y) == kOne &&
+               Mathf::Bits(localScale_.z) == kOne;
     }
     // No turn and no scale, bit for bit, and no negative zero in the offset: on a finite point
     // this transform's full formula, rotation and scale included, then adds only the offset (the
@@ -129,19 +137,21 @@ private:
 
     // Laid out by the cache line: a transform's block starts a line and its own fields start the
     // next line boundary, so what a walk up the chain reads of each ancestor (its parent and stamp),
-    // the cache's flags, the offset a plain transform adds, and the cached position and rotation
-    // all sit in one line. The scale and the turned or scaled parts of the local values follow.
+    // the cache's flags and all the local values sit in one line: the stamp walk, TransformPoint,
+    // a move and a root's world values touch nothing else. The cached world values of a child
+    // follow in the next line.
     alignas(ObjectMemory::kLine) Transform* parent_ = nullptr;  // mirrors the object's parent
     std::uint32_t ownStamp_ = 0;
     mutable std::uint32_t cacheStamp_ = 0;
     mutable std::uint8_t valid_ = 0;
     bool plain_ = true;
+    bool unitScale_ = true;
     Vector3 localPosition_{};
+    Quaternion localRotation_{};
+    Vector3 localScale_{1, 1, 1};
     mutable Vector3 worldPosition_{};
     mutable Quaternion worldRotation_{};
     mutable Vector3 worldScale_{1, 1, 1};
-    Quaternion localRotation_{};
-    Vector3 localScale_{1, 1, 1};
 
 public:
     // Its memory comes by the line from the object memory, kept apart from the plain blocks.
