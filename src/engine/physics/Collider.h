@@ -18,10 +18,6 @@ class Rigidbody;
 // world that characters and bodies rest on.
 class Collider : public Component {
 public:
-    // Local offset of the shape from the object's origin.
-    Vector3 center{};
-    bool isTrigger = false;
-
     // The world-space box around the shape.
     Bounds bounds() const { return WorldShape().aabb().ToBounds(); }
     // The shape as it stands now, in world space.
@@ -50,23 +46,31 @@ protected:
     // reads them by kind straight from the fields, so the check that nothing changed costs no
     // virtual call and touches only the cache lines that hold them.
     enum class InputKind : std::uint8_t { Centre, Box, Sphere, Capsule, Mover };
-    InputKind inputKind_ = InputKind::Centre;
 
 private:
     friend class PhysicsWorld;
-    // Kept by the physics world: its slot for this collider (also the index in its registry,
-    // -1 while not taking part), solid with no body and not a character (see IsStatic), and
-    // where this collider sits in its lists. Beside the authored values, which the step reads
-    // every time, so that the check and these share the cache line.
-    std::int32_t registryIndex_ = -1;
-    bool candidate_ = false;
-    bool inStatics_ = false;
+    // Kept by the physics world (see below for the ones every step reads).
     std::int32_t candidateIndex_ = -1;
     std::uint32_t id_ = 0;
     // Its trigger pairs: a run of the physics world's pair index, rebuilt every step.
     std::uint32_t pairFirst_ = 0;
     std::uint32_t pairCount_ = 0;
+    // What every step and every move reads, packed at the end so that the subclass's own authored
+    // values follow right after and the whole check mostly reads one cache line: the physics
+    // world, its slot there (also the index in its registry, -1 while not taking part), solid
+    // with no body and not a character (see IsStatic), and whether it sits in the static world.
     mutable PhysicsWorld* physics_ = nullptr;
+    std::int32_t registryIndex_ = -1;
+    bool candidate_ = false;
+    bool inStatics_ = false;
+
+protected:
+    InputKind inputKind_ = InputKind::Centre;
+
+public:
+    bool isTrigger = false;
+    // Local offset of the shape from the object's origin.
+    Vector3 center{};
 };
 
 }  // namespace Engine

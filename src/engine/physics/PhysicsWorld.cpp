@@ -201,14 +201,15 @@ void PhysicsWorld::OnObjectDestroying(GameObject& object) {
 // ---- the colliders' cached shapes ----
 
 void PhysicsWorld::PrefetchSlot(std::uint32_t index) const {
-    // What SlotShape and the step's gathering read of a collider: its authored values (the centre
-    // and the subclass's fields just after the base) and its transform's stamp (the transform's
-    // own fields just after its component base); its object's layer is kept in slotLayers_.
+    // What SlotShape and the step's gathering read of a collider: the run from its physics fields
+    // through its authored values (the centre at the end of the base, the subclass's fields just
+    // after; at most 40 bytes, one line or two) and its transform's stamp (the transform's own
+    // fields just after its component base); its object's layer is kept in slotLayers_.
     // Hints only: a wrong guess costs nothing but the hint.
     const Slot& slot = slots_[index];
-    const char* values = reinterpret_cast<const char*>(&slot.collider->center);
+    const char* values = reinterpret_cast<const char*>(&slot.collider->physics_);
     Prefetch(values);
-    Prefetch(values + 48);
+    Prefetch(values + 39);
     Prefetch(static_cast<const Component*>(slot.transform) + 1);
 }
 
