@@ -47,6 +47,11 @@ public:
     // Layer 1 holds the swing: full weight while attacking, none otherwise.
     void AttackAnimation(bool isAttack);
     void SetAnimatorSpeed(float speed);
+    // The animator on which AttackAnimation(isAttack) would change nothing now, as this controller
+    // knows from its own copy (so only while it holds that animator's watch), or none.
+    Engine::Animator* StandingAttack(bool isAttack) const {
+        return Stands(kAttackWritten) && writtenAttack_ == isAttack ? watched_.Get() : nullptr;
+    }
 
     // Laid out by the line, so its memory comes by the line from the object memory, beside the
     // rest of its character's objects.

@@ -8,9 +8,11 @@
 #include "characters/ToolController.h"
 #include "characters/WeaponPathController.h"
 #include "conditions/Condition.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/di/Container.h"
 #include "engine/math/Math.h"
+#include "fsm/Transition.h"
 
 namespace Game::Scripts::Character {
 
@@ -21,7 +23,9 @@ using States::MiningStates::IdleMiningState;
 using States::MiningStates::MiningState;
 
 MiningController::MiningController() = default;
-MiningController::~MiningController() = default;
+MiningController::~MiningController() {
+    if (Engine::Animator* animator = restWatch_.Get()) animator->UnwatchChanges(&idleRests_);
+}
 
 void MiningController::Inject(Engine::Container& container) {
     _toolController = container.Resolve<Craft::ToolController>();
@@ -40,6 +44,7 @@ void MiningController::Start() {
     states.Transitions.From(_idleMiningState)
         .To(_miningState)
         .Set(Condition::Get(this, &MiningController::IsMining));
+    idleToMining_ = _idleMiningState->TransitionsList().back();
     states.Transitions.From(_miningState)
         .To(_idleMiningState)
         .Set(Condition::Get(this, &MiningController::IsNotMining));
@@ -100,8 +105,29 @@ void MiningController::Update() {
         writtenSpeed_ = speed;
         speedWritten_ = true;
     }
+    if (idleRests_ && !isMining && restEdits_ == Quillfen::Fsm::State::EditCount()) return;
+    idleRests_ = 0;
     // A change of isMining switches the state in this same frame.
     _miningFSM.Update();
+    if (!isMining) TryRest();
+}
+
+void MiningController::TryRest() {
+    // The step from here would be: no ancestors, the one guard (false while nothing is in reach),
+    // then the idle state's write, which changes nothing while the animation controller's copy of
+    // it stands.
+    IdleMiningState* idle = _idleMiningState.get();
+    if (_miningFSM.StateCurrent() != idle || idle->GetParent()) return;
+    const auto& edges = idle->TransitionsList();
+    if (edges.size() != 1 || edges.front() != idleToMining_) return;
+    CharacterAnimationController* animation = idle->animationController();
+    Engine::Animator* animator = animation ? animation->StandingAttack(false) : nullptr;
+    if (!animator) return;
+    if (Engine::Animator* old = restWatch_.Get(); old && old != animator) old->UnwatchChanges(&idleRests_);
+    restWatch_ = animator;
+    animator->WatchChanges(&idleRests_);
+    idleRests_ = 1;
+    restEdits_ = Quillfen::Fsm::State::EditCount();
 }
 
 }  // namespace Game::Scripts::Character

@@ -13,6 +13,13 @@
 
 class DamageDetector;
 
+namespace Engine {
+class Animator;
+}
+namespace Quillfen::Fsm {
+class Transition;
+}
+
 namespace Game::Scripts::Craft {
 class ToolController;
 }
@@ -46,11 +53,17 @@ public:
     bool isMining = false;
 
 private:
+    // Not 0 while the machine rests in the idle state with the swing already off: a step would check
+    // the one guard, find it false, and ask for what the animator holds, so there is none to take.
+    // Cleared by the animator on any change there (see Animator::WatchChanges); kept while no
+    // machine anywhere changes shape (State::EditCount, in restEdits_).
+    std::uint8_t idleRests_ = 0;
     float writtenSpeed_ = 0;
     // The damage detector's number of entries, kept up to date by the detector that `watched_`
     // names, so a frame with nothing inside need not read the detector at all.
     int contactsSeen_ = 0;
     Engine::LifeHandle watched_;
+    std::uint32_t restEdits_ = 0;
 
 public:
     Engine::Ref<DamageDetector> _damageDetector;
@@ -60,6 +73,9 @@ private:
     // own; its per-step fields lead it, so they end the line above.
     mutable Quillfen::Fsm::FSM _miningFSM;
     DamageDetector* watchedDetector_ = nullptr;
+    // The animator holding idleRests_, so it can be handed back.
+    Engine::Ref<Engine::Animator> restWatch_;
+    std::shared_ptr<Quillfen::Fsm::Transition> idleToMining_;
 
 public:
     Engine::Ref<Craft::ToolController> _toolController;
@@ -95,6 +111,8 @@ private:
 
     // The detector's entries, through the detector (watching it when it is a new one).
     int ReadContacts();
+    // After a step that left the machine idle: rests it when the step had nothing else to do.
+    void TryRest();
 
     std::shared_ptr<States::MiningStates::IdleMiningState> _idleMiningState;
     std::shared_ptr<States::MiningStates::MiningState> _miningState;

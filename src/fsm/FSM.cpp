@@ -21,6 +21,7 @@ void FSM::Dispose() {
 void FSM::Initialize() {
     stateCurrent_ = StatesCollection.StateStartDefault();
     mode_ = ModeEnum::Launched;
+    State::NoteEdit();
 }
 
 bool FSM::Update() {

@@ -62,6 +62,7 @@ void State::AddTransition(std::shared_ptr<Transition> transition) {
         throw std::length_error("State: too many transitions");
     _transitionsList.push_back(std::move(transition));
     RebuildEdges();
+    NoteEdit();
 }
 
 State::Edge State::MakeEdge(const Transition& transition) {
@@ -103,6 +104,7 @@ void State::RemoveTransition(const Transition* transition) {
     }
     _transitionsList.erase(found);
     RebuildEdges();
+    NoteEdit();
 }
 
 bool State::UpdateState() {

@@ -83,6 +83,12 @@ public:
     virtual void Dispose();
 
     StateHierarchical* GetParent() const { return _parent; }
+
+    // Moves whenever any machine changes shape anywhere: a transition added or removed, a state
+    // given a parent, added to or taken from a collection, a start state chosen, a machine set
+    // going. An owner that knows its machine has nothing to do while it stands can keep that
+    // knowledge while this does.
+    static std::uint32_t EditCount() { return edits_; }
     const std::vector<std::shared_ptr<Transition>>& TransitionsList() const { return _transitionsList; }
 
 protected:
@@ -107,7 +113,11 @@ private:
     void StartState() { Enable(); }
     void AddTransition(std::shared_ptr<Transition> transition);
     void RemoveTransition(const Transition* transition);
-    void SetParent(StateHierarchical* parent) { _parent = parent; }
+    void SetParent(StateHierarchical* parent) {
+        _parent = parent;
+        NoteEdit();
+    }
+    static void NoteEdit() { ++edits_; }
     // The per-frame step: ancestors first (outermost first), then this state's transitions, then
     // OnUpdate(). True when a transition was taken.
     bool UpdateState();
@@ -129,6 +139,7 @@ private:
     std::vector<std::shared_ptr<Transition>> retired_;
     // Filled on first use: the concrete class is only known once construction has finished.
     mutable std::string _nameForToString;
+    static inline std::uint32_t edits_ = 0;
 };
 
 }  // namespace Quillfen::Fsm

@@ -17,6 +17,7 @@ StatesCollection& StatesCollection::Add(std::shared_ptr<State> state, bool isSta
     if (IsThisStatesInContainer()) state->SetParent(StateHierarchicalOwner);
     if (isStartState) stateStartDefault_ = state.get();
     _list.push_back(std::move(state));
+    State::NoteEdit();
     return *this;
 }
 
@@ -37,6 +38,7 @@ StateHierarchical* StatesCollection::AddHierarchical(std::string id) {
 
 StatesCollection& StatesCollection::SetStartState(State* state) {
     stateStartDefault_ = state;
+    State::NoteEdit();
     return *this;
 }
 
@@ -81,6 +83,7 @@ StatesCollection& StatesCollection::Remove(const State* state) {
         if (it->get() != state) continue;
         removed_.push_back(std::move(*it));
         _list.erase(it);
+        State::NoteEdit();
         break;
     }
     return *this;

@@ -13,9 +13,11 @@
 #include "characters/ToolController.h"
 #include "characters/ToolView.h"
 #include "characters/WeaponPathController.h"
+#include "conditions/Condition.h"
 #include "engine/animation/Animator.h"
 #include "engine/graphics/TrailRenderer.h"
 #include "engine/physics/BoxCollider.h"
+#include "fsm/StateSimple.h"
 
 namespace {
 
@@ -152,6 +154,55 @@ TEST_F(MiningTest, TheSwingFollowsTheDetectorHeldNowAndStopsWithItsDestruction) 
     game.world.Destroy(detector);
     game.Frames(2);
     EXPECT_FALSE(Swinging());
+}
+
+// With nothing in reach the controller stops stepping its machine once the swing is known to be off.
+// Anything a step would have answered must still be answered: a swing turned on elsewhere is turned
+// off again, and a transition added to the machine afterwards is taken.
+TEST_F(MiningTest, AnIdleControllerStillAnswersWhatItsStepWould) {
+    game.Frames(3);
+    auto* idle = dynamic_cast<IdleMiningState*>(mining.Fsm()->StateCurrent());
+    ASSERT_NE(idle, nullptr);
+    animator.SetLayerWeight(1, 0.5f);
+    game.Frames(1);
+    EXPECT_FLOAT_EQ(Weight(), 0);
+    game.Frames(2);
+    animator.SetBool(CharacterAnimationController::Attack, true);
+    game.Frames(1);
+    EXPECT_FALSE(animator.GetBool(CharacterAnimationController::Attack));
+    game.Frames(2);
+    animator.Rebind();
+    animator.SetLayerWeight(1, 1);
+    game.Frames(1);
+    EXPECT_FLOAT_EQ(Weight(), 0);
+
+    game.Frames(2);
+    auto elsewhere = Quillfen::Fsm::State::Simple("Elsewhere");
+    mining.Fsm()->StatesCollection.Add(elsewhere);
+    mining.Fsm()->StatesCollection.Transitions.From(idle).To(elsewhere.get()).Set(
+        Quillfen::Conditions::Condition::True());
+    game.Frames(1);
+    EXPECT_EQ(mining.Fsm()->StateCurrent(), static_cast<Quillfen::Fsm::State*>(elsewhere.get()));
+}
+
+// The animator keeps a byte of the resting controller: whichever of the two goes first, the other
+// carries on (the sanitizer build sees a write into a freed controller).
+TEST_F(MiningTest, AnIdleControllerAndItsAnimatorMayGoInEitherOrder) {
+    game.Frames(3);
+    game.world.Destroy(animator);
+    game.Frames(2);
+    Touch();
+    game.Frames(1);
+    EXPECT_TRUE(Swinging());
+
+    Engine::GameObject& other = game.Spawn("Character");
+    auto& otherAnimator = *other.GetComponent<Engine::Animator>();
+    game.Frames(3);
+    game.world.Destroy(*other.GetComponent<MiningController>());
+    game.Frames(1);
+    otherAnimator.SetLayerWeight(1, 0.5f);
+    otherAnimator.Rebind();
+    game.Frames(1);
 }
 
 TEST_F(MiningTest, TheSwingAnimationLandsHitsAtTheAnimatorsPace) {

@@ -133,6 +133,17 @@ public:
     void UnwatchWrites(const std::uint8_t* byte) {
         if (writeWatch_ == byte) writeWatch_ = nullptr;
     }
+    // A second byte kept the same way, for a component that rests on what another one wrote here
+    // (a mining controller on its animation controller's swing): while it is not 0, nothing that
+    // clears the first has happened since it was handed over. One at a time, like the first.
+    void WatchChanges(std::uint8_t* byte) {
+        if (changeWatch_ == byte) return;
+        if (changeWatch_) *changeWatch_ = 0;
+        changeWatch_ = byte;
+    }
+    void UnwatchChanges(const std::uint8_t* byte) {
+        if (changeWatch_ == byte) changeWatch_ = nullptr;
+    }
 
     // Playback speed of every layer; negative counts as 0.
     float speed() const { return play_.speed; }
@@ -334,11 +345,13 @@ private:
     // Something a watcher may have copied changed: read only then, so it sits off the hot lines.
     void TellWatcher() {
         if (writeWatch_) *writeWatch_ = 0;
+        if (changeWatch_) *changeWatch_ = 0;
     }
 
     // Read every frame.
     Playback play_;
     std::uint8_t* writeWatch_ = nullptr;
+    std::uint8_t* changeWatch_ = nullptr;
     std::vector<IKReceiver> moreIKReceivers_;
 
     std::vector<Parameter> spilledParameters_;

@@ -14,6 +14,9 @@ class IdleMiningState : public Quillfen::Fsm::State {
 public:
     explicit IdleMiningState(Engine::Ref<CharacterAnimationController> animationController);
 
+    // Whom each step tells to keep the swing off.
+    CharacterAnimationController* animationController() const { return _animationController.Get(); }
+
 protected:
     void OnEnable() override {}
     bool OnUpdate() override;
