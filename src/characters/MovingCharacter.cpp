@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "fsm/Transition.h"
 
 namespace Game::Scripts::Character {
 
@@ -55,6 +56,7 @@ void MovingCharacter::SetupMovement() {
     auto& states = _movementFsm.StatesCollection;
     states.Add(_idleState).Add(_runState).SetStartState(_idleState.get());
     states.Transitions.From(_idleState).To(_runState).Set(Condition::Get(this, &MovingCharacter::IsRunInput));
+    idleToRun_ = _idleState->TransitionsList().back();
     states.Transitions.From(_runState)
         .To(_idleState)
         .Set(Condition::Get(this, &MovingCharacter::IsIdleInput));
@@ -71,9 +73,24 @@ bool MovingCharacter::IsIdleInput() const {
 
 void MovingCharacter::FixedUpdate() {
     if (!movementReady_) return;
-    _movementFsm.Update();
+    if (!idleRests_ || restEdits_ != Quillfen::Fsm::State::EditCount() || IsRunInput()) {
+        idleRests_ = 0;
+        _movementFsm.Update();
+        if (!IsRunInput()) TryRest();
+    }
     Impact();
     Gravity();
+}
+
+void MovingCharacter::TryRest() {
+    // The step from here would be: no ancestors, the one guard (false below the threshold), then the
+    // idle state's update, which does nothing.
+    IdleState* idle = _idleState.get();
+    if (_movementFsm.StateCurrent() != idle || idle->GetParent()) return;
+    const auto& edges = idle->TransitionsList();
+    if (edges.size() != 1 || edges.front() != idleToRun_) return;
+    idleRests_ = 1;
+    restEdits_ = Quillfen::Fsm::State::EditCount();
 }
 
 void MovingCharacter::Impact() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -16,6 +17,10 @@ namespace Engine {
 class CharacterMover;
 class Transform;
 }  // namespace Engine
+
+namespace Quillfen::Fsm {
+class Transition;
+}
 
 namespace Game::Scripts::Character {
 
@@ -58,10 +63,19 @@ private:
     // alone.
     alignas(Engine::ObjectMemory::kLine) MovementInput onMovement_;
     bool movementReady_ = false;
+    // Not 0 while the machine stands in the idle state, whose step does nothing but check the one
+    // guard: with the input below the threshold there is no step to take. Kept while no machine
+    // anywhere changes shape (State::EditCount, in restEdits_).
+    std::uint8_t idleRests_ = 0;
 
 public:
     // The current knock-back velocity.
     Engine::Vector3 impact{};
+
+private:
+    std::uint32_t restEdits_ = 0;
+
+public:
     // Authored. On the next line with the machine's per-step fields, which lead its object: the
     // rest of what a physics step reads of this component.
     alignas(Engine::ObjectMemory::kLine) Engine::Ref<Engine::CharacterMover> characterController;
@@ -113,8 +127,12 @@ private:
     void Impact();
     void Gravity();
 
+    // After a step that left the machine idle: rests it when the step had nothing else to do.
+    void TryRest();
+
     std::shared_ptr<States::MovementStates::IdleState> _idleState;
     std::shared_ptr<States::MovementStates::RunState> _runState;
+    std::shared_ptr<Quillfen::Fsm::Transition> idleToRun_;
 };
 
 }  // namespace Game::Scripts::Character

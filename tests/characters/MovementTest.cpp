@@ -4,10 +4,12 @@
 #include "characters/CharacterController.h"
 #include "characters/states/movement/IdleState.h"
 #include "characters/states/movement/RunState.h"
+#include "conditions/Condition.h"
 #include "engine/core/World.h"
 #include "engine/animation/Animator.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "fsm/StateSimple.h"
 #include "support/VectorExpect.h"
 
 namespace {
@@ -74,6 +76,26 @@ TEST_F(MovementTest, InputOfExactlyATenthRunsAndJustBelowStands) {
     Step(5);
     EXPECT_FALSE(Running());
     EXPECT_NE(dynamic_cast<IdleState*>(character.Fsm()->StateCurrent()), nullptr);
+}
+
+// Standing with no input, the character stops stepping its machine; whatever a step would have
+// answered must still be answered on the step it would have been.
+TEST_F(MovementTest, AStandingCharacterStillTakesWhatItsMachineWould) {
+    Step(3);
+    Feed({0, 0.5f});
+    Step();
+    EXPECT_TRUE(Running());
+    Feed({});
+    Step(3);
+    auto* idle = dynamic_cast<IdleState*>(character.Fsm()->StateCurrent());
+    ASSERT_NE(idle, nullptr);
+
+    auto elsewhere = Quillfen::Fsm::State::Simple("Elsewhere");
+    character.Fsm()->StatesCollection.Add(elsewhere);
+    character.Fsm()->StatesCollection.Transitions.From(idle).To(elsewhere.get()).Set(
+        Quillfen::Conditions::Condition::True());
+    Step();
+    EXPECT_EQ(character.Fsm()->StateCurrent(), static_cast<Quillfen::Fsm::State*>(elsewhere.get()));
 }
 
 TEST_F(MovementTest, FirstStepEnablesIdleAndSwitchesWithoutMovingTheSecondMoves) {
