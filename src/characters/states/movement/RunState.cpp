@@ -27,7 +27,14 @@ bool RunState::OnUpdate() {
     if (CharacterAnimationController* animation = _animationController.Get()) animation->MovementAnimation(1);
     if (Engine::Transform* view = _characterView.Get()) {
         const Engine::Vector3 direction{x, 0, y};
-        if (direction.sqrMagnitude() > 0) view->LookAt(view->position() + direction, Engine::Vector3::up());
+        if (direction.sqrMagnitude() > 0) {
+            // Transform::LookAt at the point one input ahead, with the view's position worked out
+            // once instead of twice.
+            const Engine::Vector3 at = view->position();
+            const Engine::Vector3 look = (at + direction) - at;
+            if (!(look.sqrMagnitude() < 1e-12f))
+                view->SetRotation(Engine::Quaternion::LookRotation(look, Engine::Vector3::up()));
+        }
     }
     return false;
 }
