@@ -27,10 +27,11 @@ class TargetDetector;
 // A zombie's mind: it wanders in smoothly turning random directions and, while the player is inside its
 // detector, walks straight at the player at half strength. Its swing comes from the shared mining
 // components; its look follows the skin index of its character data.
-class EnemyController : public Engine::Component {
+// Laid out by the line: a frame reads the header's line, where `character` ends it, and the fields from
+// `currentDirection` to `seen_`, which fill the next.
+class alignas(Engine::ObjectMemory::kLine) EnemyController : public Engine::Component {
 public:
-    // A frame reads the fields from here to `seen_`: they start a line, so they take two.
-    alignas(Engine::ObjectMemory::kLine) Engine::Ref<CharacterController> character;
+    Engine::Ref<CharacterController> character;
     // The movement input sent every frame.
     Engine::Vector2 currentDirection{};
     // The current wandering goal.
