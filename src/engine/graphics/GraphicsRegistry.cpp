@@ -60,9 +60,14 @@ void GraphicsRegistry::UpdateVisuals(float dt) {
     // particles, are asked for while this one moves (hints only).
     constexpr std::size_t kBurstAhead = 8, kParticlesAhead = 4;
     for (std::size_t i = 0; i < simulating_.size();) {
-        if (i + kBurstAhead < simulating_.size()) PrefetchBlock(simulating_[i + kBurstAhead], sizeof(ParticleBurst));
+        // Moving reads none of the component's first lines: from its settings on to its end.
+        if (i + kBurstAhead < simulating_.size()) {
+            const ParticleBurst* ahead = simulating_[i + kBurstAhead];
+            const char* from = reinterpret_cast<const char*>(&ahead->gravity);
+            PrefetchBlock(from, static_cast<std::size_t>(reinterpret_cast<const char*>(ahead + 1) - from));
+        }
         if (i + kParticlesAhead < simulating_.size()) {
-            const std::vector<ParticleBurst::Particle>& live = simulating_[i + kParticlesAhead]->particles_;
+            const auto& live = simulating_[i + kParticlesAhead]->particles_;
             if (!live.empty())
                 PrefetchBlock(live.data(), std::min<std::size_t>(live.size() * sizeof(ParticleBurst::Particle),
                                                                  4 * ObjectMemory::kLine));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/graphics/EffectAllocator.h"
 #include "engine/math/Math.h"
 
 namespace Engine {
@@ -48,7 +49,7 @@ public:
     void Emit(int n);
     void Stop() { particles_.clear(); }
     bool isPlaying() const { return !particles_.empty(); }
-    const std::vector<Particle>& live() const { return particles_; }
+    const std::vector<Particle, EffectAllocator<Particle>>& live() const { return particles_; }
     // Moves the particles on; called once a frame by the GraphicsRegistry.
     void Simulate(float deltaSeconds);
 
@@ -56,7 +57,7 @@ private:
     friend class GraphicsRegistry;
     float NextUnit();  // own sequence: visuals never disturb the world's random numbers
 
-    std::vector<Particle> particles_;
+    std::vector<Particle, EffectAllocator<Particle>> particles_;
     std::uint32_t rng_ = 0x9E3779B9u;
     float loopTimer_ = 0;
     bool registered_ = false;

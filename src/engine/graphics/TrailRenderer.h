@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/graphics/EffectAllocator.h"
 #include "engine/math/Math.h"
 
 namespace Engine {
@@ -31,7 +32,7 @@ public:
 
     void Clear() { points_.clear(); }
     // Head first: points_[0] is the oldest.
-    const std::vector<Point>& points() const { return points_; }
+    const std::vector<Point, EffectAllocator<Point>>& points() const { return points_; }
     // Ages the points and takes a new one at the object's position; called once a frame by the
     // GraphicsRegistry.
     void Sample(float deltaSeconds);
@@ -40,7 +41,7 @@ public:
     static void SampleAll(const std::vector<TrailRenderer*>& trails, float deltaSeconds);
 
 private:
-    std::vector<Point> points_;
+    std::vector<Point, EffectAllocator<Point>> points_;
     bool registered_ = false;
 };
 
