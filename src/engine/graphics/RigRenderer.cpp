@@ -181,7 +181,9 @@ Animator* RigRenderer::FindAnimator() {
     // The bones' life checks too: reading them here would wait for them.
     for (std::size_t b = 0; b < BoneCount; ++b)
         if (const Transform* t = boneHints_[b]) {
-            PrefetchTransformFields(t);
+            // A bone is read and turned through its local values; its world values wait for
+            // whoever reads them (a trail, the renderer).
+            PrefetchTransformLocals(t);
             Prefetch(LifeTable::GenerationAddress(bones_[b].Token().slot));
         }
     if (const Animator* animator = RememberedAnimator()) {
@@ -194,7 +196,7 @@ Animator* RigRenderer::FindAnimator() {
 [[gnu::always_inline]] inline void RigRenderer::PrefetchFarLinks() const {
     // The rig's object hangs under the character, whose transform its position is worked out
     // through; the animator's object is read to see it is not on its way out.
-    if (const Transform* parent = transform().parent()) PrefetchTransformFields(parent);
+    if (const Transform* parent = transform().parent()) PrefetchTransformLocals(parent);
     if (const Animator* animator = RememberedAnimator()) Prefetch(&animator->gameObject());
 }
 

@@ -59,7 +59,7 @@ void TrailRenderer::SampleAll(const std::vector<TrailRenderer*>& trails, float d
     const std::size_t count = trails.size();
     for (std::size_t i = 0; i < count; ++i) {
         for (const Transform*& link : links)
-            if (link && (link = link->parent())) PrefetchTransformFields(link);
+            if (link && (link = link->parent())) PrefetchTransformLocals(link);
         if (i + 2 * kAhead < count) PrefetchBlock(trails[i + 2 * kAhead], sizeof(TrailRenderer));
         if (i + kAhead < count) {
             const TrailRenderer* ahead = trails[i + kAhead];

@@ -28,9 +28,14 @@ namespace Engine {
     return reinterpret_cast<const char*>(at);
 }
 
-// Asks for the two lines a transform's own fields take: the first holds what a walk up the chain
-// reads (parent, stamps, cache flags, the offset and the cached world values), the second the
-// local rotation and scale that a turned bone is read and written through. Hints only.
+// Asks for the line of a transform that a walk up its chain, a pose and a move read and write: its
+// parent, stamps, flags and local values, at the start of its own fields. Hints only.
+[[gnu::always_inline]] inline void PrefetchTransformLocals(const Transform* t) {
+    Prefetch(FirstFieldLine(t));
+}
+
+// The same and the next line, the world values cached for a read of the transform's own world
+// placement. Hints only.
 [[gnu::always_inline]] inline void PrefetchTransformFields(const Transform* t) {
     const char* fields = FirstFieldLine(t);
     Prefetch(fields);
