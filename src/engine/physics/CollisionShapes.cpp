@@ -92,9 +92,8 @@ float SearchSegmentParameterToBox(Vector3 la, Vector3 lb, Vector3 half) {
     return best;
 }
 
-}  // namespace
-
-float ClosestSegmentParameterToBox(Vector3 la, Vector3 lb, Vector3 half) {
+// Sets `t` to the search's answer, without the search, where the answer is known; says whether it did.
+inline bool UprightAboveTopFace(Vector3 la, Vector3 lb, Vector3 half, float& t) {
     // An upright segment above the box's top face, within its footprint (a character on the
     // ground, every step): along it only the height term of the distance is not zero, and it grows
     // from the lower end. The search's end is then the rising one, and of the three candidates it
@@ -108,9 +107,17 @@ float ClosestSegmentParameterToBox(Vector3 la, Vector3 lb, Vector3 half) {
         const float end = RisingSearchEnd();
         const float atEnd = la.y + (lb.y - la.y) * end - half.y;
         const float atStart = la.y + (lb.y - la.y) * 0.f - half.y;
-        return atStart * atStart < atEnd * atEnd ? 0.f : end;
+        t = atStart * atStart < atEnd * atEnd ? 0.f : end;
+        return true;
     }
-    return SearchSegmentParameterToBox(la, lb, half);
+    return false;
+}
+
+}  // namespace
+
+float ClosestSegmentParameterToBox(Vector3 la, Vector3 lb, Vector3 half) {
+    float t = 0;
+    return UprightAboveTopFace(la, lb, half, t) ? t : SearchSegmentParameterToBox(la, lb, half);
 }
 
 namespace {
@@ -156,7 +163,8 @@ bool CapsuleBox(const Shape& cap, const Shape& box, Contact* out) {
         }
         if (gaps > 2 * kInside && gaps > cap.radius * cap.radius * 1.0001f) return false;
     }
-    float t = ClosestSegmentParameterToBox(la, lb, box.half);
+    float t = 0;
+    if (!UprightAboveTopFace(la, lb, box.half, t)) t = SearchSegmentParameterToBox(la, lb, box.half);
     Vector3 lp = Vector3::LerpUnclamped(la, lb, t);
     Vector3 lq = ClampToBox(lp, box.half);
     Vector3 d = lp - lq;
