@@ -8,13 +8,15 @@
 
 namespace Engine {
 
-// A routine or a delayed call waiting on the world clock.
-struct World::Scheduled {
+// A routine or a delayed call waiting on the world clock. Boxed on a line of its own, and what a
+// pass reads of each entry it looks at (whether it ran this pass, its owner, its routine or due time,
+// its queue) comes first, in that line.
+struct alignas(64) World::Scheduled {
     RoutineId id = 0;
+    std::uint64_t pass = 0;  // the last pass that looked at it
     Component* owner = nullptr;
     LifeHandle ownerLife;
     Routine::Handle routine{};
-    std::function<void()> call;
     std::int64_t dueMicros = 0;
     std::int64_t repeatMicros = -1;
     bool running = false;
@@ -22,7 +24,7 @@ struct World::Scheduled {
     // Which queue it waits in, and where (see World::dueByTime_).
     enum Queue : std::uint8_t { kNone, kByTime, kByFrame, kNextFrame, kWaiting } queue = kNone;
     std::uint32_t slot = 0;
-    std::uint64_t pass = 0;  // the last pass that looked at it
+    std::function<void()> call;
     // The owner's entries, in the order they were made (see ComponentTies).
     Scheduled* prevOfOwner = nullptr;
     Scheduled* nextOfOwner = nullptr;
@@ -339,6 +341,7 @@ void World::EnableComponent(Component& c) {
         if (!(c.hooks_ & (1u << h))) continue;
         places.hook[h] = static_cast<std::int32_t>(hookLists_[h].size());
         hookLists_[h].push_back(&c);
+        hookSlots_[h].push_back(c.lifeSlot());
     }
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
@@ -354,7 +357,9 @@ void World::DisableComponent(Component& c) {
     ComponentPlaces& places = c.places();
     for (int h = 0; h < 3; ++h) {
         if (places.hook[h] < 0) continue;
-        hookLists_[h][static_cast<std::size_t>(places.hook[h])] = nullptr;
+        const auto at = static_cast<std::size_t>(places.hook[h]);
+        hookLists_[h][at] = nullptr;
+        firstHole_[h] = std::min(firstHole_[h], at);
         places.hook[h] = -1;
         hookListsDirty_ = true;
     }
@@ -435,15 +440,21 @@ void World::RunUpdates(int list, void (Component::*hook)()) {
 
 void World::CompactHookLists() {
     for (int h = 0; h < 3; ++h) {
+        if (firstHole_[h] == kNoHole) continue;
         std::vector<Component*>& list = hookLists_[h];
-        std::size_t out = 0;
-        for (std::size_t i = 0; i < list.size(); ++i) {
+        std::vector<std::uint32_t>& slots = hookSlots_[h];
+        std::size_t out = firstHole_[h];
+        for (std::size_t i = out; i < list.size(); ++i) {
             Component* c = list[i];
             if (!c) continue;
-            c->places().hook[h] = static_cast<std::int32_t>(out);
-            list[out++] = c;
+            ComponentRecords::Places(slots[i]).hook[h] = static_cast<std::int32_t>(out);
+            list[out] = c;
+            slots[out] = slots[i];
+            ++out;
         }
         list.resize(out);
+        slots.resize(out);
+        firstHole_[h] = kNoHole;
     }
     hookListsDirty_ = false;
 }

@@ -200,6 +200,12 @@ private:
     // Enabled components by the hook they override (Update, LateUpdate, FixedUpdate), in the
     // order they were enabled; a component switched off leaves a hole until the next compaction.
     std::vector<Component*> hookLists_[3];
+    // Each entry's life slot, beside the list: closing the gaps rewrites the places of the
+    // components it moves (ComponentPlaces) without reading the components themselves.
+    std::vector<std::uint32_t> hookSlots_[3];
+    // The first gap in each list; nothing before it moves when the gaps close.
+    std::size_t firstHole_[3] = {kNoHole, kNoHole, kNoHole};
+    static constexpr std::size_t kNoHole = static_cast<std::size_t>(-1);
     int iterating_ = 0;
     bool hookListsDirty_ = false;
     std::vector<Component*> pendingStarts_;

@@ -672,4 +672,37 @@ TEST_F(WorldTest, AComponentMadeWhereOneDiedStartsWithNothingOfTheDeadOnes) {
     EXPECT_EQ(other.updates, 4);
 }
 
+TEST_F(WorldTest, UpdatesKeepTheirOrderAsComponentsGoOffAndOnAndGapsClose) {
+    // Gaps opened late in the list and then early, one opened while another waits to close, and a
+    // component switched off again after the gaps closed: each must take only itself out.
+    std::string order;
+    std::vector<Probe*> p;
+    for (char tag = 'a'; tag <= 'f'; ++tag) {
+        Probe& probe = scene.CreateObject(std::string(1, tag)).AddComponent<Probe>();
+        probe.onUpdate = [&order, tag](Probe&) { order += tag; };
+        p.push_back(&probe);
+    }
+    auto tick = [&] {
+        order.clear();
+        world.Tick(0.1f);
+        return order;
+    };
+    EXPECT_EQ(tick(), "abcdef");
+    p[4]->SetEnabled(false);
+    p[1]->SetEnabled(false);
+    EXPECT_EQ(tick(), "acdf");
+    p[4]->SetEnabled(true);
+    p[2]->SetEnabled(false);
+    EXPECT_EQ(tick(), "adfe");
+    p[5]->SetEnabled(false);
+    p[1]->SetEnabled(true);
+    world.Destroy(p[0]->gameObject());
+    EXPECT_EQ(tick(), "adeb");  // a goes at the end of the tick
+    p[3]->SetEnabled(false);
+    EXPECT_EQ(tick(), "eb");
+    p[2]->SetEnabled(true);
+    p[5]->SetEnabled(true);
+    EXPECT_EQ(tick(), "ebcf");
+}
+
 }  // namespace
