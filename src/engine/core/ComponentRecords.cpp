@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/core/LifeTable.h"
+
 namespace Engine {
 
 namespace {
@@ -35,7 +37,9 @@ std::uint32_t ComponentRecords::blocks_ = 0;
 std::uint32_t ComponentRecords::blockCapacity_ = 0;
 
 void ComponentRecords::Grow(std::uint32_t slot) {
-    const std::uint32_t needed = (slot >> kShift) + 1;
+    // Blocks for every slot the life table has room for: the records then grow only when the table
+    // does (twofold), not a block at a time as the most objects alive reaches a new high mid-play.
+    const std::uint32_t needed = std::max((slot >> kShift) + 1, (LifeTable::Capacity() + kMask) >> kShift);
     if (needed > blockCapacity_) {
         const std::uint32_t capacity = std::max({kFirstBlockCapacity, blockCapacity_ * 2, needed});
         places_ = GrowList(places_, blocks_, capacity);

@@ -33,6 +33,8 @@ public:
     // Slots handed out so far, live or free (for tests and figures).
     static std::uint32_t SlotCount() { return size_ - 1; }
     static std::uint32_t FreeCount() { return freeCount_; }
+    // Slots the table has room for before it must grow.
+    static std::uint32_t Capacity() { return capacity_; }
 
 private:
     static void Grow();
