@@ -73,6 +73,10 @@ public:
         if (it != list.rend()) list.erase(std::next(it).base());  // keeps order: draw order stays stable
     }
 
+    // A seed for the next burst that wakes, from the count woken in this world so far: the same
+    // play throws the same particles in every run, wherever the bursts lie in memory.
+    std::uint32_t NextBurstSeed() { return ++burstsWoken_; }
+
     // Off for worlds nobody looks at (servers, benchmarks): ticks then leave the visual state alone.
     bool visualsEnabled() const { return visualsEnabled_; }
     void SetVisualsEnabled(bool on) { visualsEnabled_ = on; }
@@ -96,6 +100,7 @@ private:
 
     World* world_;
     bool visualsEnabled_ = true;
+    std::uint32_t burstsWoken_ = 0;
     mutable std::vector<MeshRenderer*> meshes_;
     mutable std::vector<MeshRenderer*> leavingMeshes_;
     std::vector<SkinnedMeshStandIn*> skinned_;

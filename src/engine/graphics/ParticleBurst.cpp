@@ -17,7 +17,7 @@ void ParticleBurst::VisitFields(FieldVisitor& v) {
 }
 
 void ParticleBurst::Awake() {
-    rng_ ^= static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this) >> 4);
+    rng_ ^= GraphicsRegistry::Of(world()).NextBurstSeed() * 0x9E3779B1u;
     if (rng_ == 0) rng_ = 1;
     // Room for a few overlapping bursts, so a steady rhythm of hits allocates nothing.
     particles_.reserve(static_cast<std::size_t>(std::max(0, count)) * 4);

@@ -187,3 +187,34 @@ TEST_F(EffectsTest, MeshesLeaveInBatchesAndKeepTheOrderOfWhatStays) {
 }
 
 }  // namespace
+
+// A burst's throw is the same in every run: it depends on the bursts woken before it in its world,
+// never on where it lies in memory.
+TEST(ParticleBurstSeedTest, TheSameBurstsThrowTheSameWhereverTheyLie) {
+    auto throwIn = [](World& world, int fillers) {
+        Scene& scene = world.CreateScene("Test");
+        // Objects made before the bursts put them elsewhere in memory.
+        for (int i = 0; i < fillers; ++i) scene.CreateObject("Filler").AddComponent<MeshRenderer>();
+        std::vector<Vector3> thrown;
+        for (int b = 0; b < 2; ++b) {
+            auto& burst = scene.CreateObject("Rock").AddComponent<ParticleBurst>();
+            burst.count = 6;
+            burst.Play();
+            for (const auto& p : burst.live()) thrown.push_back(p.velocity);
+        }
+        return thrown;
+    };
+    // Both worlds alive at once, so no burst can reuse the other's memory.
+    World one{1}, two{1};
+    const std::vector<Vector3> first = throwIn(one, 0);
+    const std::vector<Vector3> second = throwIn(two, 37);
+    ASSERT_EQ(first.size(), 12u);
+    ASSERT_EQ(second.size(), 12u);
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].x, second[i].x) << i;
+        EXPECT_EQ(first[i].y, second[i].y) << i;
+        EXPECT_EQ(first[i].z, second[i].z) << i;
+    }
+    // Two bursts in one world still throw differently.
+    EXPECT_NE(first[0].x, first[6].x);
+}
