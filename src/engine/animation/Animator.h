@@ -125,25 +125,13 @@ public:
     // a layer's weight or the playback speed changes (bit for bit), the controller is rebuilt, the animator goes, or
     // another component's byte replaces it (one is watched at a time). While its byte is not 0, what
     // it wrote still stands. UnwatchWrites (with the same byte) before the byte goes.
-    void WatchWrites(std::uint8_t* byte) {
-        if (writeWatch_ == byte) return;
-        if (writeWatch_) *writeWatch_ = 0;
-        writeWatch_ = byte;
-    }
-    void UnwatchWrites(const std::uint8_t* byte) {
-        if (writeWatch_ == byte) writeWatch_ = nullptr;
-    }
+    void WatchWrites(std::uint8_t* byte) { writeWatch_.Watch(byte); }
+    void UnwatchWrites(const std::uint8_t* byte) { writeWatch_.Unwatch(byte); }
     // A second byte kept the same way, for a component that rests on what another one wrote here
     // (a mining controller on its animation controller's swing): while it is not 0, nothing that
     // clears the first has happened since it was handed over. One at a time, like the first.
-    void WatchChanges(std::uint8_t* byte) {
-        if (changeWatch_ == byte) return;
-        if (changeWatch_) *changeWatch_ = 0;
-        changeWatch_ = byte;
-    }
-    void UnwatchChanges(const std::uint8_t* byte) {
-        if (changeWatch_ == byte) changeWatch_ = nullptr;
-    }
+    void WatchChanges(std::uint8_t* byte) { changeWatch_.Watch(byte); }
+    void UnwatchChanges(const std::uint8_t* byte) { changeWatch_.Unwatch(byte); }
 
     // Playback speed of every layer; negative counts as 0.
     float speed() const { return play_.speed; }
@@ -344,14 +332,30 @@ private:
     void MarkParametersChanged() { play_.quietLayers = 0; }
     // Something a watcher may have copied changed: read only then, so it sits off the hot lines.
     void TellWatcher() {
-        if (writeWatch_) *writeWatch_ = 0;
-        if (changeWatch_) *changeWatch_ = 0;
+        writeWatch_.Clear();
+        changeWatch_.Clear();
     }
+    // One watcher's byte at a time: cleared when what it watches changes, or when another byte takes
+    // its place.
+    struct ByteWatch {
+        std::uint8_t* byte = nullptr;
+        void Watch(std::uint8_t* next) {
+            if (byte == next) return;
+            Clear();
+            byte = next;
+        }
+        void Unwatch(const std::uint8_t* gone) {
+            if (byte == gone) byte = nullptr;
+        }
+        void Clear() const {
+            if (byte) *byte = 0;
+        }
+    };
 
     // Read every frame.
     Playback play_;
-    std::uint8_t* writeWatch_ = nullptr;
-    std::uint8_t* changeWatch_ = nullptr;
+    ByteWatch writeWatch_;
+    ByteWatch changeWatch_;
     std::vector<IKReceiver> moreIKReceivers_;
 
     std::vector<Parameter> spilledParameters_;
